@@ -1,0 +1,7 @@
+#include "app/player.h"
+
+PlayerRecord Player;
+
+uint32_t frameTimePrev;
+uint32_t frameTimeNow;
+float dt;

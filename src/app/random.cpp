@@ -1,0 +1,14 @@
+#include "app/random.h"
+
+static uint32_t randState = 1;
+
+void SeedRand(uint32_t seed)
+{
+    randState = seed;
+}
+
+int Rand()
+{
+    randState = randState * 214013u + 2531011u;
+    return (int)((randState >> 16) & RAND_LIMIT);
+}

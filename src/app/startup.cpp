@@ -1,0 +1,54 @@
+#include "app/startup.h"
+
+#include "app/frame_loop.h"
+#include "app/player.h"
+#include "app/random.h"
+#include "app/settings.h"
+#include "console/color_table.h"
+#include "console/frame_buffers.h"
+#include "platform/platform.h"
+#include "screens/end_screens.h"
+#include "screens/start_menu.h"
+#include "sound/sound.h"
+#include "world/assets.h"
+#include "world/terrain.h"
+#include "world/world_objects.h"
+
+void StartUp()
+{
+    SeedRand(PlatformTime());
+    LoadColorTable(COLOR_TABLE_FILE);
+    PlatformOpenConsole();
+    // Sized twice: the second pass sets the console's size again once the
+    // presenter shows the cleared frame, and allocates every buffer afresh.
+    ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
+    LoadAssets();
+    InitSound();
+}
+
+static void ResetPlayer()
+{
+    Player.position.x = 1024.0f;
+    Player.position.y = 1024.0f;
+    Player.position.z = 20.0f;
+    Player.hp = 100;
+    Player.frags = 0;
+    Player.yaw = 0.0f;
+}
+
+void RunMurkmoor()
+{
+    ReadSettings();
+    StartUp();
+    for (;;) {
+        RunStartMenu();
+        ResetPlayer();
+        BuildTerrainMaps();
+        PopulateWorld();
+        RunFrameLoop();
+        if (Player.hp > 0)
+            ShowVictory();
+        else
+            ShowGameOver();
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/cell.h"
+#include "console/frame_buffers.h"
+
+constexpr int COLOR_TABLE_ENTRIES = 64 * 64 * 64;
+constexpr const char* COLOR_TABLE_FILE = "data\\color.oxa";
+
+extern Cell ColorTable[COLOR_TABLE_ENTRIES];
+
+// Reads the table; a missing or short file ends the program with a message.
+void LoadColorTable(const char* path);
+
+uint8_t ToneLevel(uint8_t channel);
+void ConvertToCells(const Pixel* pixels, int toneMapped);

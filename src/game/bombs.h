@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "world/world_objects.h"
+
+// What a falling object does on the way: at landing (before z is put on the
+// ground) and after every sub-step. Either may be null.
+struct FlightHook {
+    void (*landing)(WorldObject* object);
+    void (*sub_step)(WorldObject* object);
+};
+
+void ThrowBomb();
+void UpdateBomb(WorldObject* bomb);
+void FlightStep(WorldObject* object, FlightHook hook);
+void Detonate(WorldObject* bomb);
+
+// Returns true when the explosion has ended and was removed from its slot.
+bool StepExplosion(int32_t index);

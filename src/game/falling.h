@@ -1,0 +1,5 @@
+#pragma once
+
+#include "world/world_objects.h"
+
+void UpdateFalling(WorldObject* object);

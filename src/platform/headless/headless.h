@@ -1,0 +1,45 @@
+#pragma once
+
+// Control of the headless backend: a clock the caller sets, keys it presses
+// and releases, and frames captured in memory.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/cell.h"
+
+struct CapturedFrame {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<Cell> cells;
+};
+
+// Back to the start: clock 0, no clock step, keys released, cursor at the
+// desktop's centre, no frames, no hook.
+void HeadlessReset();
+
+void HeadlessSetClock(uint32_t milliseconds);
+void HeadlessAdvanceClock(uint32_t milliseconds);
+// How far the clock advances at every frame hand-over.
+void HeadlessSetClockStep(uint32_t milliseconds);
+
+void HeadlessSetKey(int virtualKey, bool down);
+void HeadlessMoveCursor(int32_t dx, int32_t dy);
+
+// Called on the main thread at every hand-over, after the clock step, with
+// the number of frames handed over so far (1 for the first).
+using HandOverHook = std::function<void(uint64_t frame, const Cell* cells, int32_t width, int32_t height)>;
+void HeadlessSetHandOverHook(HandOverHook hook);
+
+uint64_t HeadlessFramesHandedOver();
+CapturedFrame HeadlessLastHandedOver();
+
+// What the presenter thread wrote to the console last, and how often.
+uint64_t HeadlessFramesWritten();
+CapturedFrame HeadlessLastWritten();
+
+std::string HeadlessTitle();
+int32_t HeadlessConsoleWidth();
+int32_t HeadlessConsoleHeight();

@@ -1,0 +1,171 @@
+#include <cstdarg>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/headless/headless.h"
+#include "platform/key_state.h"
+#include "platform/platform.h"
+
+constexpr int32_t DESKTOP_WIDTH = 1920;
+constexpr int32_t DESKTOP_HEIGHT = 1080;
+
+static uint32_t clockNow;
+static uint32_t clockStep;
+static KeyStateTable keys;
+static int32_t cursorX = DESKTOP_WIDTH / 2;
+static int32_t cursorY = DESKTOP_HEIGHT / 2;
+static HandOverHook handOverHook;
+static uint64_t framesHandedOver;
+static CapturedFrame lastHandedOver;
+
+// The presenter thread writes; the caller reads.
+static std::mutex consoleLock;
+static uint64_t framesWritten;
+static CapturedFrame lastWritten;
+static std::string title;
+static int32_t consoleWidth;
+static int32_t consoleHeight;
+
+static void Capture(CapturedFrame& frame, const Cell* cells, int32_t width, int32_t height)
+{
+    frame.width = width;
+    frame.height = height;
+    frame.cells.assign(cells, cells + (size_t)width * (size_t)height);
+}
+
+void HeadlessReset()
+{
+    clockNow = 0;
+    clockStep = 0;
+    ReleaseAllKeys(keys);
+    for (auto& latch : keys.pressedSinceQuery)
+        latch = false;
+    cursorX = DESKTOP_WIDTH / 2;
+    cursorY = DESKTOP_HEIGHT / 2;
+    handOverHook = nullptr;
+    framesHandedOver = 0;
+    lastHandedOver = CapturedFrame();
+    std::lock_guard<std::mutex> lock(consoleLock);
+    framesWritten = 0;
+    lastWritten = CapturedFrame();
+}
+
+void HeadlessSetClock(uint32_t milliseconds) { clockNow = milliseconds; }
+void HeadlessAdvanceClock(uint32_t milliseconds) { clockNow += milliseconds; }
+void HeadlessSetClockStep(uint32_t milliseconds) { clockStep = milliseconds; }
+
+void HeadlessSetKey(int virtualKey, bool down)
+{
+    if (down)
+        PressKey(keys, virtualKey);
+    else
+        ReleaseKey(keys, virtualKey);
+}
+
+void HeadlessMoveCursor(int32_t dx, int32_t dy)
+{
+    cursorX += dx;
+    cursorY += dy;
+}
+
+void HeadlessSetHandOverHook(HandOverHook hook) { handOverHook = std::move(hook); }
+uint64_t HeadlessFramesHandedOver() { return framesHandedOver; }
+CapturedFrame HeadlessLastHandedOver() { return lastHandedOver; }
+
+uint64_t HeadlessFramesWritten()
+{
+    std::lock_guard<std::mutex> lock(consoleLock);
+    return framesWritten;
+}
+
+CapturedFrame HeadlessLastWritten()
+{
+    std::lock_guard<std::mutex> lock(consoleLock);
+    return lastWritten;
+}
+
+std::string HeadlessTitle()
+{
+    std::lock_guard<std::mutex> lock(consoleLock);
+    return title;
+}
+
+int32_t HeadlessConsoleWidth()
+{
+    std::lock_guard<std::mutex> lock(consoleLock);
+    return consoleWidth;
+}
+
+int32_t HeadlessConsoleHeight()
+{
+    std::lock_guard<std::mutex> lock(consoleLock);
+    return consoleHeight;
+}
+
+uint32_t PlatformTime() { return clockNow; }
+void PlatformSleep(uint32_t milliseconds) { clockNow += milliseconds; }
+int16_t PlatformKeyState(int virtualKey) { return QueryKey(keys, virtualKey); }
+
+void PlatformGetCursor(int32_t* x, int32_t* y)
+{
+    *x = cursorX;
+    *y = cursorY;
+}
+
+void PlatformSetCursor(int32_t x, int32_t y)
+{
+    cursorX = x;
+    cursorY = y;
+}
+
+int32_t PlatformDesktopWidth() { return DESKTOP_WIDTH; }
+int32_t PlatformDesktopHeight() { return DESKTOP_HEIGHT; }
+
+void PlatformOpenConsole() {}
+void PlatformRestoreConsole() {}
+
+void PlatformSetTitle(const char* newTitle)
+{
+    std::lock_guard<std::mutex> lock(consoleLock);
+    title = newTitle;
+}
+
+void PlatformSetConsoleSize(int32_t width, int32_t height)
+{
+    std::lock_guard<std::mutex> lock(consoleLock);
+    consoleWidth = width;
+    consoleHeight = height;
+}
+
+void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
+{
+    std::lock_guard<std::mutex> lock(consoleLock);
+    Capture(lastWritten, cells, width, height);
+    framesWritten++;
+}
+
+void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height)
+{
+    clockNow += clockStep;
+    framesHandedOver++;
+    Capture(lastHandedOver, cells, width, height);
+    if (handOverHook)
+        handOverHook(framesHandedOver, cells, width, height);
+}
+
+void PlatformWaitForKey() {}
+
+void PlatformExit(int code)
+{
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+void PlatformFatal(int code, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+    PlatformExit(code);
+}

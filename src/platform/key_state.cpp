@@ -1,0 +1,39 @@
+#include "platform/key_state.h"
+
+static bool IsKey(int virtualKey)
+{
+    return virtualKey >= 0 && virtualKey < VIRTUAL_KEY_COUNT;
+}
+
+void PressKey(KeyStateTable& table, int virtualKey)
+{
+    if (!IsKey(virtualKey))
+        return;
+    table.held[virtualKey] = true;
+    table.pressedSinceQuery[virtualKey] = true;
+}
+
+void ReleaseKey(KeyStateTable& table, int virtualKey)
+{
+    if (IsKey(virtualKey))
+        table.held[virtualKey] = false;
+}
+
+void ReleaseAllKeys(KeyStateTable& table)
+{
+    for (auto& held : table.held)
+        held = false;
+}
+
+int16_t QueryKey(KeyStateTable& table, int virtualKey)
+{
+    if (!IsKey(virtualKey))
+        return 0;
+    const bool latched = table.pressedSinceQuery[virtualKey].exchange(false);
+    int16_t state = 0;
+    if (table.held[virtualKey])
+        state |= (int16_t)0x8000;
+    if (latched)
+        state |= 1;
+    return state;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// Our own layer in place of the Windows console, input, timing and file
+// calls the game was designed around. Game code calls only this layer. A
+// backend (terminal or headless) is chosen at link time.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "console/cell.h"
+
+// Milliseconds since some fixed moment; wraps at 32 bits like timeGetTime.
+uint32_t PlatformTime();
+void PlatformSleep(uint32_t milliseconds);
+
+// Non-zero when the key (a Windows virtual-key code) is held now, or was
+// pressed since the last query of that key; the query clears that latch.
+int16_t PlatformKeyState(int virtualKey);
+
+// The mouse as a cursor on a virtual desktop, in pixels.
+void PlatformGetCursor(int32_t* x, int32_t* y);
+void PlatformSetCursor(int32_t x, int32_t y);
+int32_t PlatformDesktopWidth();
+int32_t PlatformDesktopHeight();
+
+// The console: taken over by the first call of PlatformOpenConsole and given
+// back, exactly as it was, by PlatformRestoreConsole (also on every exit).
+void PlatformOpenConsole();
+void PlatformSetTitle(const char* title);
+void PlatformSetConsoleSize(int32_t width, int32_t height);
+void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height);
+void PlatformRestoreConsole();
+
+// Told of every frame handed over to the presenter, on the main thread.
+void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height);
+
+// Waits for one key, unechoed and without Enter; returns at once at end of input.
+void PlatformWaitForKey();
+
+// Ends the process with the console restored.
+[[noreturn]] void PlatformExit(int code);
+
+// Restores the console, prints the message on standard output and exits.
+[[noreturn]] void PlatformFatal(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Opens a file named the game's way (backslashes as separators, relative to
+// the working directory).
+FILE* PlatformOpenFile(const char* gamePath, const char* mode);
+
+#include <string>
+
+// The host's name for a file the game names its way, for opening and messages.
+std::string PlatformFilePath(const char* gamePath);

@@ -1,0 +1,4 @@
+#pragma once
+
+// D is the view distance, the fog colour in float components.
+void ApplyFog(float D, float fogRed, float fogGreen, float fogBlue);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// A 24-bit uncompressed BMP read whole; rows stay as stored (bottom first,
+// blue-green-red, padded to stride).
+struct Image {
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    uint8_t* file_data;
+    uint8_t* pixels;
+};
+
+constexpr int PATH_BUFFER_SIZE = 100;
+
+// Reads the picture; a file that is not a readable 24-bit BMP ends the
+// program with a message naming it.
+Image* LoadImage(const char* path);
+
+// Bounded printf-style formatting into a caller's buffer of PATH_BUFFER_SIZE bytes.
+void FormatPath(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
