@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "console/color_table.h"
+#include "console/frame_buffers.h"
+#include "support/stdout_to_stderr.h"
+
+namespace {
+
+// Every table entry names its own index, so a cell tells which entry it came from.
+void FillIndexedColorTable()
+{
+    for (int i = 0; i < COLOR_TABLE_ENTRIES; i++)
+        ColorTable[i] = Cell{(uint8_t)(i & 0xFF), 0, (uint16_t)(i >> 8)};
+}
+
+int EntryOf(Cell cell)
+{
+    return cell.attribute << 8 | cell.character;
+}
+
+struct OnePixelFrame : ::testing::Test {
+    Pixel pixel[2] = {};
+    void SetUp() override
+    {
+        FillIndexedColorTable();
+        frameWidth = 1;
+        frameHeight = 1;
+        ResizeConsole();
+    }
+    int Convert(uint8_t red, uint8_t green, uint8_t blue, int toneMapped, uint8_t spare = 0)
+    {
+        pixel[0] = Pixel{blue, green, red, spare};
+        ConvertToCells(pixel, toneMapped);
+        return EntryOf(BackCells[0]);
+    }
+};
+
+int Levels(int r, int g, int b)
+{
+    return r * 4096 + g * 64 + b;
+}
+
+}  // namespace
+
+TEST(ToneLevel, EqualsTheClosedFormForEveryByte)
+{
+    for (int x = 0; x < 256; x++) {
+        const double closed = std::floor(63.0 - 314.388f * (255 - x) / ((255 - x) + 1000.0));
+        EXPECT_EQ(ToneLevel((uint8_t)x), (int)std::max(0.0, closed)) << "byte " << x;
+    }
+}
+
+TEST(ToneLevel, FollowsTheCurveTable)
+{
+    const int bytes[] = {0, 4, 10, 16, 32, 64, 96, 128, 160, 192, 224, 240, 250, 255};
+    const int levels[] = {0, 0, 1, 2, 5, 12, 19, 27, 35, 44, 53, 58, 61, 63};
+    for (size_t i = 0; i < std::size(bytes); i++)
+        EXPECT_EQ(ToneLevel((uint8_t)bytes[i]), levels[i]) << "byte " << bytes[i];
+    for (int x = 0; x <= 4; x++)
+        EXPECT_EQ(ToneLevel((uint8_t)x), 0);
+}
+
+TEST_F(OnePixelFrame, BlackAndWhiteAreTheFirstAndLastEntriesInBothModes)
+{
+    for (int toneMapped : {0, 1}) {
+        EXPECT_EQ(Convert(0, 0, 0, toneMapped), 0);
+        EXPECT_EQ(Convert(255, 255, 255, toneMapped), COLOR_TABLE_ENTRIES - 1);
+    }
+}
+
+TEST_F(OnePixelFrame, ChannelsPickTheirLevelsRedSlowestBlueFastest)
+{
+    EXPECT_EQ(Convert(128, 128, 128, 0), Levels(32, 32, 32));
+    EXPECT_EQ(Convert(128, 128, 128, 1), Levels(27, 27, 27));
+    EXPECT_EQ(Convert(255, 4, 8, 0), Levels(63, 1, 2));
+    EXPECT_EQ(Convert(255, 16, 32, 1), Levels(63, 2, 5));
+}
+
+TEST_F(OnePixelFrame, TheSpareByteNeverChangesTheCell)
+{
+    for (int toneMapped : {0, 1})
+        EXPECT_EQ(Convert(10, 200, 77, toneMapped, 0), Convert(10, 200, 77, toneMapped, 0xFF));
+}
+
+TEST(ConvertToCells, PixelRowsBecomeConsoleRowsWithoutFlip)
+{
+    FillIndexedColorTable();
+    frameWidth = 3;
+    frameHeight = 2;
+    ResizeConsole();
+    Pixel pixels[6] = {};
+    pixels[0] = Pixel{0, 0, 255, 0};  // top-left red
+    pixels[5] = Pixel{255, 0, 0, 0};  // bottom-right blue
+    ConvertToCells(pixels, 0);
+    EXPECT_EQ(EntryOf(BackCells[0]), Levels(63, 0, 0));
+    EXPECT_EQ(EntryOf(BackCells[5]), Levels(0, 0, 63));
+    EXPECT_EQ(EntryOf(BackCells[1]), 0);
+}
+
+TEST(LoadColorTable, AMissingOrShortFileEndsWithAMessageNamingIt)
+{
+    const auto folder = std::filesystem::temp_directory_path() / "murkmoor-color-table";
+    std::filesystem::create_directories(folder);
+    const std::string shortFile = (folder / "short.oxa").string();
+    FILE* file = std::fopen(shortFile.c_str(), "wb");
+    std::fputs("too short", file);
+    std::fclose(file);
+
+    for (const std::string& path : {(folder / "missing.oxa").string(), shortFile}) {
+        EXPECT_EXIT(
+            {
+                StdoutToStderr();
+                LoadColorTable(path.c_str());
+            },
+            ::testing::ExitedWithCode(1), "Cannot read the colour table " + path);
+    }
+}

@@ -36,6 +36,10 @@ void HeadlessSetHandOverHook(HandOverHook hook);
 uint64_t HeadlessFramesHandedOver();
 CapturedFrame HeadlessLastHandedOver();
 
+// Called on the presenter thread for every frame it writes to the console.
+using WriteHook = std::function<void(const Cell* cells, int32_t width, int32_t height)>;
+void HeadlessSetWriteHook(WriteHook hook);
+
 // What the presenter thread wrote to the console last, and how often.
 uint64_t HeadlessFramesWritten();
 CapturedFrame HeadlessLastWritten();

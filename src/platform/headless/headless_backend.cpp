@@ -20,6 +20,7 @@ static CapturedFrame lastHandedOver;
 
 // The presenter thread writes; the caller reads.
 static std::mutex consoleLock;
+static WriteHook writeHook;
 static uint64_t framesWritten;
 static CapturedFrame lastWritten;
 static std::string title;
@@ -46,6 +47,7 @@ void HeadlessReset()
     framesHandedOver = 0;
     lastHandedOver = CapturedFrame();
     std::lock_guard<std::mutex> lock(consoleLock);
+    writeHook = nullptr;
     framesWritten = 0;
     lastWritten = CapturedFrame();
 }
@@ -71,6 +73,12 @@ void HeadlessMoveCursor(int32_t dx, int32_t dy)
 void HeadlessSetHandOverHook(HandOverHook hook) { handOverHook = std::move(hook); }
 uint64_t HeadlessFramesHandedOver() { return framesHandedOver; }
 CapturedFrame HeadlessLastHandedOver() { return lastHandedOver; }
+
+void HeadlessSetWriteHook(WriteHook hook)
+{
+    std::lock_guard<std::mutex> lock(consoleLock);
+    writeHook = std::move(hook);
+}
 
 uint64_t HeadlessFramesWritten()
 {
@@ -142,6 +150,8 @@ void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
     std::lock_guard<std::mutex> lock(consoleLock);
     Capture(lastWritten, cells, width, height);
     framesWritten++;
+    if (writeHook)
+        writeHook(cells, width, height);
 }
 
 void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height)
