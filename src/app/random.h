@@ -8,4 +8,5 @@
 constexpr int RAND_LIMIT = 32767;
 
 void SeedRand(uint32_t seed);
+uint32_t RandSeed();  // the seed given last
 int Rand();

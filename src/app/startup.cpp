@@ -14,6 +14,8 @@
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
+uint32_t gamesEnded;
+
 void StartUp()
 {
     SeedRand(PlatformTime());
@@ -46,6 +48,7 @@ void RunMurkmoor()
         BuildTerrainMaps();
         PopulateWorld();
         RunFrameLoop();
+        gamesEnded++;
         if (Player.hp > 0)
             ShowVictory();
         else

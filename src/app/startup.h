@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
+// Games whose frame loop has ended since the program started.
+extern uint32_t gamesEnded;
+
 void StartUp();
 
 // ReadSettings, StartUp and the endless cycle of games: the whole program

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 Cell ColorTable[COLOR_TABLE_ENTRIES];
+const Pixel* LastConvertedPixels;
 
 void LoadColorTable(const char* path)
 {
@@ -46,6 +47,7 @@ static inline int ColorIndex(int rLevel, int gLevel, int bLevel)
 void ConvertToCells(const Pixel* pixels, int toneMapped)
 {
     const int32_t count = frameWidth * frameHeight;
+    LastConvertedPixels = pixels;
     if (toneMapped) {
         const uint8_t* level = toneTable.level;
         for (int32_t i = 0; i < count; i++) {

@@ -10,6 +10,9 @@ constexpr const char* COLOR_TABLE_FILE = "data\\color.oxa";
 
 extern Cell ColorTable[COLOR_TABLE_ENTRIES];
 
+// The pixels the current BackCells were converted from.
+extern const Pixel* LastConvertedPixels;
+
 // Reads the table; a missing or short file ends the program with a message.
 void LoadColorTable(const char* path);
 

@@ -165,10 +165,13 @@ void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height)
 
 void PlatformWaitForKey() {}
 
+// Ends without running static destructors: the presenter thread may still
+// be writing into this backend's captured frames.
 void PlatformExit(int code)
 {
     std::fflush(stdout);
-    std::exit(code);
+    std::fflush(stderr);
+    std::_Exit(code);
 }
 
 void PlatformFatal(int code, const char* format, ...)

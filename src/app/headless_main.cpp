@@ -1,0 +1,220 @@
+// murkmoor-headless: the real game on the headless backend, driven by a
+// script of timed input, with frame dumps. Same arguments, same files.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/headless_script.h"
+#include "app/player.h"
+#include "app/random.h"
+#include "app/startup.h"
+#include "console/color_table.h"
+#include "console/frame_buffers.h"
+#include "platform/headless/headless.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "world/world_objects.h"
+
+struct RunnerOptions {
+    std::string dir = ".";
+    uint32_t clock = 0;
+    uint32_t step = 40;
+    std::string script;
+    uint64_t frames = 0;  // 0: no limit
+    uint64_t games = 0;   // 0: no limit
+    std::string dumpDir;
+    std::set<uint64_t> dumpAt;
+    bool dumpAll = false;
+    bool pixels = false;
+};
+
+static RunnerOptions options;
+static std::vector<ScriptEvent> events;  // sorted by frame
+static size_t nextEvent;
+
+[[noreturn]] static void Usage(const char* fault)
+{
+    std::fprintf(stderr,
+                 "murkmoor-headless: %s\n"
+                 "usage: murkmoor-headless [--dir DIR] [--clock MS] [--step MS] [--script FILE]\n"
+                 "                         [--frames N] [--games N] [--dump DIR] [--dump-at LIST] [--pixels]\n",
+                 fault);
+    std::exit(2);
+}
+
+static uint64_t NumberArgument(const char* option, const char* text, uint64_t limit)
+{
+    char* end;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (*text == '\0' || *text == '-' || *end != '\0' || errno != 0 || value > limit)
+        Usage((std::string(option) + " needs a whole number, not \"" + text + "\"").c_str());
+    return value;
+}
+
+static void ParseDumpList(const char* text)
+{
+    if (std::strcmp(text, "all") == 0) {
+        options.dumpAll = true;
+        return;
+    }
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ','))
+        options.dumpAt.insert(NumberArgument("--dump-at", item.c_str(), UINT64_MAX));
+    if (options.dumpAt.empty())
+        Usage("--dump-at needs frame numbers or all");
+}
+
+static void ParseArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const std::string option = argv[i];
+        if (option == "--pixels") {
+            options.pixels = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            Usage(("unknown option or missing value: " + option).c_str());
+        const char* value = argv[++i];
+        if (option == "--dir")
+            options.dir = value;
+        else if (option == "--clock")
+            options.clock = (uint32_t)NumberArgument("--clock", value, UINT32_MAX);
+        else if (option == "--step")
+            options.step = (uint32_t)NumberArgument("--step", value, UINT32_MAX);
+        else if (option == "--script")
+            options.script = value;
+        else if (option == "--frames")
+            options.frames = NumberArgument("--frames", value, UINT64_MAX);
+        else if (option == "--games")
+            options.games = NumberArgument("--games", value, UINT64_MAX);
+        else if (option == "--dump")
+            options.dumpDir = value;
+        else if (option == "--dump-at")
+            ParseDumpList(value);
+        else
+            Usage(("unknown option: " + option).c_str());
+    }
+    if (options.pixels && options.dumpDir.empty())
+        Usage("--pixels needs --dump");
+    if (!options.dumpDir.empty() && !options.dumpAll && options.dumpAt.empty())
+        Usage("--dump needs --dump-at");
+}
+
+static void LoadScript()
+{
+    if (options.script.empty()) {
+        // Without a script ENTER starts the first game and is let go in play.
+        events = {{0, ScriptKeyDown, KeyEnter}, {3, ScriptKeyUp, KeyEnter}};
+        return;
+    }
+    std::ifstream file(options.script);
+    if (!file)
+        Usage(("cannot read the script " + options.script).c_str());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!ParseScript(text, &events, &error))
+        Usage((options.script + ": " + error).c_str());
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+}
+
+static void ApplyEvents(uint64_t frame)
+{
+    for (; nextEvent < events.size() && events[nextEvent].frame <= frame; nextEvent++) {
+        const ScriptEvent& event = events[nextEvent];
+        switch (event.action) {
+        case ScriptKeyDown: HeadlessSetKey(event.value, true); break;
+        case ScriptKeyUp: HeadlessSetKey(event.value, false); break;
+        case ScriptMouse: HeadlessMoveCursor(event.value, 0); break;
+        case ScriptStep: HeadlessSetClockStep((uint32_t)event.value); break;
+        }
+    }
+}
+
+static std::string DumpName(uint64_t frame, const char* extension)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06llu.%s", (unsigned long long)frame, extension);
+    return options.dumpDir + "/" + name;
+}
+
+static void PutLittleEndian32(std::string& bytes, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back((char)(value >> shift));
+}
+
+static void WriteFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        std::fprintf(stderr, "murkmoor-headless: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::fclose(file);
+}
+
+static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t height)
+{
+    const size_t count = (size_t)width * (size_t)height;
+    std::string bytes = "MMCELLS1";
+    PutLittleEndian32(bytes, (uint32_t)width);
+    PutLittleEndian32(bytes, (uint32_t)height);
+    bytes.append((const char*)cells, count * sizeof(Cell));
+    WriteFile(DumpName(frame, "cells"), bytes);
+    if (!options.pixels || !LastConvertedPixels)
+        return;
+    std::string image = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    for (size_t i = 0; i < count; i++) {
+        const Pixel p = LastConvertedPixels[i];
+        image.push_back((char)p.red);
+        image.push_back((char)p.green);
+        image.push_back((char)p.blue);
+    }
+    WriteFile(DumpName(frame, "ppm"), image);
+}
+
+[[noreturn]] static void Stop(uint64_t frame)
+{
+    std::printf("frames=%llu games=%u hp=%d frags=%d objects=%d seed=%u\n", (unsigned long long)frame,
+                gamesEnded, Player.hp, Player.frags, ObjectCount, RandSeed());
+    PlatformExit(0);
+}
+
+static void OnHandOver(uint64_t frame, const Cell* cells, int32_t width, int32_t height)
+{
+    if (!options.dumpDir.empty() && (options.dumpAll || options.dumpAt.count(frame)))
+        DumpFrame(frame, cells, width, height);
+    // Scripted input still to come may close the last end screen first.
+    if ((options.frames && frame >= options.frames) ||
+        (options.games && gamesEnded >= options.games && nextEvent == events.size()))
+        Stop(frame);
+    ApplyEvents(frame);
+}
+
+int main(int argc, char** argv)
+{
+    ParseArguments(argc, argv);
+    LoadScript();
+    if (chdir(options.dir.c_str()) != 0)
+        Usage(("cannot enter the game directory " + options.dir).c_str());
+    HeadlessReset();
+    HeadlessSetClock(options.clock);
+    HeadlessSetClockStep(options.step);
+    HeadlessSetHandOverHook(OnHandOver);
+    ApplyEvents(0);
+    RunMurkmoor();
+}
