@@ -1,0 +1,94 @@
+#pragma once
+
+// Frame buffers and pictures for the renderer tests, owned by the test.
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "app/vec4.h"
+#include "console/frame_buffers.h"
+#include "world/image.h"
+
+struct Rgb {
+    uint8_t blue, green, red;
+};
+
+// A picture in the BMP layout: rows bottom first, rows padded to 4 bytes.
+struct TestImage {
+    Image image{};
+    std::vector<uint8_t> bytes;
+
+    // colour(column, row counted from the top)
+    TestImage(int32_t width, int32_t height, const std::function<Rgb(int32_t, int32_t)>& colour)
+    {
+        image.width = width;
+        image.height = height;
+        image.stride = (width * 3 + 3) & ~3;
+        bytes.assign((size_t)image.stride * height, 0xEE);  // padding bytes stand out
+        for (int32_t top = 0; top < height; top++) {
+            uint8_t* row = bytes.data() + (size_t)(height - 1 - top) * image.stride;
+            for (int32_t column = 0; column < width; column++) {
+                const Rgb c = colour(column, top);
+                row[3 * column] = c.blue;
+                row[3 * column + 1] = c.green;
+                row[3 * column + 2] = c.red;
+            }
+        }
+        image.file_data = bytes.data();
+        image.pixels = bytes.data();
+    }
+};
+
+// Every pixel's colour names its place (blue = column, green = row from the
+// top); the stored first pixel, the bottom-left, is the colour key.
+constexpr Rgb KEY_COLOUR = {1, 2, 3};
+inline Rgb PlaceColour(int32_t column, int32_t top) { return {(uint8_t)column, (uint8_t)top, 200}; }
+
+// Installs W x H buffers of its own in place of the game's, filled with a
+// recognisable background.
+struct TestScreen {
+    std::vector<Pixel> scene;
+    std::vector<float> depth;
+    std::vector<Vec4> position;
+    std::vector<Vec4> normal;
+
+    static constexpr Pixel BACKGROUND = {9, 8, 7, 0x5A};
+    static constexpr float FAR = 1000.0f;
+    static constexpr Vec4 UNSET = {-1.0f, -2.0f, -3.0f, -4.0f};
+
+    TestScreen(int32_t width, int32_t height)
+    {
+        const size_t count = (size_t)width * height;
+        scene.assign(count, BACKGROUND);
+        depth.assign(count, FAR);
+        position.assign(count, UNSET);
+        normal.assign(count, UNSET);
+        frameWidth = width;
+        frameHeight = height;
+        frameRight = width - 1;
+        frameBottom = height - 1;
+        ScenePixels = scene.data();
+        DepthBuffer = depth.data();
+        PositionBuffer = position.data();
+        NormalBuffer = normal.data();
+    }
+    ~TestScreen()
+    {
+        ScenePixels = nullptr;
+        DepthBuffer = nullptr;
+        PositionBuffer = nullptr;
+        NormalBuffer = nullptr;
+    }
+    TestScreen(const TestScreen&) = delete;
+    TestScreen& operator=(const TestScreen&) = delete;
+
+    size_t At(int32_t column, int32_t row) const { return (size_t)row * frameWidth + column; }
+    bool Untouched(size_t p) const
+    {
+        return std::memcmp(&scene[p], &BACKGROUND, sizeof(Pixel)) == 0 && depth[p] == FAR &&
+               std::memcmp(&position[p], &UNSET, sizeof(Vec4)) == 0 &&
+               std::memcmp(&normal[p], &UNSET, sizeof(Vec4)) == 0;
+    }
+};
