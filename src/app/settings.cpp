@@ -1,0 +1,183 @@
+#include "app/settings.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "world/assets.h"
+
+SettingsRecord Settings;
+
+constexpr const char* ANIMATION_FRAMES_KEY = "L_Monster_Animation_Frames";
+
+// Below 2 the bloom pass reads outside its buffer; above 1000 the buffers
+// grow beyond any console.
+constexpr int32_t MIN_FRAME_SIZE = 2;
+constexpr int32_t MAX_FRAME_SIZE = 1000;
+
+constexpr int FIGURE_SET = 8;
+constexpr int DEATH_ANIMATION = 8;
+
+[[noreturn]] static void ConfigurationErrorExit()
+{
+    std::printf("\nSomething wrong with config.lua. Press any key to exit");
+    std::fflush(stdout);
+    PlatformWaitForKey();
+    PlatformExit(0);
+}
+
+// Lua numbers are doubles: values beyond the int range saturate instead of
+// overflowing the conversion, so that the range checks still see them.
+static int32_t TruncateToInt(lua_Number value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= (lua_Number)INT32_MIN)
+        return INT32_MIN;
+    if (value >= (lua_Number)INT32_MAX)
+        return INT32_MAX;
+    return (int32_t)value;
+}
+
+static lua_Number ReadNumber(lua_State* L, const char* key)
+{
+    lua_getfield(L, LUA_GLOBALSINDEX, key);
+    if (!lua_isnumber(L, -1)) {
+        std::printf("'%s' should be a number\n", key);
+        ConfigurationErrorExit();
+    }
+    lua_Number value = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return value;
+}
+
+static int32_t ReadInt(lua_State* L, const char* key)
+{
+    return TruncateToInt(ReadNumber(L, key));
+}
+
+static float ReadFloat(lua_State* L, const char* key)
+{
+    return (float)ReadNumber(L, key);
+}
+
+static int32_t ReadFrameSize(lua_State* L, const char* key)
+{
+    int32_t size = ReadInt(L, key);
+    if (size < MIN_FRAME_SIZE || size > MAX_FRAME_SIZE) {
+        std::printf("'%s' should be between %d and %d\n", key, MIN_FRAME_SIZE, MAX_FRAME_SIZE);
+        ConfigurationErrorExit();
+    }
+    return size;
+}
+
+static int32_t ReadViewDistance(lua_State* L, const char* key)
+{
+    int32_t distance = ReadInt(L, key);
+    if (distance < 0) {
+        std::printf("'%s' should not be negative\n", key);
+        ConfigurationErrorExit();
+    }
+    return distance;
+}
+
+// The animations picked by a frame number modulo their count.
+static bool AnimationIsDrawn(int set, int animation)
+{
+    if (set == FIGURE_SET)
+        return animation != DEATH_ANIMATION;
+    return animation < DEATH_ANIMATION;
+}
+
+static void CheckFrameCount(int32_t count, int element, int set, int animation)
+{
+    int32_t least = AnimationIsDrawn(set, animation) ? 1 : 0;
+    if (count > MONSTER_FRAMES || count < least) {
+        std::printf("'%s' element %d (set %d, animation %d) should be between %d and %d\n",
+                    ANIMATION_FRAMES_KEY, element, set, animation, least, MONSTER_FRAMES);
+        ConfigurationErrorExit();
+    }
+}
+
+static void ReadAnimationFrames(lua_State* L)
+{
+    lua_getfield(L, LUA_GLOBALSINDEX, ANIMATION_FRAMES_KEY);
+    if (lua_type(L, -1) != LUA_TTABLE) {
+        std::printf("'%s' should be a table\n", ANIMATION_FRAMES_KEY);
+        ConfigurationErrorExit();
+    }
+    for (int k = 1; k <= MONSTER_SETS * MONSTER_ANIMATIONS; k++) {
+        lua_pushnumber(L, k);
+        lua_gettable(L, -2);
+        if (!lua_isnumber(L, -1))
+            ConfigurationErrorExit();
+        int set = (k - 1) / MONSTER_ANIMATIONS;
+        int animation = (k - 1) % MONSTER_ANIMATIONS;
+        int32_t count = TruncateToInt(lua_tonumber(L, -1));
+        CheckFrameCount(count, k, set, animation);
+        Settings.MonsterFrameCounts[set][animation] = count;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+// Runs protected: a script may hand over a table or globals whose
+// metamethods raise errors while they are read.
+static int ReadKeys(lua_State* L)
+{
+    Settings.L_StartResolution_Width = ReadFrameSize(L, "L_StartResolution_Width");
+    Settings.L_StartResolution_Height = ReadFrameSize(L, "L_StartResolution_Height");
+    Settings.waterlevel = ReadFloat(L, "waterlevel");
+    Settings.L_Fog_Enabled = ReadInt(L, "L_Fog_Enabled");
+    Settings.L_Fog_R = ReadInt(L, "L_Fog_R");
+    Settings.L_Fog_G = ReadInt(L, "L_Fog_G");
+    Settings.L_Fog_B = ReadInt(L, "L_Fog_B");
+    Settings.L_Bloom_Enabled = ReadInt(L, "L_Bloom_Enabled");
+    Settings.L_Bloom_Threshold = ReadInt(L, "L_Bloom_Threshold");
+    Settings.L_Bloom_High = ReadFloat(L, "L_Bloom_High");
+    Settings.L_Bloom_Low = ReadFloat(L, "L_Bloom_Low");
+    Settings.L_HDR_Nonlinear_Tonemaping_Enabled = ReadInt(L, "L_HDR_Nonlinear_Tonemaping_Enabled");
+    Settings.L_Light_Enabled = ReadInt(L, "L_Light_Enabled");
+    Settings.L_Light_Abmient = ReadFloat(L, "L_Light_Abmient");
+    Settings.L_Skip_Menu = ReadInt(L, "L_Skip_Menu");
+    Settings.view_dist = ReadViewDistance(L, "view_dist");
+    Settings.L_Monster_View_Dist = ReadFloat(L, "L_Monster_View_Dist");
+    ReadAnimationFrames(L);
+    Settings.L_BombThrowHor = ReadFloat(L, "L_BombThrowHor");
+    Settings.L_BombThrowVert = ReadFloat(L, "L_BombThrowVert");
+    Settings.L_BombThrowTimer = ReadFloat(L, "L_BombThrowTimer");
+    return 0;
+}
+
+static void OpenLibrary(lua_State* L, lua_CFunction open)
+{
+    lua_pushcfunction(L, open);
+    lua_pushstring(L, "");
+    lua_call(L, 1, 0);
+}
+
+[[noreturn]] static void CannotRun(lua_State* L)
+{
+    const char* message = lua_tostring(L, -1);
+    std::printf("cannot run configuration file: %s", message ? message : "(error object is not a string)");
+    ConfigurationErrorExit();
+}
+
+void ReadSettings()
+{
+    lua_State* L = luaL_newstate();
+    if (L == nullptr) {
+        std::printf("cannot run configuration file: not enough memory");
+        ConfigurationErrorExit();
+    }
+    OpenLibrary(L, luaopen_base);
+    OpenLibrary(L, luaopen_string);
+    OpenLibrary(L, luaopen_math);
+    if (luaL_loadfile(L, CONFIG_FILE) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+        CannotRun(L);
+    if (lua_cpcall(L, ReadKeys, nullptr) != 0)
+        CannotRun(L);
+    lua_close(L);
+}

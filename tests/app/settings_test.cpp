@@ -1,0 +1,403 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const CLOSING = "\nSomething wrong with config.lua. Press any key to exit";
+
+struct Key {
+    std::string name;
+    std::string value;
+};
+
+// A table literal of 90 counts; count(k) gives element k.
+template <typename Count>
+std::string FramesTable(Count count, int elements = 90)
+{
+    std::string table = "{";
+    for (int k = 1; k <= elements; k++)
+        table += std::to_string(count(k)) + ",";
+    return table + "}";
+}
+
+int SampleCount(int k)
+{
+    int animation = (k - 1) % 10;
+    if (k > 80)
+        return animation == 8 ? 0 : 8;
+    return animation == 9 ? 0 : 8;
+}
+
+// The sample counts with one element replaced by a Lua expression.
+std::string FramesWith(int element, const std::string& value)
+{
+    std::string table = "{";
+    for (int k = 1; k <= 90; k++)
+        table += (k == element ? value : std::to_string(SampleCount(k))) + ",";
+    return table + "}";
+}
+
+// Every key in the order the reader examines them, with playable values.
+std::vector<Key> ValidKeys()
+{
+    return {
+        {"L_StartResolution_Width", "120"},
+        {"L_StartResolution_Height", "50"},
+        {"waterlevel", "12"},
+        {"L_Fog_Enabled", "1"},
+        {"L_Fog_R", "130"},
+        {"L_Fog_G", "140"},
+        {"L_Fog_B", "150"},
+        {"L_Bloom_Enabled", "1"},
+        {"L_Bloom_Threshold", "170"},
+        {"L_Bloom_High", "0.0625"},
+        {"L_Bloom_Low", "0.01"},
+        {"L_HDR_Nonlinear_Tonemaping_Enabled", "1"},
+        {"L_Light_Enabled", "1"},
+        {"L_Light_Abmient", "0.6"},
+        {"L_Skip_Menu", "0"},
+        {"view_dist", "100"},
+        {"L_Monster_View_Dist", "40"},
+        {"L_Monster_Animation_Frames", FramesTable(SampleCount)},
+        {"L_BombThrowHor", "1.0"},
+        {"L_BombThrowVert", "1.0"},
+        {"L_BombThrowTimer", "3.0"},
+    };
+}
+
+std::string ScriptOf(const std::vector<Key>& keys)
+{
+    std::string script;
+    for (const Key& key : keys)
+        script += key.name + " = " + key.value + "\n";
+    return script;
+}
+
+// The valid script with some keys given other values; an empty value
+// leaves the key out.
+std::string ScriptWith(const std::vector<Key>& changes)
+{
+    std::vector<Key> keys = ValidKeys();
+    for (const Key& change : changes)
+        for (Key& key : keys)
+            if (key.name == change.name)
+                key.value = change.value;
+    std::vector<Key> kept;
+    for (const Key& key : keys)
+        if (!key.value.empty())
+            kept.push_back(key);
+    return ScriptOf(kept);
+}
+
+std::vector<std::string> NumericKeyNames()
+{
+    std::vector<std::string> names;
+    for (const Key& key : ValidKeys())
+        if (key.name != "L_Monster_Animation_Frames")
+            names.push_back(key.name);
+    return names;
+}
+
+// Each test runs in a folder of its own that holds only its config.lua.
+class SettingsFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/murkmoor_settings_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        previous = fs::current_path();
+        fs::current_path(folder);
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        fs::remove_all(folder);
+    }
+
+    void WriteConfig(const std::string& script)
+    {
+        std::ofstream(folder / "config.lua") << script;
+    }
+
+    // The reader's standard output goes to standard error, where the death
+    // test compares it.
+    static void ReadSettingsShowingOutput()
+    {
+        std::fflush(stdout);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        ReadSettings();
+    }
+
+    void ExpectConfigError(const std::string& script, const std::string& output)
+    {
+        WriteConfig(script);
+        EXPECT_EXIT(ReadSettingsShowingOutput(), ::testing::ExitedWithCode(0), ::testing::Eq(output));
+    }
+
+    fs::path folder;
+    fs::path previous;
+};
+
+using SettingsTest = SettingsFolder;
+using SettingsDeathTest = SettingsFolder;
+
+TEST_F(SettingsTest, StoresEveryKeyInItsField)
+{
+    WriteConfig(ScriptWith({
+        {"L_StartResolution_Width", "\"80\""},
+        {"L_StartResolution_Height", "41.9"},
+        {"waterlevel", "12.3"},
+        {"L_Fog_Enabled", "2"},
+        {"L_Fog_R", "-1.5"},
+        {"L_Fog_G", "1.9"},
+        {"L_Fog_B", "\" 255 \""},
+        {"L_Bloom_Enabled", "3"},
+        {"L_Bloom_Threshold", "171"},
+        {"L_Bloom_High", "0.05"},
+        {"L_Bloom_Low", "0.01"},
+        {"L_HDR_Nonlinear_Tonemaping_Enabled", "4"},
+        {"L_Light_Enabled", "5"},
+        {"L_Light_Abmient", "0.6"},
+        {"L_Skip_Menu", "6"},
+        {"view_dist", "99.99"},
+        {"L_Monster_View_Dist", "40.5"},
+        {"L_Monster_Animation_Frames", FramesTable([](int k) { return 1 + k % 32; })},
+        {"L_BombThrowHor", "1.25"},
+        {"L_BombThrowVert", "0.1"},
+        {"L_BombThrowTimer", "3.5"},
+    }));
+    ReadSettings();
+
+    EXPECT_EQ(Settings.L_StartResolution_Width, 80);
+    EXPECT_EQ(Settings.L_StartResolution_Height, 41);
+    EXPECT_EQ(Settings.waterlevel, 12.3f);
+    EXPECT_EQ(Settings.L_Fog_Enabled, 2);
+    EXPECT_EQ(Settings.L_Fog_R, -1);
+    EXPECT_EQ(Settings.L_Fog_G, 1);
+    EXPECT_EQ(Settings.L_Fog_B, 255);
+    EXPECT_EQ(Settings.L_Bloom_Enabled, 3);
+    EXPECT_EQ(Settings.L_Bloom_Threshold, 171);
+    EXPECT_EQ(Settings.L_Bloom_High, 0.05f);
+    EXPECT_EQ(Settings.L_Bloom_Low, 0.01f);
+    EXPECT_EQ(Settings.L_HDR_Nonlinear_Tonemaping_Enabled, 4);
+    EXPECT_EQ(Settings.L_Light_Enabled, 5);
+    EXPECT_EQ(Settings.L_Light_Abmient, 0.6f);
+    EXPECT_EQ(Settings.L_Skip_Menu, 6);
+    EXPECT_EQ(Settings.view_dist, 99);
+    EXPECT_EQ(Settings.L_Monster_View_Dist, 40.5f);
+    for (int set = 0; set < 9; set++)
+        for (int animation = 0; animation < 10; animation++)
+            EXPECT_EQ(Settings.MonsterFrameCounts[set][animation], 1 + (set * 10 + animation + 1) % 32)
+                << "set " << set << " animation " << animation;
+    EXPECT_EQ(Settings.L_BombThrowHor, 1.25f);
+    EXPECT_EQ(Settings.L_BombThrowVert, 0.1f);
+    EXPECT_EQ(Settings.L_BombThrowTimer, 3.5f);
+}
+
+TEST_F(SettingsTest, ScriptMayComputeWithBaseStringAndMath)
+{
+    WriteConfig(ScriptWith({
+        {"view_dist", "math.floor(99.7) + #string.rep('a', 2)"},
+        {"L_Fog_R", "tonumber('7') + select('#', 1, 2)"},
+        {"L_Fog_G", "coroutine.wrap(function() coroutine.yield(33) end)()"},
+        {"L_Monster_Animation_Frames",
+         "{}; for k = 1, 90 do L_Monster_Animation_Frames[k] = 3 end; unused_extra = {}"},
+    }));
+    ReadSettings();
+
+    EXPECT_EQ(Settings.view_dist, 101);
+    EXPECT_EQ(Settings.L_Fog_R, 9);
+    EXPECT_EQ(Settings.L_Fog_G, 33);
+    EXPECT_EQ(Settings.MonsterFrameCounts[8][9], 3);
+}
+
+TEST_F(SettingsTest, AcceptsTheEdgesOfEveryRange)
+{
+    WriteConfig(ScriptWith({
+        {"L_StartResolution_Width", "2"},
+        {"L_StartResolution_Height", "1000"},
+        {"view_dist", "0"},
+        // Only the death animations of the monsters and the figure's unused
+        // animation 8 may be empty; animation 9 of the monsters likewise.
+        {"L_Monster_Animation_Frames", FramesTable([](int k) {
+             int set = (k - 1) / 10, animation = (k - 1) % 10;
+             bool mayBeEmpty = set < 8 ? animation >= 8 : animation == 8;
+             return mayBeEmpty ? 0 : 32;
+         })},
+    }));
+    ReadSettings();
+
+    EXPECT_EQ(Settings.L_StartResolution_Width, 2);
+    EXPECT_EQ(Settings.L_StartResolution_Height, 1000);
+    EXPECT_EQ(Settings.view_dist, 0);
+    EXPECT_EQ(Settings.MonsterFrameCounts[0][8], 0);
+    EXPECT_EQ(Settings.MonsterFrameCounts[7][9], 0);
+    EXPECT_EQ(Settings.MonsterFrameCounts[8][8], 0);
+    EXPECT_EQ(Settings.MonsterFrameCounts[8][9], 32);
+}
+
+TEST_F(SettingsTest, SampleConfigurationOfTheRepositoryReads)
+{
+    fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
+    fs::copy_file(root / "config.lua", folder / "config.lua");
+    ReadSettings();
+
+    EXPECT_EQ(Settings.L_StartResolution_Width, 120);
+    EXPECT_EQ(Settings.L_StartResolution_Height, 50);
+    for (int set = 0; set < 8; set++) {
+        EXPECT_EQ(Settings.MonsterFrameCounts[set][0], 8);
+        EXPECT_EQ(Settings.MonsterFrameCounts[set][8], 6);
+    }
+    EXPECT_EQ(Settings.MonsterFrameCounts[8][9], 6);
+}
+
+std::string NumberMessage(const std::string& key)
+{
+    return "'" + key + "' should be a number\n" + CLOSING;
+}
+
+std::string CannotRunMessage(const std::string& luaMessage)
+{
+    return "cannot run configuration file: " + luaMessage + CLOSING;
+}
+
+TEST_F(SettingsDeathTest, MissingFile)
+{
+    EXPECT_EXIT(ReadSettingsShowingOutput(), ::testing::ExitedWithCode(0),
+                ::testing::Eq(CannotRunMessage("cannot open config.lua: No such file or directory")));
+}
+
+TEST_F(SettingsDeathTest, ScriptThatCannotRun)
+{
+    struct Case {
+        const char* script;
+        const char* luaMessage;
+    };
+    const Case cases[] = {
+        {"x = = 1\n", "config.lua:1: unexpected symbol near '='"},
+        {"\n\nerror('stop here')\n", "config.lua:3: stop here"},
+        {"error({})\n", "(error object is not a string)"},
+        {"io.write('x')\n", "config.lua:1: attempt to index global 'io' (a nil value)"},
+        {"os.exit(3)\n", "config.lua:1: attempt to index global 'os' (a nil value)"},
+        {"t = table.concat({})\n", "config.lua:1: attempt to index global 'table' (a nil value)"},
+        {"require('x')\n", "config.lua:1: attempt to call global 'require' (a nil value)"},
+        {"debug.traceback()\n", "config.lua:1: attempt to index global 'debug' (a nil value)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ExpectConfigError(c.script, CannotRunMessage(c.luaMessage));
+    }
+}
+
+TEST_F(SettingsDeathTest, EveryNumericKeyMissing)
+{
+    for (const std::string& key : NumericKeyNames()) {
+        SCOPED_TRACE(key);
+        ExpectConfigError(ScriptWith({{key, ""}}), NumberMessage(key));
+    }
+}
+
+TEST_F(SettingsDeathTest, NumericKeyOfAnotherType)
+{
+    const char* values[] = {"true", "false", "{}", "function() return 1 end", "'eighty'", "''"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        ExpectConfigError(ScriptWith({{"L_BombThrowVert", value}}), NumberMessage("L_BombThrowVert"));
+    }
+}
+
+TEST_F(SettingsDeathTest, FramesThatAreNotATable)
+{
+    const char* values[] = {"", "90", "'{1, 2}'", "true"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        ExpectConfigError(ScriptWith({{"L_Monster_Animation_Frames", value}}),
+                          std::string("'L_Monster_Animation_Frames' should be a table\n") + CLOSING);
+    }
+}
+
+TEST_F(SettingsDeathTest, FrameElementMissingOrNotANumber)
+{
+    const std::string tables[] = {
+        FramesTable(SampleCount, 89),
+        FramesWith(45, "'x'"),
+        "{[0] = 8, " + FramesTable(SampleCount, 89).substr(1),
+    };
+    for (const std::string& table : tables) {
+        SCOPED_TRACE(table);
+        ExpectConfigError(ScriptWith({{"L_Monster_Animation_Frames", table}}), CLOSING);
+    }
+}
+
+TEST_F(SettingsDeathTest, ValuesOutOfRange)
+{
+    struct Case {
+        Key change;
+        std::string message;
+    };
+    const std::string sizeRange = "' should be between 2 and 1000\n";
+    const std::string element = "'L_Monster_Animation_Frames' element ";
+    const Case cases[] = {
+        {{"L_StartResolution_Width", "1"}, "'L_StartResolution_Width" + sizeRange},
+        {{"L_StartResolution_Width", "1001"}, "'L_StartResolution_Width" + sizeRange},
+        {{"L_StartResolution_Width", "1e300"}, "'L_StartResolution_Width" + sizeRange},
+        {{"L_StartResolution_Height", "1.99"}, "'L_StartResolution_Height" + sizeRange},
+        {{"L_StartResolution_Height", "-5"}, "'L_StartResolution_Height" + sizeRange},
+        {{"L_StartResolution_Height", "0/0"}, "'L_StartResolution_Height" + sizeRange},
+        {{"view_dist", "-1"}, "'view_dist' should not be negative\n"},
+        {{"view_dist", "-1e300"}, "'view_dist' should not be negative\n"},
+        {{"L_Monster_Animation_Frames", FramesWith(1, "33")},
+         element + "1 (set 0, animation 0) should be between 1 and 32\n"},
+        {{"L_Monster_Animation_Frames", FramesWith(9, "33")},
+         element + "9 (set 0, animation 8) should be between 0 and 32\n"},
+        {{"L_Monster_Animation_Frames", FramesWith(19, "-1")},
+         element + "19 (set 1, animation 8) should be between 0 and 32\n"},
+        {{"L_Monster_Animation_Frames", FramesWith(78, "0")},
+         element + "78 (set 7, animation 7) should be between 1 and 32\n"},
+        {{"L_Monster_Animation_Frames", FramesWith(81, "0.5")},
+         element + "81 (set 8, animation 0) should be between 1 and 32\n"},
+        {{"L_Monster_Animation_Frames", FramesWith(90, "0")},
+         element + "90 (set 8, animation 9) should be between 1 and 32\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change.name + " = " + c.change.value);
+        ExpectConfigError(ScriptWith({c.change}), c.message + CLOSING);
+    }
+}
+
+TEST_F(SettingsDeathTest, FirstFailingKeyStopsTheReading)
+{
+    ExpectConfigError(ScriptWith({{"L_BombThrowTimer", "nil"}, {"L_Fog_G", "'green'"}, {"view_dist", "-4"}}),
+                      NumberMessage("L_Fog_G"));
+    ExpectConfigError(ScriptWith({{"L_BombThrowHor", "true"}, {"L_Monster_Animation_Frames", "{}"}}),
+                      CLOSING);
+    ExpectConfigError(ScriptWith({{"L_StartResolution_Height", "0"}, {"waterlevel", "{}"}}),
+                      "'L_StartResolution_Height' should be between 2 and 1000\n" + std::string(CLOSING));
+}
+
+TEST_F(SettingsDeathTest, ErrorRaisedWhileAKeyIsRead)
+{
+    const char* failingGlobals =
+        "setmetatable(_G, {__index = function(t, k) error('no ' .. k, 2) end})\n";
+    ExpectConfigError(ScriptWith({{"L_Fog_B", ""}}) + failingGlobals, CannotRunMessage("no L_Fog_B"));
+
+    // The 21 keys take lines 1 to 21; the metatable is set on line 22.
+    const char* failingTable =
+        "setmetatable(L_Monster_Animation_Frames, {__index = function() error('empty') end})\n";
+    ExpectConfigError(ScriptWith({{"L_Monster_Animation_Frames", "{1, 2}"}}) + failingTable,
+                      CannotRunMessage("config.lua:22: empty"));
+}
+
+}  // namespace
