@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "app/vec4.h"
@@ -22,8 +23,74 @@ inline int32_t TexelIndex(int32_t tx, int32_t ty)
     return (tx & TERRAIN_MASK) * TERRAIN_SIZE + (ty & TERRAIN_MASK);
 }
 
+// Fills both maps from ColorMapImage and HeightMapImage, then every normal.
 void BuildTerrainMaps();
 void ComputeTexelNormal(int32_t tx, int32_t ty);
-float TerrainHeightAt(float x, float y);
-uint32_t TerrainColorAt(float x, float y);
-void TerrainNormalAt(float x, float y, Vec4* normal);
+
+// The four texels around a world position and their weights. The integer
+// part is truncated toward zero, so between -1 and 0 the fraction is
+// negative and the weights extrapolate from texels 0 and 1.
+struct BilinearTaps {
+    int32_t i00, i01, i11, i10;
+    float w00, w01, w11, w10;
+};
+
+inline BilinearTaps BilinearAt(float x, float y)
+{
+    const int32_t ix = (int32_t)x;
+    const int32_t iy = (int32_t)y;
+    const float fx = x - (float)ix;
+    const float fy = y - (float)iy;
+    BilinearTaps taps;
+    taps.i00 = TexelIndex(ix, iy);
+    taps.i01 = TexelIndex(ix, iy + 1);
+    taps.i11 = TexelIndex(ix + 1, iy + 1);
+    taps.i10 = TexelIndex(ix + 1, iy);
+    taps.w00 = (1.0f - fx) * (1.0f - fy);
+    taps.w01 = (1.0f - fx) * fy;
+    taps.w11 = fx * fy;
+    taps.w10 = fx * (1.0f - fy);
+    return taps;
+}
+
+// World units; 0.25 per height step.
+inline float TerrainHeightAt(float x, float y)
+{
+    const BilinearTaps t = BilinearAt(x, y);
+    const Texel* map = TerrainMap;
+    return (t.w00 * (float)map[t.i00].height + t.w01 * (float)map[t.i01].height +
+            t.w11 * (float)map[t.i11].height + t.w10 * (float)map[t.i10].height) *
+           0.25f;
+}
+
+// Extrapolation can leave 0..255; the byte is capped rather than wrapped.
+inline uint32_t BlendColorChannel(const BilinearTaps& t, float c00, float c01, float c11, float c10)
+{
+    const int32_t c = (int32_t)(t.w00 * c00 + t.w01 * c01 + t.w11 * c11 + t.w10 * c10);
+    return c < 0 ? 0u : c > 255 ? 255u : (uint32_t)c;
+}
+
+// Blue, green and red in bytes 0 to 2; byte 3 is 0.
+inline uint32_t TerrainColorAt(float x, float y)
+{
+    const BilinearTaps t = BilinearAt(x, y);
+    const Texel a = TerrainMap[t.i00], b = TerrainMap[t.i01], c = TerrainMap[t.i11], d = TerrainMap[t.i10];
+    const uint32_t blue = BlendColorChannel(t, a.blue, b.blue, c.blue, d.blue);
+    const uint32_t green = BlendColorChannel(t, a.green, b.green, c.green, d.green);
+    const uint32_t red = BlendColorChannel(t, a.red, b.red, c.red, d.red);
+    return blue | green << 8 | red << 16;
+}
+
+// Sets x, y and z to the unit normal; the caller's w is left as it was.
+inline void TerrainNormalAt(float x, float y, Vec4* normal)
+{
+    const BilinearTaps t = BilinearAt(x, y);
+    const Vec4 a = NormalMap[t.i00], b = NormalMap[t.i01], c = NormalMap[t.i11], d = NormalMap[t.i10];
+    const float nx = t.w00 * a.x + t.w01 * b.x + t.w11 * c.x + t.w10 * d.x;
+    const float ny = t.w00 * a.y + t.w01 * b.y + t.w11 * c.y + t.w10 * d.y;
+    const float nz = t.w00 * a.z + t.w01 * b.z + t.w11 * c.z + t.w10 * d.z;
+    const float length = std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-7f;
+    normal->x = nx / length;
+    normal->y = ny / length;
+    normal->z = nz / length;
+}

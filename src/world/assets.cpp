@@ -1,0 +1,77 @@
+#include "world/assets.h"
+
+#include "app/settings.h"
+#include "platform/platform.h"
+#include "world/terrain.h"
+
+Image* MonsterFrames[MONSTER_SETS][MONSTER_ANIMATIONS][MONSTER_FRAMES];
+Image* BombImage;
+Image* BodyImage;
+Image* TitleImages[2];
+Image* GameOverImage;
+Image* VictoryImage;
+Image* ColorMapImage;
+Image* HeightMapImage;
+Image* BackgroundImage;
+Image* ExplosionFrames[EXPLOSION_FRAMES];
+Image* TreeImages[2];
+Image* LeavesImages[2];
+Image* ThujaImage;
+Image* MushroomImage;
+
+// The terrain builder reads 2048 stored rows of 2048 pixels from each map.
+static Image* LoadTerrainImage(const char* path)
+{
+    Image* image = LoadImage(path);
+    if (image->width < TERRAIN_SIZE || image->height < TERRAIN_SIZE)
+        PlatformFatal(1, "The terrain map %s is %d x %d pixels; it must be at least %d x %d.\n",
+                      PlatformFilePath(path).c_str(), image->width, image->height, TERRAIN_SIZE, TERRAIN_SIZE);
+    return image;
+}
+
+static void LoadMonsterFrames()
+{
+    char path[PATH_BUFFER_SIZE];
+    for (int set = 0; set < MONSTER_SETS; set++) {
+        for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++) {
+            const int32_t count = Settings.MonsterFrameCounts[set][animation];
+            // The table has no room for more; the settings should not allow it.
+            if (count > MONSTER_FRAMES)
+                PlatformFatal(1, "Monster set %d, animation %d has %d frames; at most %d are possible.\n", set + 1,
+                              animation + 1, count, MONSTER_FRAMES);
+            for (int frame = 0; frame < count; frame++) {
+                FormatPath(path, "data\\mon_%d\\monster_%d_%d.bmp", set + 1, animation + 1, frame + 1);
+                MonsterFrames[set][animation][frame] = LoadImage(path);
+            }
+        }
+    }
+}
+
+static Image* LoadNumberedImage(const char* format, int number)
+{
+    char path[PATH_BUFFER_SIZE];
+    FormatPath(path, format, number);
+    return LoadImage(path);
+}
+
+void LoadAssets()
+{
+    LoadMonsterFrames();
+    BombImage = LoadImage("data\\bomb.bmp");
+    BodyImage = LoadImage("data\\body.bmp");
+    TitleImages[0] = LoadImage("data\\menu\\title1.bmp");
+    TitleImages[1] = LoadImage("data\\menu\\title2.bmp");
+    GameOverImage = LoadImage("data\\menu\\gameover.bmp");
+    VictoryImage = LoadImage("data\\menu\\victory.bmp");
+    ColorMapImage = LoadTerrainImage("data\\lcm.bmp");
+    HeightMapImage = LoadTerrainImage("data\\lhm.bmp");
+    BackgroundImage = LoadImage("data\\background.bmp");
+    for (int i = 1; i <= EXPLOSION_FRAMES; i++)
+        ExplosionFrames[i - 1] = LoadNumberedImage("data\\boom\\%d.bmp", i);
+    for (int i = 1; i <= 2; i++) {
+        TreeImages[i - 1] = LoadNumberedImage("data\\tree%d.bmp", i);
+        LeavesImages[i - 1] = LoadNumberedImage("data\\leaves%d.bmp", i);
+    }
+    ThujaImage = LoadImage("data\\tuya.bmp");
+    MushroomImage = LoadImage("data\\mushroom.bmp");
+}

@@ -1,0 +1,103 @@
+#include "world/image.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "platform/platform.h"
+
+// The file header (14 bytes) and the smallest info header that has the
+// 32-bit width, height, bit count and compression fields (40 bytes).
+constexpr long BMP_HEADERS_SIZE = 54;
+constexpr int32_t BMP_INFO_HEADER_SIZE = 40;
+// Widest picture whose stride still fits in 32 bits.
+constexpr int32_t MAX_IMAGE_WIDTH = (INT32_MAX - 3) / 3;
+// Far above any picture of the game; a directory seeks to a huge "end".
+constexpr long MAX_IMAGE_FILE_SIZE = 1L << 30;
+
+static uint32_t ReadU32(const uint8_t* bytes)
+{
+    return (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24;
+}
+
+static uint16_t ReadU16(const uint8_t* bytes)
+{
+    return (uint16_t)(bytes[0] | bytes[1] << 8);
+}
+
+[[noreturn]] static void RejectImage(const char* path, const char* reason)
+{
+    PlatformFatal(1, "Cannot load the picture %s: %s.\n", PlatformFilePath(path).c_str(), reason);
+}
+
+// The whole file in one read; size is set to its length in bytes.
+static uint8_t* ReadWholeFile(const char* path, long* size)
+{
+    FILE* file = PlatformOpenFile(path, "rb");
+    if (!file)
+        RejectImage(path, "the file is missing or cannot be opened");
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        length = std::ftell(file);
+    if (length < 0 || length > MAX_IMAGE_FILE_SIZE || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        RejectImage(path, "the file cannot be read or is too large");
+    }
+    uint8_t* data = new (std::nothrow) uint8_t[length > 0 ? length : 1];
+    if (!data) {
+        std::fclose(file);
+        RejectImage(path, "not enough memory for it");
+    }
+    const size_t read = std::fread(data, 1, (size_t)length, file);
+    std::fclose(file);
+    if (read != (size_t)length)
+        RejectImage(path, "the file cannot be read");
+    *size = length;
+    return data;
+}
+
+// Only what every consumer takes for granted: a bottom-up, uncompressed
+// 24-bit picture whose rows all lie inside the file.
+static void CheckHeaders(const char* path, const uint8_t* data, long size)
+{
+    if (size < BMP_HEADERS_SIZE)
+        RejectImage(path, "the file is too short for a BMP header");
+    if (data[0] != 'B' || data[1] != 'M' || (int32_t)ReadU32(data + 14) < BMP_INFO_HEADER_SIZE)
+        RejectImage(path, "it is not a Windows BMP file");
+    if (ReadU16(data + 28) != 24)
+        RejectImage(path, "it does not have 24 bits per pixel");
+    if (ReadU32(data + 30) != 0)
+        RejectImage(path, "it is compressed");
+    const int32_t width = (int32_t)ReadU32(data + 18);
+    const int32_t height = (int32_t)ReadU32(data + 22);
+    if (height < 0)
+        RejectImage(path, "its rows are stored top-down");
+    if (width < 1 || height < 1 || width > MAX_IMAGE_WIDTH)
+        RejectImage(path, "its width or height is out of range");
+    const int64_t stride = ((int64_t)width * 3 + 3) / 4 * 4;
+    if ((int64_t)ReadU32(data + 10) + (int64_t)height * stride > (int64_t)size)
+        RejectImage(path, "its pixel rows do not fit in the file");
+}
+
+Image* LoadImage(const char* path)
+{
+    long size = 0;
+    uint8_t* data = ReadWholeFile(path, &size);
+    CheckHeaders(path, data, size);
+    Image* image = new Image;
+    image->width = (int32_t)ReadU32(data + 18);
+    image->height = (int32_t)ReadU32(data + 22);
+    image->stride = (image->width * 3 + 3) / 4 * 4;
+    image->file_data = data;
+    image->pixels = data + ReadU32(data + 10);
+    return image;
+}
+
+void FormatPath(char* buffer, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, PATH_BUFFER_SIZE, format, arguments);
+    va_end(arguments);
+}

@@ -1,0 +1,93 @@
+#include "world/terrain.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "world/assets.h"
+
+constexpr int32_t TEXEL_COUNT = TERRAIN_SIZE * TERRAIN_SIZE;
+
+// Both grids live for the whole process; untouched pages cost nothing.
+alignas(64) static Texel terrainTexels[TEXEL_COUNT];
+alignas(64) static Vec4 normalTexels[TEXEL_COUNT];
+Texel* TerrainMap = terrainTexels;
+Vec4* NormalMap = normalTexels;
+
+static int32_t HeightStep(int32_t tx, int32_t ty)
+{
+    return TerrainMap[TexelIndex(tx, ty)].height;
+}
+
+// 1 / (length of (p, q, 1) + 1e-7).
+static float TriangleScale(float p, float q)
+{
+    return 1.0f / (std::sqrt(p * p + q * q + 1.0f * 1.0f) + 1e-7f);
+}
+
+// Slopes are in raw height steps per texel, four times the geometry's.
+void ComputeTexelNormal(int32_t tx, int32_t ty)
+{
+    const int32_t h0 = HeightStep(tx, ty);
+    const float a = (float)(HeightStep(tx + 1, ty) - h0);
+    const float b = (float)(HeightStep(tx, ty + 1) - h0);
+    const float c = (float)(HeightStep(tx - 1, ty) - h0);
+    const float d = (float)(HeightStep(tx, ty - 1) - h0);
+    const float k1 = TriangleScale(-a, -b);
+    const float k2 = TriangleScale(-a, d);
+    const float k3 = TriangleScale(c, -b);
+    const float k4 = TriangleScale(c, d);
+    const float x = k1 * -a + k2 * -a + k3 * c + k4 * c;
+    const float y = k1 * -b + k2 * d + k3 * -b + k4 * d;
+    const float z = k1 + k2 + k3 + k4;
+    const float length = std::sqrt(x * x + y * y + z * z) + 1e-7f;
+    NormalMap[TexelIndex(tx, ty)] = Vec4{x / length, y / length, z / length, 0.0f};
+}
+
+// Texel row tx comes from stored row 2047 - tx, so the top of each picture
+// as viewed is row 0.
+static void CopyPictureRows(int32_t firstRow, int32_t endRow)
+{
+    for (int32_t tx = firstRow; tx < endRow; tx++) {
+        const int32_t k = TERRAIN_MASK - tx;
+        const uint8_t* color = ColorMapImage->pixels + (size_t)k * (size_t)ColorMapImage->stride;
+        const uint8_t* height = HeightMapImage->pixels + (size_t)k * (size_t)HeightMapImage->stride;
+        Texel* row = TerrainMap + (size_t)tx * TERRAIN_SIZE;
+        for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
+            row[ty] = Texel{color[3 * ty], color[3 * ty + 1], color[3 * ty + 2], height[3 * ty]};
+    }
+}
+
+static void ComputeNormalRows(int32_t firstRow, int32_t endRow)
+{
+    for (int32_t tx = firstRow; tx < endRow; tx++)
+        for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
+            ComputeTexelNormal(tx, ty);
+}
+
+// Every texel is written by exactly one worker from inputs no worker
+// changes, so the result is the same as one pass in order.
+static void RunOverRows(void (*work)(int32_t, int32_t))
+{
+    const int32_t workers = (int32_t)std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const int32_t rowsEach = (TERRAIN_SIZE + workers - 1) / workers;
+    std::vector<std::thread> threads;
+    for (int32_t first = rowsEach; first < TERRAIN_SIZE; first += rowsEach) {
+        const int32_t end = std::min(first + rowsEach, TERRAIN_SIZE);
+        try {
+            threads.emplace_back(work, first, end);
+        } catch (const std::system_error&) {
+            work(first, end);  // no thread to be had: the same rows in place
+        }
+    }
+    work(0, std::min(rowsEach, TERRAIN_SIZE));
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+void BuildTerrainMaps()
+{
+    RunOverRows(CopyPictureRows);
+    RunOverRows(ComputeNormalRows);
+}
