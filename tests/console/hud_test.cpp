@@ -1,0 +1,156 @@
+#include "console/hud.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/player.h"
+#include "console/frame_buffers.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+const Cell PICTURE = {'#', 7, 0x2A};
+
+class HudTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HeadlessReset();
+        for (float& rate : fpsHistory)
+            rate = 0.0f;
+        fpsSlot = 0;
+        Player = PlayerRecord{};
+        Player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
+        Player.hp = 100;
+        frameTimePrev = 5000;
+        frameTimeNow = 5000;
+        SetFrame(80, 25);
+    }
+
+    static void SetFrame(int32_t width, int32_t height)
+    {
+        frameWidth = width;
+        frameHeight = height;
+        ResizeConsole();
+        for (int32_t i = 0; i < width * height; i++)
+            BackCells[i] = PICTURE;
+    }
+
+    static std::string Row(int32_t row)
+    {
+        std::string text;
+        for (int32_t x = 0; x < frameWidth; x++)
+            text += (char)BackCells[row * frameWidth + x].character;
+        return text;
+    }
+
+    // The HUD text of the top row, up to the first cell it left alone.
+    static std::string HudText()
+    {
+        std::string text;
+        for (int32_t i = 0; i < frameWidth * frameHeight && BackCells[i].attribute == 12; i++)
+            text += (char)BackCells[i].character;
+        return text;
+    }
+};
+
+TEST_F(HudTest, FirstCallAveragesOneSampleOfEqualClockReadings)
+{
+    DrawHud();
+
+    EXPECT_EQ(fpsHistory[0], 1000.0f);
+    EXPECT_EQ(fpsSlot, 1);
+    EXPECT_EQ(HudText(), "HP:100  FRAGS:0  monsters left:1000  ammo: unlimited  FPS:100.0  x=1024 y=1024");
+}
+
+TEST_F(HudTest, AverageCoversTheLastTenFrames)
+{
+    frameTimeNow = frameTimePrev + 1;
+    for (int i = 0; i < 10; i++)
+        DrawHud();
+    EXPECT_EQ(fpsSlot, 0);
+    EXPECT_NE(HudText().find("FPS:500.0 "), std::string::npos) << HudText();
+
+    // The eleventh call replaces the oldest sample.
+    frameTimeNow = frameTimePrev + 3;
+    DrawHud();
+    EXPECT_EQ(fpsSlot, 1);
+    EXPECT_EQ(fpsHistory[0], 250.0f);
+    EXPECT_NE(HudText().find("FPS:475.0 "), std::string::npos) << HudText();
+}
+
+TEST_F(HudTest, ElapsedTimeSurvivesTheClockWrap)
+{
+    frameTimePrev = 0xFFFFFFF0u;
+    frameTimeNow = 5;  // 21 ms later
+    DrawHud();
+    EXPECT_EQ(fpsHistory[0], 1000.0f / 22.0f);
+
+    frameTimePrev = 1;
+    frameTimeNow = 0;  // the largest difference, not a division by zero
+    DrawHud();
+    EXPECT_GT(fpsHistory[1], 0.0f);
+    EXPECT_LT(fpsHistory[1], 1e-6f);
+}
+
+TEST_F(HudTest, NegativeHealthAndTruncatedCoordinates)
+{
+    Player.hp = -7;
+    Player.frags = 12;
+    Player.position = {1023.9f, -0.5f, 20.0f, 0.0f};
+    frameTimeNow = frameTimePrev + 9;
+    DrawHud();
+
+    EXPECT_EQ(HudText(), "HP:-7  FRAGS:12  monsters left:988  ammo: unlimited  FPS:10.0  x=1023 y=0");
+}
+
+TEST_F(HudTest, LeavesTheRestOfThePictureAlone)
+{
+    DrawHud();
+    const std::string text = HudText();
+    ASSERT_LT(text.size(), 80u);
+
+    for (int32_t x = 0; x < 80; x++) {
+        const Cell cell = BackCells[x];
+        EXPECT_EQ(cell.spare, PICTURE.spare) << "column " << x;
+        if (x >= (int32_t)text.size()) {
+            EXPECT_EQ(cell, PICTURE) << "column " << x;
+        }
+    }
+    EXPECT_EQ(Row(1), std::string(80, '#'));
+}
+
+TEST_F(HudTest, WrapsOntoTheSecondRowOfANarrowFrame)
+{
+    SetFrame(30, 4);
+    DrawHud();
+
+    EXPECT_EQ(Row(0), "HP:100  FRAGS:0  monsters left");
+    EXPECT_EQ(Row(1), ":1000  ammo: unlimited  FPS:10");
+    EXPECT_EQ(Row(2), "0.0  x=1024 y=1024############");
+    EXPECT_EQ(Row(3), std::string(30, '#'));
+}
+
+TEST_F(HudTest, StopsAtTheLastCellOfATinyFrame)
+{
+    // Under AddressSanitizer a write past the buffer ends the test.
+    SetFrame(3, 2);
+    DrawHud();
+
+    EXPECT_EQ(Row(0), "HP:");
+    EXPECT_EQ(Row(1), "100");
+}
+
+TEST(FormatLineTest, CutsTheTextToTheBuffer)
+{
+    char buffer[LINE_BUFFER_SIZE + 16];
+    std::string longText(2000, 'a');
+    buffer[LINE_BUFFER_SIZE] = 'z';
+    FormatLine(buffer, "%s", longText.c_str());
+
+    EXPECT_EQ(std::string(buffer), std::string(LINE_BUFFER_SIZE - 1, 'a'));
+    EXPECT_EQ(buffer[LINE_BUFFER_SIZE], 'z');
+}
+
+}  // namespace

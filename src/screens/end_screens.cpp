@@ -1,0 +1,28 @@
+#include "screens/end_screens.h"
+
+#include "console/hud.h"
+#include "console/presenter.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "screens/screen_picture.h"
+#include "world/assets.h"
+
+static void ShowEndPicture(const Image* picture, bool withHud)
+{
+    do {
+        DrawScreenPicture(picture);
+        if (withHud)
+            DrawHud();
+        PresentFrame();
+    } while (!PlatformKeyState(KeyEnter));
+}
+
+void ShowGameOver()
+{
+    ShowEndPicture(GameOverImage, true);
+}
+
+void ShowVictory()
+{
+    ShowEndPicture(VictoryImage, false);
+}

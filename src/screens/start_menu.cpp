@@ -1,0 +1,106 @@
+#include "screens/start_menu.h"
+
+#include <cstring>
+
+#include "app/player.h"
+#include "app/settings.h"
+#include "console/frame_buffers.h"
+#include "console/presenter.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "screens/screen_picture.h"
+#include "world/assets.h"
+
+constexpr uint16_t MENU_ATTRIBUTE = 12;  // bright red on black
+// Long enough for the key that closed the previous screen to be let go.
+constexpr uint32_t OPENING_PAUSE_MS = 300;
+
+struct Resolution {
+    int key;
+    int32_t width;
+    int32_t height;
+};
+
+static const Resolution Resolutions[] = {
+    {'1', 80, 25}, {'2', 80, 50}, {'3', 120, 50}, {'4', 160, 70}, {'5', 240, 130},
+};
+
+static const char* const MenuLines[] = {
+    "1     - 80x25 ",
+    "2     - 80x50 ",
+    "3     - 120x50",
+    "4     - 160x70",
+    "5     - 240x130",
+    "ENTER - START ",
+    "ESC   - EXIT  ",
+};
+
+// Only the part of the text inside the frame is written.
+static void WriteText(int32_t row, int32_t column, const char* text)
+{
+    if (row < 0 || row >= frameHeight)
+        return;
+    const int32_t length = (int32_t)std::strlen(text);
+    for (int32_t i = 0; i < length; i++) {
+        const int32_t x = column + i;
+        if (x < 0 || x >= frameWidth)
+            continue;
+        Cell& cell = BackCells[row * frameWidth + x];
+        cell.character = (uint8_t)text[i];
+        cell.attribute = MENU_ATTRIBUTE;
+    }
+}
+
+static void WriteMenu()
+{
+    const int32_t row = frameHeight / 2 - 1;
+    const int32_t column = frameWidth / 2 - 7;
+    int32_t line = 0;
+    for (const char* text : MenuLines)
+        WriteText(row + line++, column, text);
+}
+
+// The menu keeps its own time in seconds; the title changes every ten.
+static void AdvanceMenuClock(float& titleClock)
+{
+    const uint32_t now = PlatformTime();
+    const uint32_t elapsed = now - frameTimePrev;
+    frameTimeNow = now;
+    dt = (float)elapsed * 0.001f;
+    frameTimePrev = now;
+    titleClock += dt * 0.1f;
+}
+
+// Returns whether play starts; ESC ends the program here.
+static bool ReadMenuKeys()
+{
+    if (PlatformKeyState(KeyEnter) || Settings.L_Skip_Menu != 0)
+        return true;
+    for (const Resolution& choice : Resolutions)
+        if (PlatformKeyState(choice.key))
+            ChangeFrameSize(choice.width, choice.height);
+    if (PlatformKeyState(KeyEscape))
+        PlatformExit(0);
+    // Clears a press of SPACE made in the menu, so that play does not
+    // resume with a throw.
+    PlatformKeyState(KeySpace);
+    return false;
+}
+
+void RunStartMenu()
+{
+    PlatformSleep(OPENING_PAUSE_MS);
+    PlatformKeyState(KeyEnter);
+    float titleClock = 0.0f;
+    do {
+        AdvanceMenuClock(titleClock);
+        DrawScreenPicture(TitleImages[(int32_t)titleClock % 2]);
+        if (Settings.L_Skip_Menu == 0)
+            WriteMenu();
+        PresentFrame();
+    } while (!ReadMenuKeys());
+    Settings.L_Skip_Menu = 0;
+    frameTimePrev = PlatformTime();
+    frameTimeNow = PlatformTime();
+    dt = 0.0f;
+}

@@ -1,0 +1,56 @@
+#include "screens/end_screens.h"
+
+#include "console/hud.h"
+#include "screen_fixture.h"
+
+namespace {
+
+using EndScreensTest = ScreenTest;
+
+TEST_F(EndScreensTest, EnterAlreadyHeldShowsOneFrame)
+{
+    HeadlessSetKey(KeyEnter, true);
+    ShowVictory();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].At(0, 0), VICTORY_CELL);
+
+    ShowGameOver();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].At(24, 79), GAME_OVER_CELL);
+}
+
+TEST_F(EndScreensTest, GameOverShowsTheFinalCountsUntilEnter)
+{
+    Player.hp = -3;
+    Player.frags = 37;
+    Player.position = {512.7f, 99.2f, 20.0f, 0.0f};
+    frameTimePrev = 4000;
+    frameTimeNow = 4000;
+    TapAt(3, KeyEnter);
+    ShowGameOver();
+
+    ASSERT_EQ(frames.size(), 3u);
+    const std::string hud = "HP:-3  FRAGS:37  monsters left:963  ammo: unlimited  FPS:";
+    for (const RecordedFrame& shown : frames) {
+        EXPECT_EQ(shown.Text(0, 0, (int32_t)hud.size()), hud);
+        EXPECT_EQ(shown.At(0, 0).attribute, TEXT_ATTRIBUTE);
+        EXPECT_EQ(shown.At(0, 79), GAME_OVER_CELL);
+        EXPECT_EQ(shown.At(1, 0), GAME_OVER_CELL);
+    }
+    EXPECT_EQ(frameTimePrev, 4000u);
+    EXPECT_EQ(frameTimeNow, 4000u);
+}
+
+TEST_F(EndScreensTest, VictoryHasNoHudLine)
+{
+    TapAt(2, KeyEnter);
+    ShowVictory();
+
+    ASSERT_EQ(frames.size(), 2u);
+    for (const RecordedFrame& shown : frames) {
+        EXPECT_FALSE(shown.HasText());
+        EXPECT_EQ(shown.At(0, 0), VICTORY_CELL);
+    }
+}
+
+}  // namespace
