@@ -1,0 +1,65 @@
+#include "post/lighting.h"
+
+#include <cmath>
+
+#include "app/settings.h"
+#include "console/frame_buffers.h"
+#include "post/color_byte.h"
+
+LightTable LightList;
+
+// The list is sized for the global light and every explosion that can be
+// alive at once; should it ever be full, the newest light is the one lost.
+void AddLight(Vec4 position, float radius_sq, float intensity, float life)
+{
+    if (LightList.count >= MAX_LIGHTS)
+        return;
+    LightList.lights[LightList.count++] = Light{position, radius_sq, intensity, life};
+}
+
+void AgeLights(float dt)
+{
+    const float step = dt * 0.2f;
+    int32_t i = 0;
+    while (i < LightList.count) {
+        Light& light = LightList.lights[i];
+        light.life = light.life - step;
+        if (light.life > 0)
+            i++;
+        else  // the last light moves here and is aged in its new slot
+            light = LightList.lights[--LightList.count];
+    }
+}
+
+static float Brightness(Vec4 p, Vec4 n)
+{
+    float b = Settings.L_Light_Abmient;
+    for (int32_t j = 0; j < LightList.count; j++) {
+        const Light& light = LightList.lights[j];
+        const float dx = light.position.x - p.x;
+        const float dy = light.position.y - p.y;
+        const float dz = light.position.z - p.z;
+        const float d2 = dx * dx + dy * dy + dz * dz;
+        if (!(light.radius_sq > d2))
+            continue;
+        const double length = std::sqrt((double)dx * dx + (double)dy * dy + (double)dz * dz);
+        const double inverse = 1.0 / (length + 0.0000001);
+        const float f = n.x * (float)(dx * inverse) + n.y * (float)(dy * inverse) + n.z * (float)(dz * inverse);
+        if (f > 0.0f)
+            b = b + f * 0.6666667f * light.intensity;
+    }
+    return b;
+}
+
+void ApplyLighting()
+{
+    const int32_t count = frameWidth * frameHeight;
+    for (int32_t i = 0; i < count; i++) {
+        const float b = Brightness(PositionBuffer[i], NormalBuffer[i]);
+        const Pixel scene = ScenePixels[i];
+        Pixel& lit = LitPixels[i];
+        lit.blue = ClampToByte((float)scene.blue * b);
+        lit.green = ClampToByte((float)scene.green * b);
+        lit.red = ClampToByte((float)scene.red * b);
+    }
+}

@@ -1,0 +1,72 @@
+#include "post/post_chain.h"
+
+#include <cstring>
+
+#include "app/player.h"
+#include "app/settings.h"
+#include "console/color_table.h"
+#include "console/frame_buffers.h"
+#include "post/bloom.h"
+#include "post/color_byte.h"
+#include "post/fog.h"
+#include "post/lighting.h"
+
+float DamageFlashTimer;
+
+// Lies beyond the y = 0 edge of the world, high up, reaching most of it.
+static const Vec4 GLOBAL_LIGHT_POSITION = {0.0f, -2048.0f, 1000.0f, 0.0f};
+constexpr float GLOBAL_LIGHT_RADIUS_SQ = 16777216.0f;
+
+static void CopyPixels(Pixel* to, const Pixel* from)
+{
+    std::memcpy(to, from, (size_t)frameWidth * (size_t)frameHeight * sizeof(Pixel));
+}
+
+// The tint comes from the unlit scene colour: light does not reach below
+// the water surface.
+void ApplyUnderwaterTint()
+{
+    const int32_t count = frameWidth * frameHeight;
+    const float waterlevel = Settings.waterlevel;
+    for (int32_t i = 0; i < count; i++) {
+        if (waterlevel > PositionBuffer[i].z) {
+            const Pixel scene = ScenePixels[i];
+            Pixel& lit = LitPixels[i];
+            lit.red = (uint8_t)(scene.red / 12);
+            lit.green = (uint8_t)(scene.green / 10 + 32);
+            lit.blue = (uint8_t)(scene.blue / 8 + 64);
+        }
+    }
+}
+
+void ApplyDamageFlash()
+{
+    const int32_t count = frameWidth * frameHeight;
+    for (int32_t i = 0; i < count; i++)
+        OutputPixels[i].red = CapByte(OutputPixels[i].red + 160);
+}
+
+// A pass that is off is replaced by a plain copy, so that every buffer keeps
+// its role whatever is enabled.
+void RunPostChain()
+{
+    // Added every frame; its life of 0 lets the next AgeLights remove it.
+    AddLight(GLOBAL_LIGHT_POSITION, GLOBAL_LIGHT_RADIUS_SQ, 1.0f, 0.0f);
+    if (Settings.L_Light_Enabled)
+        ApplyLighting();
+    else
+        CopyPixels(LitPixels, ScenePixels);
+    ApplyUnderwaterTint();
+    if (Settings.L_Fog_Enabled)
+        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B);
+    else
+        CopyPixels(OutputPixels, LitPixels);
+    if (Settings.L_Bloom_Enabled)
+        ApplyBloom();
+    // The flash is drawn also in the frame that runs the timer out.
+    if (DamageFlashTimer > 0.0f) {
+        DamageFlashTimer = DamageFlashTimer - dt;
+        ApplyDamageFlash();
+    }
+    ConvertToCells(OutputPixels, Settings.L_HDR_Nonlinear_Tonemaping_Enabled);
+}

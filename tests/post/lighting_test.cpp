@@ -1,0 +1,169 @@
+#include <initializer_list>
+#include <limits>
+
+#include "small_frame.h"
+#include "test_names.h"
+
+namespace {
+
+const Vec4 ORIGIN = {0.0f, 0.0f, 0.0f, 0.0f};
+const Vec4 UP = {0.0f, 0.0f, 1.0f, 0.0f};
+
+// Light i stands at x = i + 1, so that its x tells where it came from.
+void SetLives(std::initializer_list<float> lives)
+{
+    LightList.count = 0;
+    for (float life : lives)
+        AddLight(Vec4{(float)(LightList.count + 1), 0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, life);
+}
+
+TEST(AddLight, AppendsAtTheCount)
+{
+    LightList.count = 0;
+    AddLight(Vec4{1.0f, 2.0f, 3.0f, 4.0f}, 225.0f, 5.0f, 1.0f);
+    AddLight(Vec4{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
+    ASSERT_EQ(LightList.count, 2);
+    const Light& first = LightList.lights[0];
+    EXPECT_EQ(first.position.x, 1.0f);
+    EXPECT_EQ(first.position.w, 4.0f);
+    EXPECT_EQ(first.radius_sq, 225.0f);
+    EXPECT_EQ(first.intensity, 5.0f);
+    EXPECT_EQ(first.life, 1.0f);
+    EXPECT_EQ(LightList.lights[1].position.y, -2048.0f);
+}
+
+TEST(AddLight, AFullListDropsTheNewLight)
+{
+    LightList.count = 0;
+    for (int i = 0; i < MAX_LIGHTS; i++)
+        AddLight(Vec4{(float)i, 0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, 1.0f);
+    AddLight(Vec4{-1.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(LightList.count, MAX_LIGHTS);
+    for (int i = 0; i < MAX_LIGHTS; i++)
+        EXPECT_EQ(LightList.lights[i].position.x, (float)i);
+}
+
+TEST(AgeLights, AnExpiredLightIsReplacedByTheLastWhichIsAgedInItsPlace)
+{
+    SetLives({0.1f, 1.0f, 2.0f});
+    AgeLights(1.0f);
+    ASSERT_EQ(LightList.count, 2);
+    EXPECT_EQ(LightList.lights[0].position.x, 3.0f);
+    EXPECT_FLOAT_EQ(LightList.lights[0].life, 1.8f);
+    EXPECT_EQ(LightList.lights[1].position.x, 2.0f);
+    EXPECT_FLOAT_EQ(LightList.lights[1].life, 0.8f);
+}
+
+TEST(AgeLights, ALightMovedIntoAFreedSlotIsRemovedThereTooWhenItExpires)
+{
+    SetLives({0.0f, 5.0f, 0.0f});
+    AgeLights(1.0f);
+    ASSERT_EQ(LightList.count, 1);
+    EXPECT_EQ(LightList.lights[0].position.x, 2.0f);
+    EXPECT_FLOAT_EQ(LightList.lights[0].life, 4.8f);
+}
+
+TEST(AgeLights, ALifeOfZeroGoesAtTheFirstAgeingEvenWithNoTimePassed)
+{
+    LightList.count = 0;
+    AddLight(Vec4{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
+    AgeLights(0.0f);
+    EXPECT_EQ(LightList.count, 0);
+}
+
+TEST(AgeLights, AnExplosionLightLastsFiveUnitsOfDt)
+{
+    LightList.count = 0;
+    AddLight(ORIGIN, 225.0f, 5.0f, 1.0f);
+    AgeLights(2.5f);
+    ASSERT_EQ(LightList.count, 1);
+    EXPECT_FLOAT_EQ(LightList.lights[0].life, 0.5f);
+    AgeLights(2.5f);
+    EXPECT_EQ(LightList.count, 0);
+}
+
+struct LightingCase {
+    const char* name;
+    float ambient;
+    Vec4 lightPosition;
+    float radius_sq;
+    float intensity;
+    Vec4 normal;
+    Pixel scene;
+    Pixel expected;  // the spare byte is the one LitPixels held before
+};
+
+void PrintTo(const LightingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+const LightingCase LIGHTING_CASES[] = {
+    {"light straight along the normal", 0.5f, {0, 0, 10, 0}, 1000, 1, UP, {200, 240, 100, 7}, {233, 255, 116, 9}},
+    {"full byte under one light alone", 0.0f, {0, 0, 10, 0}, 1000, 1, UP, {255, 3, 0, 7}, {170, 2, 0, 9}},
+    {"pixel exactly at the reach", 0.5f, {0, 0, 10, 0}, 100, 1, UP, {200, 240, 100, 7}, {100, 120, 50, 9}},
+    {"pixel just inside the reach", 0.5f, {0, 0, 10, 0}, 100.0001f, 1, UP, {200, 240, 100, 7}, {233, 255, 116, 9}},
+    {"surface facing away", 0.5f, {0, 0, 10, 0}, 1000, 1, {0, 0, -1, 0}, {200, 240, 100, 7}, {100, 120, 50, 9}},
+    {"light along the surface", 0.5f, {10, 0, 0, 0}, 1000, 1, UP, {200, 240, 100, 7}, {100, 120, 50, 9}},
+    // cos 60 degrees = 0.5: B = 0.5 + 0.5 x 0.6666667 x 3 = 1.5.
+    {"light at 60 degrees from the normal", 0.5f, {8.660254f, 0, 5, 0}, 1000, 3, UP, {200, 41, 101, 7}, {255, 61, 151, 9}},
+    {"no fall-off with distance", 0.5f, {0, 0, 14.9f, 0}, 225, 1, UP, {200, 240, 100, 7}, {233, 255, 116, 9}},
+    {"ambient alone, truncated and capped", 1.5f, {0, 0, 10, 0}, 1, 1, UP, {101, 171, 170, 7}, {151, 255, 255, 9}},
+    {"negative ambient gives black", -0.5f, {0, 0, 10, 0}, 1, 1, UP, {200, 240, 100, 7}, {0, 0, 0, 9}},
+    {"negative intensity gives black", 0.5f, {0, 0, 10, 0}, 1000, -1, UP, {200, 240, 100, 7}, {0, 0, 0, 9}},
+    {"a normal that is not a number", 0.5f, {0, 0, 10, 0}, 1000, 1, {NaN, NaN, NaN, 0}, {200, 240, 100, 7}, {100, 120, 50, 9}},
+    {"an ambient that is not a number", NaN, {0, 0, 10, 0}, 1, 1, UP, {200, 0, 100, 7}, {255, 255, 255, 9}},
+};
+
+struct ApplyLightingTest : SmallFrame, ::testing::WithParamInterface<LightingCase> {};
+
+TEST_P(ApplyLightingTest, LitColour)
+{
+    const LightingCase& c = GetParam();
+    Allocate(1, 1);
+    Settings.L_Light_Abmient = c.ambient;
+    ScenePixels[0] = c.scene;
+    PositionBuffer[0] = ORIGIN;
+    NormalBuffer[0] = c.normal;
+    LitPixels[0] = Pixel{1, 2, 3, 9};
+    AddLight(c.lightPosition, c.radius_sq, c.intensity, 1.0f);
+    ApplyLighting();
+    EXPECT_PRED2(SamePixel, LitPixels[0], c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyLightingTest, ::testing::ValuesIn(LIGHTING_CASES), CaseName());
+
+TEST_F(SmallFrame, LightsAddUpAndEachPixelUsesItsOwnPositionAndNormal)
+{
+    Allocate(3, 1);
+    Settings.L_Light_Abmient = 0.25f;
+    FillSurface(Grey(70), 10.0f);
+    PositionBuffer[1] = Vec4{100.0f, 0.0f, 0.0f, 0.0f};  // out of the explosion's reach
+    NormalBuffer[2] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};      // faces away from both
+    AddLight(Vec4{0.0f, 0.0f, 5.0f, 0.0f}, 225.0f, 2.0f, 1.0f);
+    AddLight(Vec4{100.0f, 0.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
+    ApplyLighting();
+    // 70 x (0.25 + 0.6666667 x 2 + 0.6666667 x 0.995037): the global light
+    // is not straight above the first pixel.
+    EXPECT_EQ(LitPixels[0].red, 157);
+    EXPECT_EQ(LitPixels[1].red, 64);  // 70 x (0.25 + 0.6666667)
+    EXPECT_EQ(LitPixels[2].red, 17);  // 70 x 0.25
+}
+
+TEST_F(SmallFrame, TheGlobalLightReachesMostOfTheWorldButNotTheFarCorner)
+{
+    Allocate(2, 1);
+    Settings.L_Light_Abmient = 0.0f;
+    FillSurface(Grey(200), 10.0f);
+    PositionBuffer[0] = Vec4{2048.0f, 2048.0f, 0.0f, 0.0f};
+    PositionBuffer[1] = Vec4{1024.0f, 1024.0f, 0.0f, 0.0f};
+    AddLight(Vec4{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
+    ApplyLighting();
+    EXPECT_EQ(LitPixels[0].green, 0);
+    EXPECT_GT(LitPixels[1].green, 0);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "console/color_table.h"
+#include "small_frame.h"
+#include "test_names.h"
+
+namespace {
+
+const Vec4 GLOBAL_LIGHT = {0.0f, -2048.0f, 1000.0f, 0.0f};
+
+// Every colour table entry names its own index, so a cell tells which
+// pixel colour it came from.
+void FillIndexedColorTable()
+{
+    for (int i = 0; i < COLOR_TABLE_ENTRIES; i++)
+        ColorTable[i] = Cell{(uint8_t)(i & 0xFF), 0, (uint16_t)(i >> 8)};
+}
+
+int EntryOf(Cell cell)
+{
+    return cell.attribute << 8 | cell.character;
+}
+
+struct PostChain : SmallFrame {
+    void SetUp() override
+    {
+        SmallFrame::SetUp();
+        FillIndexedColorTable();
+    }
+    // A varied scene with its spare bytes set, the first and last pixels
+    // under water at level 0.
+    void FillVariedScene()
+    {
+        Settings.waterlevel = 0.0f;
+        for (int32_t i = 0; i < Count(); i++) {
+            ScenePixels[i] = Pixel{(uint8_t)(30 * i + 7), (uint8_t)(255 - 20 * i), (uint8_t)(11 * i * i), (uint8_t)(i + 1)};
+            DepthBuffer[i] = 10.0f * (float)i;
+            PositionBuffer[i] = Vec4{(float)i, 0.0f, 1.0f + (float)i, 0.0f};
+            NormalBuffer[i] = Vec4{0.0f, 0.0f, 1.0f, 0.0f};
+        }
+        PositionBuffer[0].z = -0.5f;
+        PositionBuffer[Count() - 1].z = -3.0f;
+    }
+};
+
+Pixel Tinted(Pixel scene, uint8_t spare)
+{
+    return Pixel{(uint8_t)(scene.blue / 8 + 64), (uint8_t)(scene.green / 10 + 32), (uint8_t)(scene.red / 12), spare};
+}
+
+TEST_F(PostChain, WithEveryPassOffTheOutputIsTheSceneExceptUnderWater)
+{
+    FillVariedScene();
+    RunPostChain();
+    const int32_t last = Count() - 1;
+    EXPECT_PRED2(SamePixel, OutputPixels[0], Tinted(ScenePixels[0], ScenePixels[0].spare));
+    EXPECT_PRED2(SamePixel, OutputPixels[last], Tinted(ScenePixels[last], ScenePixels[last].spare));
+    for (int32_t i = 1; i < last; i++)
+        EXPECT_PRED2(SamePixel, OutputPixels[i], ScenePixels[i]) << "pixel " << i;
+}
+
+TEST_F(PostChain, TheCellsComeFromTheOutputWithTheToneSetting)
+{
+    FillVariedScene();
+    for (int toneMapped = 0; toneMapped < 2; toneMapped++) {
+        Settings.L_HDR_Nonlinear_Tonemaping_Enabled = toneMapped ? 5 : 0;
+        RunPostChain();
+        for (int32_t i = 0; i < Count(); i++) {
+            const Pixel p = OutputPixels[i];
+            const int expected = toneMapped ? ToneLevel(p.red) * 4096 + ToneLevel(p.green) * 64 + ToneLevel(p.blue)
+                                            : (p.red >> 2) * 4096 + (p.green >> 2) * 64 + (p.blue >> 2);
+            EXPECT_EQ(EntryOf(BackCells[i]), expected) << "pixel " << i << ", tone mapping " << toneMapped;
+        }
+    }
+}
+
+struct TintCase {
+    const char* name;
+    int lighting;
+    float height;
+    Pixel expected;
+};
+
+void PrintTo(const TintCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+
+// Scene (blue 255, green 200, red 240, spare 6), water level 2, ambient 0.5.
+const TintCase TINT_CASES[] = {
+    {"below the water", 0, 1.0f, {95, 52, 20, 6}},
+    {"below the water and lit", 1, 1.0f, {95, 52, 20, 6}},
+    {"just below the water", 0, 1.9999999f, {95, 52, 20, 6}},
+    {"at the water surface", 0, 2.0f, {255, 200, 240, 6}},
+    {"at the water surface and lit", 1, 2.0f, {127, 100, 120, 6}},
+};
+
+struct TintTest : PostChain, ::testing::WithParamInterface<TintCase> {};
+
+TEST_P(TintTest, LitPixel)
+{
+    const TintCase& c = GetParam();
+    Allocate(1, 1);
+    Settings.waterlevel = 2.0f;
+    Settings.L_Light_Enabled = c.lighting;
+    Settings.L_Light_Abmient = 0.5f;
+    ScenePixels[0] = Pixel{255, 200, 240, 6};
+    LitPixels[0] = Pixel{0, 0, 0, 6};  // the lighting pass leaves the spare byte
+    PositionBuffer[0] = Vec4{0.0f, 0.0f, c.height, 0.0f};
+    NormalBuffer[0] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};  // away from the global light
+    RunPostChain();
+    EXPECT_PRED2(SamePixel, LitPixels[0], c.expected);
+    EXPECT_PRED2(SamePixel, OutputPixels[0], c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TintTest, ::testing::ValuesIn(TINT_CASES), CaseName());
+
+TEST_F(PostChain, WithFogTheBackgroundShowsUntintedThoughItLiesAtHeightZero)
+{
+    Allocate(2, 1);
+    Settings.waterlevel = 5.0f;
+    Settings.L_Fog_Enabled = 1;
+    Settings.L_Fog_R = 255;
+    FillSurface(Pixel{10, 20, 30, 40}, 100.0f);  // at the view distance, position (0, 0, 0, 0)
+    DepthBuffer[1] = 102.0f;                     // never covered
+    RunPostChain();
+    for (int32_t i = 0; i < 2; i++) {
+        EXPECT_PRED2(SamePixel, LitPixels[i], (Pixel{65, 34, 2, 40})) << "pixel " << i;
+        EXPECT_PRED2(SamePixel, OutputPixels[i], (Pixel{10, 20, 30, 40})) << "pixel " << i;
+    }
+}
+
+TEST_F(PostChain, TheGlobalLightIsAddedEveryFrameWhetherLightingIsOnOrNot)
+{
+    FillSurface(Grey(90), 10.0f);
+    for (int lighting = 0; lighting < 2; lighting++) {
+        Settings.L_Light_Enabled = lighting;
+        LightList.count = 0;
+        AddLight(Vec4{5.0f, 5.0f, 5.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
+        RunPostChain();
+        ASSERT_EQ(LightList.count, 2);
+        const Light& global = LightList.lights[1];
+        EXPECT_EQ(global.position.x, GLOBAL_LIGHT.x);
+        EXPECT_EQ(global.position.y, GLOBAL_LIGHT.y);
+        EXPECT_EQ(global.position.z, GLOBAL_LIGHT.z);
+        EXPECT_EQ(global.position.w, GLOBAL_LIGHT.w);
+        EXPECT_EQ(global.radius_sq, 16777216.0f);
+        EXPECT_EQ(global.intensity, 1.0f);
+        EXPECT_EQ(global.life, 0.0f);
+        AgeLights(1.0f);
+        EXPECT_EQ(LightList.count, 1);
+    }
+}
+
+TEST_F(PostChain, TheGlobalLightLightsTheScene)
+{
+    Allocate(1, 1);
+    Settings.L_Light_Enabled = 1;
+    Settings.L_Light_Abmient = 0.0f;
+    FillSurface(Grey(150), 10.0f);
+    NormalBuffer[0] = Vec4{0.0f, -1.0f, 0.0f, 0.0f};  // toward the light, 2048 away and 1000 up
+    RunPostChain();
+    // 150 x 0.6666667 x 2048 / sqrt(2048^2 + 1000^2)
+    EXPECT_EQ(OutputPixels[0].green, 89);
+}
+
+TEST_F(PostChain, BloomWorksOnTheFoggedPicture)
+{
+    Allocate(4, 4);
+    Settings.L_Fog_Enabled = 1;
+    Settings.L_Fog_R = Settings.L_Fog_G = Settings.L_Fog_B = 255;
+    Settings.L_Bloom_Enabled = 1;
+    Settings.L_Bloom_Threshold = 100;
+    Settings.L_Bloom_High = 0.0625f;
+    FillSurface(Grey(0), 50.0f);
+    RunPostChain();
+    // fog gives trunc(50 x 2.55) = 127, whose glow is 16 x trunc(127 / 16)
+    EXPECT_EQ(OutputPixels[0].green, 127 + 112);
+}
+
+TEST_F(PostChain, TheFlashComesAfterTheBloom)
+{
+    Allocate(4, 4);
+    Settings.L_Bloom_Enabled = 1;
+    Settings.L_Bloom_Threshold = 0;
+    Settings.L_Bloom_High = 0.0625f;
+    FillSurface(Grey(0), 10.0f);
+    DamageFlashTimer = 4.0f;
+    RunPostChain();
+    for (int32_t i = 0; i < Count(); i++)
+        EXPECT_PRED2(SamePixel, OutputPixels[i], (Pixel{0, 0, 160, 0})) << "pixel " << i;
+}
+
+TEST_F(PostChain, TheFlashSaturatesRedAlone)
+{
+    Allocate(3, 1);
+    FillSurface(Pixel{100, 90, 100, 4}, 10.0f);
+    ScenePixels[1].red = 90;
+    ScenePixels[2].red = 94;
+    DamageFlashTimer = 4.0f;
+    RunPostChain();
+    EXPECT_PRED2(SamePixel, OutputPixels[0], (Pixel{100, 90, 255, 4}));
+    EXPECT_PRED2(SamePixel, OutputPixels[1], (Pixel{100, 90, 250, 4}));
+    EXPECT_PRED2(SamePixel, OutputPixels[2], (Pixel{100, 90, 254, 4}));
+}
+
+TEST_F(PostChain, AFlashOfFourLastsThreeFramesOfDtOnePointFive)
+{
+    FillSurface(Grey(0), 10.0f);
+    DamageFlashTimer = 4.0f;
+    dt = 1.5f;
+    const float timerAtStart[] = {4.0f, 2.5f, 1.0f, -0.5f, -0.5f};
+    const bool flashed[] = {true, true, true, false, false};
+    for (int frame = 0; frame < 5; frame++) {
+        EXPECT_EQ(DamageFlashTimer, timerAtStart[frame]) << "frame " << frame;
+        RunPostChain();
+        const int red = flashed[frame] ? 160 : 0;
+        EXPECT_EQ(OutputPixels[0].red, red) << "frame " << frame;
+        EXPECT_EQ(EntryOf(BackCells[0]), (red >> 2) * 4096) << "frame " << frame;
+        AgeLights(dt);
+    }
+}
+
+}  // namespace

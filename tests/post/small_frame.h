@@ -1,0 +1,58 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/player.h"
+#include "app/settings.h"
+#include "console/frame_buffers.h"
+#include "post/lighting.h"
+#include "post/post_chain.h"
+
+// A few pixels of screen with every pass's buffers and settings in a known
+// state: no lights, no flash, every pass off, nothing under water.
+struct SmallFrame : ::testing::Test {
+    void Allocate(int32_t width, int32_t height)
+    {
+        frameWidth = width;
+        frameHeight = height;
+        frameRight = width - 1;
+        frameBottom = height - 1;
+        ResizeConsole();
+    }
+    void SetUp() override
+    {
+        Allocate(4, 2);
+        Settings = SettingsRecord{};
+        Settings.waterlevel = -1000.0f;
+        Settings.view_dist = 100;
+        LightList.count = 0;
+        DamageFlashTimer = 0.0f;
+        dt = 1.0f;
+    }
+    int32_t Count() const { return frameWidth * frameHeight; }
+    // One surface facing up at a height well above the water.
+    void FillSurface(Pixel colour, float depth)
+    {
+        for (int32_t i = 0; i < Count(); i++) {
+            ScenePixels[i] = colour;
+            DepthBuffer[i] = depth;
+            PositionBuffer[i] = Vec4{0.0f, 0.0f, 0.0f, 0.0f};
+            NormalBuffer[i] = Vec4{0.0f, 0.0f, 1.0f, 0.0f};
+        }
+    }
+};
+
+inline Pixel Grey(uint8_t level, uint8_t spare = 0)
+{
+    return Pixel{level, level, level, spare};
+}
+
+inline bool SamePixel(Pixel a, Pixel b)
+{
+    return a.blue == b.blue && a.green == b.green && a.red == b.red && a.spare == b.spare;
+}
+
+inline std::ostream& operator<<(std::ostream& out, Pixel p)
+{
+    return out << "(b " << +p.blue << ", g " << +p.green << ", r " << +p.red << ", spare " << +p.spare << ")";
+}
