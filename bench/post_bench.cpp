@@ -1,0 +1,74 @@
+#include <benchmark/benchmark.h>
+
+#include "app/player.h"
+#include "app/settings.h"
+#include "console/frame_buffers.h"
+#include "post/lighting.h"
+#include "post/post_chain.h"
+
+namespace {
+
+// Settings as the sample config.lua has them, every pass on.
+void EnableEveryPass()
+{
+    Settings.waterlevel = 12.0f;
+    Settings.view_dist = 100;
+    Settings.L_Fog_Enabled = 1;
+    Settings.L_Fog_R = 132;
+    Settings.L_Fog_G = 142;
+    Settings.L_Fog_B = 150;
+    Settings.L_Bloom_Enabled = 1;
+    Settings.L_Bloom_Threshold = 170;
+    Settings.L_Bloom_High = 0.0625f;
+    Settings.L_Bloom_Low = 0.012f;
+    Settings.L_HDR_Nonlinear_Tonemaping_Enabled = 1;
+    Settings.L_Light_Enabled = 1;
+    Settings.L_Light_Abmient = 0.6f;
+}
+
+// Ground that recedes toward the horizon in the top rows, with a strip of
+// water in the middle distance and the background above the horizon.
+void FillScene()
+{
+    const float horizon = (float)frameHeight * 0.3f;
+    for (int32_t r = 0; r < frameHeight; r++) {
+        for (int32_t c = 0; c < frameWidth; c++) {
+            const int32_t i = r * frameWidth + c;
+            const float depth = (float)r < horizon ? (float)Settings.view_dist
+                                                   : 1.0f + 400.0f / ((float)r - horizon + 4.0f);
+            const float height = depth > 30.0f && depth < 40.0f ? 10.0f : 14.0f;
+            ScenePixels[i] = Pixel{(uint8_t)(c * 7), (uint8_t)(120 + r), (uint8_t)(r * 3 + c), 0};
+            DepthBuffer[i] = depth;
+            PositionBuffer[i] = Vec4{1000.0f + 0.05f * (float)(c - frameWidth / 2) * depth, 1000.0f + depth, height, 0.0f};
+            NormalBuffer[i] = Vec4{0.1f, -0.2f, 0.97f, 0.0f};
+        }
+    }
+}
+
+// One frame's chain at the largest screen with every pass on and an
+// explosion lighting the ground just ahead of the eye.
+void BM_PostChain(benchmark::State& state)
+{
+    frameWidth = 240;
+    frameHeight = 130;
+    frameRight = frameWidth - 1;
+    frameBottom = frameHeight - 1;
+    ResizeConsole();
+    EnableEveryPass();
+    FillScene();
+    LightList.count = 0;
+    AddLight(Vec4{1000.0f, 1008.0f, 15.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
+    DamageFlashTimer = 0.0f;
+    for (auto _ : state) {
+        RunPostChain();
+        AgeLights(0.0f);  // removes the global light, keeps the explosion
+        benchmark::DoNotOptimize(BackCells[0]);
+    }
+    state.counters["lights"] = (double)LightList.count;
+}
+
+BENCHMARK(BM_PostChain)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
