@@ -1,0 +1,111 @@
+#include "color_table_maker.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "console/palette.h"
+#include "data_kinds.h"
+#include "oklab.h"
+#include "parallel.h"
+
+constexpr uint8_t SPACE = 0x20;
+
+// Code page 437's shade blocks and the share of the cell their foreground covers.
+struct Shade {
+    uint8_t character;
+    float coverage;
+};
+constexpr Shade SHADES[] = {{0xB0, 0.25f}, {0xB1, 0.5f}, {0xB2, 0.75f}};
+
+// A dither of two far-apart colours reads as noise, not as their mix; this
+// much of their distance is charged to it, so a plain cell nearly as close wins.
+constexpr float DITHER_PENALTY = 0.03f;
+
+struct Candidate {
+    Cell cell;
+    Lab look;
+    float penalty;
+};
+
+static float LinearChannel(uint8_t value) { return SrgbToLinear(value / 255.0f); }
+
+static Lab PaletteLook(int color)
+{
+    const PaletteColor c = ConsolePalette[color];
+    return LinearToOklab(LinearChannel(c.red), LinearChannel(c.green), LinearChannel(c.blue));
+}
+
+// The eye averages a shaded cell in linear light.
+static Lab MixedLook(int fg, int bg, float coverage)
+{
+    const PaletteColor f = ConsolePalette[fg], b = ConsolePalette[bg];
+    auto mix = [&](uint8_t x, uint8_t y) {
+        return LinearChannel(x) * coverage + LinearChannel(y) * (1.0f - coverage);
+    };
+    return LinearToOklab(mix(f.red, b.red), mix(f.green, b.green), mix(f.blue, b.blue));
+}
+
+static std::vector<Candidate> ListCandidates()
+{
+    std::vector<Candidate> list;
+    for (int c = 0; c < 16; c++)
+        list.push_back({{SPACE, 0, (uint16_t)(c << 4 | c)}, PaletteLook(c), 0.0f});
+    for (int fg = 0; fg < 16; fg++)
+        for (int bg = fg + 1; bg < 16; bg++)
+            for (const Shade& shade : SHADES) {
+                const float spread = LabDistance(PaletteLook(fg), PaletteLook(bg));
+                const float busy = 4.0f * shade.coverage * (1.0f - shade.coverage);
+                list.push_back({{shade.character, 0, (uint16_t)(bg << 4 | fg)},
+                                MixedLook(fg, bg, shade.coverage), DITHER_PENALTY * spread * busy});
+            }
+    return list;
+}
+
+static Cell ClosestCell(const std::vector<Candidate>& candidates, Lab target)
+{
+    const Candidate* best = &candidates[0];
+    float bestScore = 1e30f;
+    for (const Candidate& c : candidates) {
+        const float score = LabDistance(c.look, target) + c.penalty;
+        if (score < bestScore) {
+            bestScore = score;
+            best = &c;
+        }
+    }
+    return best->cell;
+}
+
+void MakeColorTable(Cell* table)
+{
+    const std::vector<Candidate> candidates = ListCandidates();
+    // Level 63 stands for full intensity, so that white meets the white cell.
+    float linear[COLOR_LEVELS];
+    for (int level = 0; level < COLOR_LEVELS; level++)
+        linear[level] = SrgbToLinear(level / 63.0f);
+    ParallelFor(COLOR_LEVELS, [&](int r) {
+        for (int g = 0; g < COLOR_LEVELS; g++)
+            for (int b = 0; b < COLOR_LEVELS; b++)
+                table[r * 4096 + g * 64 + b] =
+                    ClosestCell(candidates, LinearToOklab(linear[r], linear[g], linear[b]));
+    });
+}
+
+bool WriteColorTable(const std::string& path)
+{
+    std::vector<Cell> table(COLOR_CELLS);
+    MakeColorTable(table.data());
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(table.data(), sizeof(Cell), table.size(), out) == table.size();
+    return std::fclose(out) == 0 && written;
+}
+
+int MakeColorTableFile(const KindContext& context)
+{
+    const std::string path = DataPath(context, "data\\color.oxa");
+    if (!WriteColorTable(path))
+        SaveFailed(path);
+    CountFile(context);
+    return 1;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "canvas.h"
+#include "data_set.h"
+
+// What every maker of one kind of file gets: where to write, the options,
+// and a counter of finished files for the progress line.
+struct KindContext {
+    std::string root;
+    const DataOptions* options;
+    std::atomic<int>* finished;
+    int total;
+};
+
+// The file's place on disk for its name in the game (backslashes).
+std::string DataPath(const KindContext& context, const char* gamePath);
+
+// Writing a file can only fail for reasons outside the generator (a full
+// disk); these end the program with a message naming the file.
+[[noreturn]] void SaveFailed(const std::string& path);
+void SaveBmp(const KindContext& context, const char* gamePath, const Canvas& canvas);
+void MakeFolder(const KindContext& context, const char* gamePath);
+
+// A file is finished: moves the progress line on.
+void CountFile(const KindContext& context);
+
+// Each makes one kind of file and returns how many it wrote.
+int MakeColorTableFile(const KindContext& context);
+int MakeTerrainMaps(const KindContext& context);

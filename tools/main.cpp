@@ -1,0 +1,44 @@
+// murkmoor_data [--seed N] [--quick] [--if-stale] FOLDER
+// Makes the game's data set in FOLDER (normally "data"), with the monster
+// frame counts of config.lua in the working directory.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/settings.h"
+#include "data_set.h"
+
+static int Usage()
+{
+    std::fprintf(stderr, "usage: murkmoor_data [--seed N] [--quick] [--if-stale] FOLDER\n");
+    return 2;
+}
+
+int main(int argc, char** argv)
+{
+    DataOptions options;
+    bool onlyIfStale = false;
+    for (int i = 1; i < argc; i++) {
+        if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
+            options.seed = (uint32_t)std::strtoul(argv[++i], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--quick"))
+            options.quick = true;
+        else if (!std::strcmp(argv[i], "--if-stale"))
+            onlyIfStale = true;
+        else if (argv[i][0] != '-' && options.folder.empty())
+            options.folder = argv[i];
+        else
+            return Usage();
+    }
+    if (options.folder.empty())
+        return Usage();
+    ReadSettings();
+    for (int set = 0; set < FIGURE_SETS; set++)
+        for (int animation = 0; animation < FIGURE_ANIMATIONS; animation++)
+            options.frameCounts[set][animation] =
+                std::clamp(Settings.MonsterFrameCounts[set][animation], 0, MAX_FIGURE_FRAMES);
+    if (onlyIfStale && IsDataCurrent(options))
+        return 0;
+    return MakeDataSet(options) ? 0 : 1;
+}
