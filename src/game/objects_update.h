@@ -6,4 +6,6 @@
 extern bool nearMonsterFlag;
 
 void UpdateWorldObjects();
-void UpdateMonster(WorldObject* monster);
+
+// Returns whether the monster is within view_dist of the figure.
+bool UpdateMonster(WorldObject* monster);

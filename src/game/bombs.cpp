@@ -1,0 +1,77 @@
+#include "game/bombs.h"
+
+#include "app/player.h"
+#include "app/settings.h"
+#include "game/camera.h"
+#include "world/terrain.h"
+
+constexpr float THROW_SIDE_OFFSET = -0.5f;  // to the figure's right
+constexpr float THROW_HEIGHT = 1.0f;
+constexpr int FLIGHT_SUB_STEPS = 10;
+constexpr float GRAVITY = 0.2f;
+constexpr float FUSE_BURN = 0.1f;  // dt is in tenths of a second
+constexpr float EXPLOSION_FRAME_RATE = 2.0f;
+constexpr float EXPLOSION_FRAMES = 11.0f;
+
+void ThrowBomb()
+{
+    // A full block refuses the bomb rather than write past its end.
+    if (ObjectCount >= ObjectCapacity)
+        return;
+    Vec4 p = PointAhead();
+    Vec4 l = LeftVector();
+    WorldObject* b = &WorldObjects[ObjectCount];
+    b->position = {p.x + l.x * THROW_SIDE_OFFSET, p.y + l.y * THROW_SIDE_OFFSET, p.z + l.z * THROW_SIDE_OFFSET, 0.0f};
+    b->position.z = TerrainHeightAt(b->position.x, b->position.y) + THROW_HEIGHT;
+    b->fuse = Settings.L_BombThrowTimer;
+    b->kind = KindBomb;
+    Vec4 f = ForwardVector();
+    float speed = Settings.L_BombThrowHor;
+    b->velocity = {f.x * speed, f.y * speed, f.z * speed + Settings.L_BombThrowVert, 0.0f};
+    ObjectCount += 1;
+}
+
+void UpdateBomb(WorldObject* bomb)
+{
+    bomb->fuse -= FUSE_BURN * dt;
+    if (bomb->fuse <= 0.0f)
+        Detonate(bomb);
+    else
+        FlightStep(bomb, FlightHook{nullptr, nullptr});
+}
+
+// No bounce and no sliding: touching the ground stops the object dead.
+void FlightStep(WorldObject* object, FlightHook hook)
+{
+    Vec4& p = object->position;
+    Vec4& v = object->velocity;
+    if (p.z <= TerrainHeightAt(p.x, p.y))
+        return;
+    float step = 0.1f * dt;
+    for (int i = 0; i < FLIGHT_SUB_STEPS; i++) {
+        p.x += v.x * step;
+        p.y += v.y * step;
+        p.z += v.z * step;
+        p.w = 0.0f;
+        if (TerrainHeightAt(p.x, p.y) >= p.z) {
+            if (hook.landing)
+                hook.landing(object);
+            p.z = TerrainHeightAt(p.x, p.y);
+            v.x = v.y = v.z = 0.0f;
+        }
+        if (hook.sub_step)
+            hook.sub_step(object);
+    }
+    v.z -= GRAVITY * dt;
+    v.w = 0.0f;
+}
+
+bool StepExplosion(int32_t index)
+{
+    WorldObject* explosion = &WorldObjects[index];
+    explosion->anim_clock += EXPLOSION_FRAME_RATE * dt;
+    if (explosion->anim_clock < EXPLOSION_FRAMES)
+        return false;
+    RemoveWorldObject(index);
+    return true;
+}

@@ -1,0 +1,173 @@
+#include "game/camera.h"
+
+#include "app/player.h"
+#include "app/settings.h"
+#include "game/bombs.h"
+#include "game/vector_math.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "screens/start_menu.h"
+#include "world/terrain.h"
+
+float throwCooldown;
+float moveDamping;
+int32_t screenCentreX;
+int32_t screenCentreY;
+
+constexpr float WALK_SPEED = 0.6f;
+constexpr float TURN_SPEED = 0.2f;
+constexpr float MOUSE_TURN = 0.01f;
+constexpr float DAMPING_CAP = 100.0f;
+constexpr float EYE_ABOVE_GROUND = 3.5f;
+constexpr float EYE_ABOVE_WATER = 2.0f;
+constexpr float FIGURE_DISTANCE = 3.0f;
+constexpr float THROW_INTERVAL = 5.0f;
+constexpr float WORLD_SIZE = 2048.0f;
+
+Vec4 ForwardVector()
+{
+    return HeadingVector(Player.yaw);
+}
+
+Vec4 LeftVector()
+{
+    return HeadingVector(Player.yaw + HALF_PI);
+}
+
+Vec4 PointAhead()
+{
+    Vec4 f = ForwardVector();
+    const Vec4& p = Player.position;
+    return {p.x + f.x * FIGURE_DISTANCE, p.y + f.y * FIGURE_DISTANCE, p.z + f.z * FIGURE_DISTANCE, 0.0f};
+}
+
+// A group's second key is asked for only when its first is not held.
+static bool GroupHeld(int first, int second)
+{
+    return PlatformKeyState(first) != 0 || PlatformKeyState(second) != 0;
+}
+
+// The horizontal mouse offset from the desktop centre; the cursor goes back there.
+static int32_t ReadMouseTurn()
+{
+    screenCentreX = PlatformDesktopWidth() / 2;
+    screenCentreY = PlatformDesktopHeight() / 2;
+    int32_t x, y;
+    PlatformGetCursor(&x, &y);
+    PlatformSetCursor(screenCentreX, screenCentreY);
+    return x - screenCentreX;
+}
+
+static Vec4 WalkStep(Vec4 direction)
+{
+    Vec4 unit = Normalized3(direction);
+    float length = WALK_SPEED * dt;
+    return {unit.x * length, unit.y * length, unit.z * length, 0.0f};
+}
+
+// Speed left over by the damping, which then decays.
+static float DampedSpeed()
+{
+    float damping = 0.01f * moveDamping;
+    float speed = 1.0f - damping + 0.1f * damping;
+    moveDamping = (float)((double)moveDamping * 0.95);
+    return speed;
+}
+
+// Each held group starts again from the current position: moves never add up.
+static void Walk(int first, int second, float heading, Vec4 step, float speed, Vec4* candidate)
+{
+    if (!GroupHeld(first, second))
+        return;
+    Player.move_heading = heading;
+    moveDamping += dt;
+    if (moveDamping > DAMPING_CAP)
+        moveDamping = DAMPING_CAP;
+    const Vec4& p = Player.position;
+    *candidate = {p.x + step.x * speed, p.y + step.y * speed, p.z + step.z * speed, 0.0f};
+    Player.figure_time += dt;
+}
+
+static void WalkByKeys(Vec4 forwardStep, Vec4 leftStep)
+{
+    float speed = DampedSpeed();
+    float yaw = Player.yaw;
+    Vec4 candidate = Player.position;
+    Walk(KeyUp, 'W', yaw, forwardStep, speed, &candidate);
+    Walk(KeyDown, 'S', yaw + PI, forwardStep, -speed, &candidate);
+    Walk('Z', 'A', yaw + HALF_PI, leftStep, speed, &candidate);
+    Walk('X', 'D', yaw - HALF_PI, leftStep, -speed, &candidate);
+    if (Settings.waterlevel > TerrainHeightAt(candidate.x, candidate.y))
+        return;  // no walking into water
+    Player.position = candidate;
+}
+
+static void Turn(int32_t mouseTurn)
+{
+    if (GroupHeld(KeyLeft, 'Q')) {
+        Player.yaw += TURN_SPEED * dt;
+        Player.figure_time += dt;
+    }
+    if (GroupHeld(KeyRight, 'E')) {
+        Player.yaw -= TURN_SPEED * dt;
+        Player.figure_time += dt;
+    }
+    if (mouseTurn != 0)
+        Player.yaw -= MOUSE_TURN * (float)mouseTurn;
+    while (Player.yaw < 0.0f)
+        Player.yaw += TWO_PI;
+    while (Player.yaw >= TWO_PI)
+        Player.yaw -= TWO_PI;
+}
+
+// Both ends of [0, 2048] are allowed; 2048 falls on texel 0.
+static void WrapPosition()
+{
+    Vec4& p = Player.position;
+    while (p.x > WORLD_SIZE)
+        p.x -= WORLD_SIZE;
+    while (p.y > WORLD_SIZE)
+        p.y -= WORLD_SIZE;
+    while (p.y < 0.0f)
+        p.y += WORLD_SIZE;
+    while (p.x < 0.0f)
+        p.x += WORLD_SIZE;
+}
+
+static void SetEyeHeight()
+{
+    Vec4& p = Player.position;
+    float ground = TerrainHeightAt(p.x, p.y) + EYE_ABOVE_GROUND;
+    float lowest = Settings.waterlevel + EYE_ABOVE_WATER;
+    p.z = lowest > ground ? lowest : ground;
+}
+
+static void Throw()
+{
+    if (PlatformKeyState(KeySpace) != 0) {
+        Player.move_heading = Player.yaw;
+        if (throwCooldown <= 0.0f) {
+            Player.throwing = 1;
+            Player.figure_time = 0.0f;
+            ThrowBomb();
+            throwCooldown = THROW_INTERVAL;
+        }
+    }
+    if (throwCooldown > 0.0f)
+        throwCooldown -= dt;
+}
+
+void UpdatePlayerInput()
+{
+    int32_t mouseTurn = ReadMouseTurn();
+    // Taken before the menu can reset dt: a walk in this pass keeps them.
+    Vec4 forwardStep = WalkStep(ForwardVector());
+    Vec4 leftStep = WalkStep(LeftVector());
+    if (PlatformKeyState(KeyEscape) != 0)
+        RunStartMenu();
+    WalkByKeys(forwardStep, leftStep);
+    Turn(mouseTurn);
+    WrapPosition();
+    SetEyeHeight();
+    Throw();
+}

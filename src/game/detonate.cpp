@@ -1,0 +1,127 @@
+#include <cmath>
+
+#include "app/player.h"
+#include "app/random.h"
+#include "game/bombs.h"
+#include "game/falling.h"
+#include "game/vector_math.h"
+#include "post/lighting.h"
+#include "sound/sound.h"
+#include "world/terrain.h"
+
+constexpr int CRATER_RADIUS = 4;
+constexpr int CRATER_RADIUS_SQ = CRATER_RADIUS * CRATER_RADIUS;
+constexpr int NORMALS_RADIUS = 5;  // one texel beyond the crater's slopes
+constexpr float LIGHT_RADIUS_SQ = 225.0f;
+constexpr float LIGHT_INTENSITY = 5.0f;
+constexpr float LIGHT_LIFE = 1.0f;
+constexpr float BLAST_RADIUS = 4.0f;
+constexpr uint8_t KILL_BLOOD_RED = 235;
+constexpr float KILL_THROW = 0.1f;
+constexpr float BLAST_LIFT = 0.01f;
+constexpr int TAUNT_CHANCE = 10;
+constexpr int TAUNT_COUNT = 6;
+
+static uint8_t CraterShade(int base)
+{
+    return (uint8_t)(base + Rand() % 22);
+}
+
+// The bowl reaches 1.5 below the bomb at its centre; the ground is only lowered.
+static void DigCraterTexel(Vec4 bomb, int i, int j)
+{
+    double depth = 0.75 * std::sqrt((double)(CRATER_RADIUS_SQ - i * i - j * j));
+    float floor = (float)((double)bomb.z - depth + 1.5);
+    if (floor < 0.0f)
+        floor = 0.0f;
+    Texel& texel = TerrainMap[TexelIndex((int)(bomb.x + (float)i), (int)(bomb.y + (float)j))];
+    float height = (float)texel.height * 0.25f;
+    if (height >= floor)
+        height = floor;
+    texel.height = (uint8_t)(int)(height * 4.0f);
+    int base = 64 + Rand() % 32;
+    texel.red = CraterShade(base);
+    texel.green = CraterShade(base);
+    texel.blue = CraterShade(base);
+}
+
+static void DigCrater(Vec4 bomb)
+{
+    for (int i = -CRATER_RADIUS; i <= CRATER_RADIUS; i++)
+        for (int j = -CRATER_RADIUS; j <= CRATER_RADIUS; j++)
+            if (i * i + j * j <= CRATER_RADIUS_SQ)
+                DigCraterTexel(bomb, i, j);
+}
+
+static void RecomputeCraterNormals(Vec4 bomb)
+{
+    for (int a = -NORMALS_RADIUS; a <= NORMALS_RADIUS; a++)
+        for (int c = -NORMALS_RADIUS; c <= NORMALS_RADIUS; c++)
+            ComputeTexelNormal((int)(bomb.x + (float)a) & TERRAIN_MASK, (int)(bomb.y + (float)c) & TERRAIN_MASK);
+}
+
+// A monster is lifted gently and dies; an old corpse is thrown ten times harder.
+static void HitBody(WorldObject* body, Vec4 bomb, float dist)
+{
+    for (int a = 0; a <= 1; a++)
+        for (int c = 0; c <= 1; c++)
+            PaintBlood(body->position.x + (float)a, body->position.y + (float)c, KILL_BLOOD_RED);
+    Vec4 away = {body->position.x - bomb.x, body->position.y - bomb.y, body->position.z - bomb.z, 0.0f};
+    float length = dist + NORMALIZE_EPSILON;
+    Vec4 e = {away.x / length, away.y / length, away.z / length, 0.0f};
+    body->velocity = {e.x, e.y, 1.0f, 0.0f};
+    body->position.z += BLAST_LIFT;
+    if (body->kind != KindMonster)
+        return;
+    Player.frags += 1;
+    body->velocity = {KILL_THROW * e.x, KILL_THROW * e.y, KILL_THROW, 0.0f};
+    body->kind = KindCorpse;
+    if (Rand() % TAUNT_CHANCE == 0)
+        PlaySoundAt(TauntSounds[Rand() % TAUNT_COUNT], Player.position);
+}
+
+static void LoosenLeaves(int32_t treeId)
+{
+    for (int32_t m = 0; m < ObjectCount; m++) {
+        WorldObject* leaves = &WorldObjects[m];
+        if (leaves->kind == KindLeaves && leaves->parent_tree == treeId) {
+            leaves->kind = KindLooseLeaves;
+            leaves->velocity = {0.0f, 0.0f, 0.0f, 0.0f};
+        }
+    }
+}
+
+// Bombs and explosions are left alone: no chain reactions, and the player is never hurt.
+static void Blast(Vec4 bomb)
+{
+    // The count is read anew each time: a tree's removal moves the last object into its slot.
+    for (int32_t k = 0; k < ObjectCount;) {
+        WorldObject* o = &WorldObjects[k];
+        Vec4 away = {o->position.x - bomb.x, o->position.y - bomb.y, o->position.z - bomb.z, 0.0f};
+        float dist = Length3(away);
+        if (dist > BLAST_RADIUS) {
+            k++;
+        } else if (o->kind == KindMonster || o->kind == KindCorpse) {
+            HitBody(o, bomb, dist);
+            k++;
+        } else if (o->kind == KindTree) {
+            int32_t treeId = o->tree_id;
+            RemoveWorldObject(k);
+            LoosenLeaves(treeId);
+        } else {
+            k++;
+        }
+    }
+}
+
+void Detonate(WorldObject* bomb)
+{
+    Vec4 at = bomb->position;
+    DigCrater(at);
+    RecomputeCraterNormals(at);
+    AddLight(at, LIGHT_RADIUS_SQ, LIGHT_INTENSITY, LIGHT_LIFE);
+    PlaySoundAt(BoomSound, at);
+    bomb->kind = KindExplosion;
+    bomb->anim_clock = 0.0f;
+    Blast(at);
+}

@@ -1,0 +1,37 @@
+#include "game/falling.h"
+
+#include "app/random.h"
+#include "game/bombs.h"
+#include "sound/sound.h"
+#include "world/terrain.h"
+
+constexpr uint8_t TRAIL_BLOOD_RED = 230;
+
+void PaintBlood(float x, float y, uint8_t red)
+{
+    Texel& texel = TerrainMap[TexelIndex((int)x, (int)y)];
+    texel.red = red;
+    texel.green = (uint8_t)(Rand() % 64);
+    texel.blue = (uint8_t)(Rand() % 64);
+}
+
+// Only a corpse that sinks below the ground splats, not one that arrives exactly on it.
+static void CorpseLands(WorldObject* corpse)
+{
+    const Vec4& p = corpse->position;
+    if (TerrainHeightAt(p.x, p.y) > p.z)
+        PlaySoundAt(SplatSound, Vec4{p.x, p.y, p.z, 0.0f});
+}
+
+static void CorpseBleeds(WorldObject* corpse)
+{
+    PaintBlood(corpse->position.x, corpse->position.y, TRAIL_BLOOD_RED);
+}
+
+void UpdateFalling(WorldObject* object)
+{
+    if (object->kind == KindCorpse)
+        FlightStep(object, FlightHook{CorpseLands, CorpseBleeds});
+    else
+        FlightStep(object, FlightHook{nullptr, nullptr});
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cmath>
+
+#include "app/vec4.h"
+
+constexpr float NORMALIZE_EPSILON = 1e-7f;
+constexpr float PI = 3.1415927f;
+constexpr float HALF_PI = 1.5707964f;
+constexpr float TWO_PI = 6.2831855f;
+
+inline float Length3(Vec4 v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// Divides by the length plus a little, so a zero vector stays zero.
+inline Vec4 Normalized3(Vec4 v)
+{
+    float length = Length3(v) + NORMALIZE_EPSILON;
+    return {v.x / length, v.y / length, v.z / length, 0.0f};
+}
+
+// The unit direction an angle faces: 0 looks along +y, growing turns left.
+inline Vec4 HeadingVector(float angle)
+{
+    return Normalized3({-std::sin(angle), std::cos(angle), 0.0f, 0.0f});
+}

@@ -1,0 +1,327 @@
+#include <cmath>
+#include <set>
+
+#include "console/frame_buffers.h"
+#include "game/bombs.h"
+#include "game/vector_math.h"
+#include "game_fixture.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "world/assets.h"
+
+class PlayerControlTest : public GameTest {
+protected:
+    void Hold(int key) { HeadlessSetKey(key, true); }
+    void Release(int key) { HeadlessSetKey(key, false); }
+
+    float StepLength(Vec4 before)
+    {
+        float dx = Player.position.x - before.x;
+        float dy = Player.position.y - before.y;
+        return std::sqrt(dx * dx + dy * dy);
+    }
+};
+
+struct KeyCase {
+    int key;
+    float dx, dy;        // expected walk at yaw 0, dt 1, no damping
+    float heading;       // expected move_heading
+    float yaw;           // expected yaw after the pass
+};
+
+TEST_F(PlayerControlTest, EveryKeyOfEveryGroupWalksOrTurnsItsWay)
+{
+    const float TURNED_RIGHT = TWO_PI - 0.2f;
+    const KeyCase cases[] = {
+        {KeyUp, 0, 0.6f, 0, 0},        {'W', 0, 0.6f, 0, 0},
+        {KeyDown, 0, -0.6f, PI, 0},    {'S', 0, -0.6f, PI, 0},
+        {'Z', -0.6f, 0, HALF_PI, 0},   {'A', -0.6f, 0, HALF_PI, 0},
+        {'X', 0.6f, 0, -HALF_PI, 0},   {'D', 0.6f, 0, -HALF_PI, 0},
+        {KeyLeft, 0, 0, -1, 0.2f},     {'Q', 0, 0, -1, 0.2f},
+        {KeyRight, 0, 0, -1, TURNED_RIGHT}, {'E', 0, 0, -1, TURNED_RIGHT},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        SetUp();
+        Player.move_heading = -1;
+        Hold(c.key);
+        UpdatePlayerInput();
+        EXPECT_NEAR(Player.position.x, 1024.0f + c.dx, 1e-4);
+        EXPECT_NEAR(Player.position.y, 1024.0f + c.dy, 1e-4);
+        EXPECT_FLOAT_EQ(Player.move_heading, c.heading);
+        EXPECT_NEAR(Player.yaw, c.yaw, 1e-6);
+        EXPECT_FLOAT_EQ(Player.figure_time, 1.0f);
+        Release(c.key);
+    }
+}
+
+TEST_F(PlayerControlTest, TwoWalkGroupsMoveOnlyByTheLastButBothDamp)
+{
+    Hold(KeyUp);
+    Hold('A');
+    UpdatePlayerInput();
+    EXPECT_NEAR(Player.position.x, 1024.0f - 0.6f, 1e-4);
+    EXPECT_NEAR(Player.position.y, 1024.0f, 1e-4);
+    EXPECT_FLOAT_EQ(moveDamping, 2.0f);
+    EXPECT_FLOAT_EQ(Player.figure_time, 2.0f);
+    EXPECT_FLOAT_EQ(Player.move_heading, HALF_PI);
+}
+
+// While the first key of a group is held the second is not asked for, so a
+// tap of the second key is still pending when the first is let go.
+TEST_F(PlayerControlTest, SecondKeyIsAskedForOnlyWithoutTheFirst)
+{
+    Hold('W');
+    Release('W');
+    Hold(KeyUp);
+    UpdatePlayerInput();
+    Release(KeyUp);
+    float y = Player.position.y;
+    UpdatePlayerInput();
+    EXPECT_GT(Player.position.y, y + 0.3f);
+    y = Player.position.y;
+    UpdatePlayerInput();
+    EXPECT_FLOAT_EQ(Player.position.y, y);
+}
+
+struct WaterCase {
+    uint8_t ahead;  // height byte of every texel from column 1025 on
+    bool walks;
+};
+
+TEST_F(PlayerControlTest, WaterRefusesTheMoveButDampingAndFigureStillGrow)
+{
+    const WaterCase cases[] = {{0, false}, {19, false}, {20, true}, {DRY_HEIGHT, true}};
+    for (const WaterCase& c : cases) {
+        SCOPED_TRACE(c.ahead);
+        SetUp();
+        ShapeGround([&](int32_t, int32_t ty) { return ty >= 1025 ? c.ahead : DRY_HEIGHT; });
+        Player.position.y = 1024.6f;
+        Hold(KeyUp);
+        UpdatePlayerInput();
+        EXPECT_EQ(Player.position.y > 1025.0f, c.walks);
+        EXPECT_FLOAT_EQ(Player.position.x, 1024.0f);
+        EXPECT_FLOAT_EQ(moveDamping, 1.0f);
+        EXPECT_FLOAT_EQ(Player.figure_time, 1.0f);
+        Release(KeyUp);
+    }
+}
+
+struct DampingCase {
+    float damping;
+    float step;
+};
+
+TEST_F(PlayerControlTest, DampingShortensTheStepDownToATenth)
+{
+    const DampingCase cases[] = {{0, 0.6f}, {20, 0.6f * 0.82f}, {100, 0.06f}};
+    for (const DampingCase& c : cases) {
+        SCOPED_TRACE(c.damping);
+        SetUp();
+        moveDamping = c.damping;
+        Hold(KeyUp);
+        Vec4 before = Player.position;
+        UpdatePlayerInput();
+        EXPECT_NEAR(StepLength(before), c.step, 1e-4);
+        Release(KeyUp);
+    }
+}
+
+TEST_F(PlayerControlTest, WalkingAtTenFramesASecondSettlesTheDampingAtTwenty)
+{
+    Hold(KeyUp);
+    Vec4 before = Player.position;
+    for (int pass = 0; pass < 300; pass++) {
+        before = Player.position;
+        UpdatePlayerInput();
+    }
+    EXPECT_NEAR(moveDamping, 20.0f, 1e-3);
+    EXPECT_NEAR(StepLength(before), 0.6f * 0.82f, 1e-4);
+}
+
+TEST_F(PlayerControlTest, DampingIsCappedAtOneHundred)
+{
+    moveDamping = 100.0f;
+    dt = 10.0f;
+    Hold(KeyUp);
+    Hold(KeyDown);
+    UpdatePlayerInput();
+    EXPECT_FLOAT_EQ(moveDamping, 100.0f);
+}
+
+struct MouseCase {
+    int32_t dx;
+    float yaw_before;
+    float yaw_after;
+};
+
+TEST_F(PlayerControlTest, MouseTurnsByItsOffsetFromTheCentreWhateverDtIs)
+{
+    const MouseCase cases[] = {{0, 1.0f, 1.0f}, {100, 2.0f, 1.0f}, {-50, 1.0f, 1.5f}, {100, 0.5f, TWO_PI - 0.5f}};
+    for (const MouseCase& c : cases) {
+        SCOPED_TRACE(c.dx);
+        SetUp();
+        dt = 0.0f;
+        Player.yaw = c.yaw_before;
+        HeadlessMoveCursor(c.dx, 37);
+        UpdatePlayerInput();
+        EXPECT_NEAR(Player.yaw, c.yaw_after, 1e-5);
+        EXPECT_EQ(screenCentreX, PlatformDesktopWidth() / 2);
+        EXPECT_EQ(screenCentreY, PlatformDesktopHeight() / 2);
+        int32_t x, y;
+        PlatformGetCursor(&x, &y);
+        EXPECT_EQ(x, screenCentreX);
+        EXPECT_EQ(y, screenCentreY);
+    }
+}
+
+struct WrapCase {
+    float before;
+    float after;
+};
+
+TEST_F(PlayerControlTest, YawWrapsIntoOneTurn)
+{
+    const WrapCase cases[] = {{TWO_PI, 0.0f}, {-0.1f, TWO_PI - 0.1f}, {7.0f, 7.0f - TWO_PI}, {3.0f, 3.0f}};
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(c.before);
+        Player.yaw = c.before;
+        UpdatePlayerInput();
+        EXPECT_FLOAT_EQ(Player.yaw, c.after);
+        EXPECT_GE(Player.yaw, 0.0f);
+        EXPECT_LT(Player.yaw, TWO_PI);
+    }
+}
+
+TEST_F(PlayerControlTest, PositionWrapsIntoTheWorldWithBothEndsAllowed)
+{
+    const WrapCase cases[] = {{2048.0f, 2048.0f}, {2048.5f, 0.5f}, {-0.25f, 2047.75f}, {0.0f, 0.0f}};
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(c.before);
+        Player.position.x = c.before;
+        Player.position.y = 100.0f;
+        UpdatePlayerInput();
+        EXPECT_FLOAT_EQ(Player.position.x, c.after);
+        Player.position.x = 100.0f;
+        Player.position.y = c.before;
+        UpdatePlayerInput();
+        EXPECT_FLOAT_EQ(Player.position.y, c.after);
+    }
+}
+
+struct EyeCase {
+    uint8_t ground;
+    float eye;
+};
+
+TEST_F(PlayerControlTest, EyeStaysAboveGroundAndNeverSinksBelowTheWaterFloor)
+{
+    // Water at 5.0: the eye stays at least 7.0 high.
+    const EyeCase cases[] = {{DRY_HEIGHT, DRY_GROUND + 3.5f}, {16, 7.5f}, {14, 7.0f}, {12, 7.0f}, {0, 7.0f}};
+    for (const EyeCase& c : cases) {
+        SCOPED_TRACE(c.ground);
+        ShapeGround([&](int32_t, int32_t) { return c.ground; });
+        Player.position.z = 50.0f;
+        UpdatePlayerInput();
+        EXPECT_FLOAT_EQ(Player.position.z, c.eye);
+    }
+}
+
+TEST_F(PlayerControlTest, WalkingOutOfDeepWaterOntoDryGroundIsAllowed)
+{
+    ShapeGround([](int32_t, int32_t ty) { return ty >= 1025 ? DRY_HEIGHT : (uint8_t)0; });
+    Player.position.y = 1024.5f;
+    Hold(KeyUp);
+    UpdatePlayerInput();
+    EXPECT_FLOAT_EQ(Player.position.y, 1025.1f);
+}
+
+// The menu resets dt; the steps taken before it still carry this pass's walk.
+TEST_F(PlayerControlTest, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
+{
+    uint8_t black[4] = {};
+    Image title = {1, 1, 4, black, black};
+    TitleImages[0] = TitleImages[1] = &title;
+    ChangeFrameSize(4, 2);
+    moveDamping = 10.0f;
+    Hold(KeyEscape);
+    Hold(KeyUp);
+    Hold(KeyLeft);
+    UpdatePlayerInput();
+    EXPECT_EQ(dt, 0.0f);
+    EXPECT_NEAR(Player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
+    EXPECT_FLOAT_EQ(moveDamping, 9.5f);
+    EXPECT_EQ(Player.yaw, 0.0f);
+    EXPECT_EQ(Player.figure_time, 0.0f);
+}
+
+TEST_F(PlayerControlTest, HoldingSpaceThrowsAtOnceThenEveryFiveDtUnits)
+{
+    dt = 0.5f;
+    Player.yaw = 1.0f;
+    Hold(KeySpace);
+    std::set<int> throwPasses;
+    for (int pass = 0; pass <= 30; pass++) {
+        Player.figure_time = 3.0f;
+        int32_t count = ObjectCount;
+        UpdatePlayerInput();
+        if (ObjectCount > count) {
+            throwPasses.insert(pass);
+            EXPECT_EQ(Player.throwing, 1);
+            EXPECT_EQ(Player.figure_time, 0.0f);
+        }
+        EXPECT_FLOAT_EQ(Player.move_heading, 1.0f);
+    }
+    EXPECT_EQ(throwPasses, (std::set<int>{0, 10, 20, 30}));
+    EXPECT_FLOAT_EQ(throwCooldown, 4.5f);
+    Release(KeySpace);
+    UpdatePlayerInput();
+    EXPECT_FLOAT_EQ(throwCooldown, 4.0f);
+}
+
+struct ThrowCase {
+    float yaw;
+    Vec4 bomb;      // where the bomb starts
+    float vx, vy;   // its horizontal speed
+};
+
+TEST_F(PlayerControlTest, BombLeavesBesideTheFigureOneAboveTheGround)
+{
+    const ThrowCase cases[] = {
+        {0.0f, {1024.5f, 1027.0f, DRY_GROUND + 1.0f, 0.0f}, 0.0f, 2.0f},
+        {HALF_PI, {1021.0f, 1024.5f, DRY_GROUND + 1.0f, 0.0f}, -2.0f, 0.0f},
+    };
+    for (const ThrowCase& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        SetUp();
+        Settings.L_BombThrowHor = 2.0f;
+        Settings.L_BombThrowVert = 0.75f;
+        Player.yaw = c.yaw;
+        ThrowBomb();
+        ASSERT_EQ(ObjectCount, 1);
+        const WorldObject& bomb = WorldObjects[0];
+        EXPECT_EQ(bomb.kind, KindBomb);
+        EXPECT_NEAR(bomb.position.x, c.bomb.x, 1e-4);
+        EXPECT_NEAR(bomb.position.y, c.bomb.y, 1e-4);
+        EXPECT_FLOAT_EQ(bomb.position.z, c.bomb.z);
+        EXPECT_FLOAT_EQ(bomb.fuse, 3.0f);
+        EXPECT_NEAR(bomb.velocity.x, c.vx, 1e-6);
+        EXPECT_NEAR(bomb.velocity.y, c.vy, 1e-6);
+        EXPECT_FLOAT_EQ(bomb.velocity.z, 0.75f);
+    }
+}
+
+// The block is exactly as large as its capacity, so a write past it would
+// be caught by the address sanitizer.
+TEST_F(PlayerControlTest, AFullBlockRefusesTheThrow)
+{
+    std::vector<WorldObject> full(3);
+    WorldObjects = full.data();
+    ObjectCapacity = 3;
+    ObjectCount = 3;
+    Hold(KeySpace);
+    UpdatePlayerInput();
+    EXPECT_EQ(ObjectCount, 3);
+    EXPECT_EQ(Player.throwing, 1);
+    EXPECT_FLOAT_EQ(throwCooldown, 4.0f);
+}
