@@ -26,14 +26,11 @@ static float TriangleScale(float p, float q)
     return 1.0f / (std::sqrt(p * p + q * q + 1.0f * 1.0f) + 1e-7f);
 }
 
-// Slopes are in raw height steps per texel, four times the geometry's.
-void ComputeTexelNormal(int32_t tx, int32_t ty)
+// From the height differences to the neighbours at x + 1 (a), y + 1 (b),
+// x - 1 (c) and y - 1 (d): the four triangle normals round the texel, each
+// made unit length, summed and made unit length again.
+static inline Vec4 NormalOfSlopes(float a, float b, float c, float d)
 {
-    const int32_t h0 = HeightStep(tx, ty);
-    const float a = (float)(HeightStep(tx + 1, ty) - h0);
-    const float b = (float)(HeightStep(tx, ty + 1) - h0);
-    const float c = (float)(HeightStep(tx - 1, ty) - h0);
-    const float d = (float)(HeightStep(tx, ty - 1) - h0);
     const float k1 = TriangleScale(-a, -b);
     const float k2 = TriangleScale(-a, d);
     const float k3 = TriangleScale(c, -b);
@@ -42,7 +39,18 @@ void ComputeTexelNormal(int32_t tx, int32_t ty)
     const float y = k1 * -b + k2 * d + k3 * -b + k4 * d;
     const float z = k1 + k2 + k3 + k4;
     const float length = std::sqrt(x * x + y * y + z * z) + 1e-7f;
-    NormalMap[TexelIndex(tx, ty)] = Vec4{x / length, y / length, z / length, 0.0f};
+    return Vec4{x / length, y / length, z / length, 0.0f};
+}
+
+// Slopes are in raw height steps per texel, four times the geometry's.
+void ComputeTexelNormal(int32_t tx, int32_t ty)
+{
+    const int32_t h0 = HeightStep(tx, ty);
+    const float a = (float)(HeightStep(tx + 1, ty) - h0);
+    const float b = (float)(HeightStep(tx, ty + 1) - h0);
+    const float c = (float)(HeightStep(tx - 1, ty) - h0);
+    const float d = (float)(HeightStep(tx, ty - 1) - h0);
+    NormalMap[TexelIndex(tx, ty)] = NormalOfSlopes(a, b, c, d);
 }
 
 // Texel row tx comes from stored row 2047 - tx, so the top of each picture
@@ -59,11 +67,23 @@ static void CopyPictureRows(int32_t firstRow, int32_t endRow)
     }
 }
 
+// ComputeTexelNormal over whole rows; inside a row the columns need no
+// mask, which lets the loop vectorise.
 static void ComputeNormalRows(int32_t firstRow, int32_t endRow)
 {
-    for (int32_t tx = firstRow; tx < endRow; tx++)
-        for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
-            ComputeTexelNormal(tx, ty);
+    for (int32_t tx = firstRow; tx < endRow; tx++) {
+        const Texel* row = TerrainMap + (size_t)tx * TERRAIN_SIZE;
+        const Texel* next = TerrainMap + (size_t)((tx + 1) & TERRAIN_MASK) * TERRAIN_SIZE;
+        const Texel* prev = TerrainMap + (size_t)((tx - 1) & TERRAIN_MASK) * TERRAIN_SIZE;
+        Vec4* normals = NormalMap + (size_t)tx * TERRAIN_SIZE;
+        ComputeTexelNormal(tx, 0);
+        for (int32_t ty = 1; ty < TERRAIN_MASK; ty++) {
+            const int32_t h0 = row[ty].height;
+            normals[ty] = NormalOfSlopes((float)(next[ty].height - h0), (float)(row[ty + 1].height - h0),
+                                         (float)(prev[ty].height - h0), (float)(row[ty - 1].height - h0));
+        }
+        ComputeTexelNormal(tx, TERRAIN_MASK);
+    }
 }
 
 // Every texel is written by exactly one worker from inputs no worker

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +51,7 @@ inline std::vector<uint8_t> StoredRows(int32_t width, int32_t height, const Pixe
 inline std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, const PixelFunction& pixel)
 {
     const std::vector<uint8_t> rows = StoredRows(width, height, pixel);
-    std::vector<uint8_t> bytes(54, 0);
+    std::vector<uint8_t> bytes(54 + rows.size(), 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
     PutU32(bytes, 2, (uint32_t)(54 + rows.size()));
@@ -61,7 +62,7 @@ inline std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, const PixelFu
     PutU16(bytes, 26, 1);
     PutU16(bytes, 28, 24);
     PutU32(bytes, 34, (uint32_t)rows.size());
-    bytes.insert(bytes.end(), rows.begin(), rows.end());
+    std::copy(rows.begin(), rows.end(), bytes.begin() + 54);
     return bytes;
 }
 

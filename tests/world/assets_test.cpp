@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "bmp_builder.h"
+#include "platform/platform.h"
+#include "support/stdout_to_stderr.h"
+#include "world/assets.h"
+#include "world/terrain.h"
+
+namespace {
+
+struct Entry {
+    std::string path;  // as the game names it
+    Image** slot;
+};
+
+std::string Numbered(const char* format, int a, int b = 0, int c = 0)
+{
+    char path[PATH_BUFFER_SIZE];
+    FormatPath(path, format, a, b, c);
+    return path;
+}
+
+// The pictures after the monster frames, in the order the game reads them.
+std::vector<Entry> OtherPicturesInOrder()
+{
+    std::vector<Entry> entries = {
+        {"data\\bomb.bmp", &BombImage},
+        {"data\\body.bmp", &BodyImage},
+        {"data\\menu\\title1.bmp", &TitleImages[0]},
+        {"data\\menu\\title2.bmp", &TitleImages[1]},
+        {"data\\menu\\gameover.bmp", &GameOverImage},
+        {"data\\menu\\victory.bmp", &VictoryImage},
+        {"data\\lcm.bmp", &ColorMapImage},
+        {"data\\lhm.bmp", &HeightMapImage},
+        {"data\\background.bmp", &BackgroundImage},
+    };
+    for (int i = 1; i <= 11; i++)
+        entries.push_back({Numbered("data\\boom\\%d.bmp", i), &ExplosionFrames[i - 1]});
+    entries.push_back({"data\\tree1.bmp", &TreeImages[0]});
+    entries.push_back({"data\\leaves1.bmp", &LeavesImages[0]});
+    entries.push_back({"data\\tree2.bmp", &TreeImages[1]});
+    entries.push_back({"data\\leaves2.bmp", &LeavesImages[1]});
+    entries.push_back({"data\\tuya.bmp", &ThujaImage});
+    entries.push_back({"data\\mushroom.bmp", &MushroomImage});
+    return entries;
+}
+
+// Every picture of the catalogue in the order the game reads them, for
+// the frame counts in Settings.
+std::vector<Entry> CatalogueInOrder()
+{
+    std::vector<Entry> entries;
+    for (int set = 0; set < MONSTER_SETS; set++)
+        for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
+            for (int frame = 0; frame < Settings.MonsterFrameCounts[set][animation]; frame++)
+                entries.push_back({Numbered("data\\mon_%d\\monster_%d_%d.bmp", set + 1, animation + 1, frame + 1),
+                                   &MonsterFrames[set][animation][frame]});
+    const std::vector<Entry> others = OtherPicturesInOrder();
+    entries.insert(entries.end(), others.begin(), others.end());
+    return entries;
+}
+
+bool IsTerrainMap(const Entry& entry)
+{
+    return entry.slot == &ColorMapImage || entry.slot == &HeightMapImage;
+}
+
+// Picture number id tells itself by its first pixel.
+void WritePicture(const Entry& entry, int id, int32_t width, int32_t height)
+{
+    const Bgr mark{(uint8_t)id, (uint8_t)(id >> 8), 0};
+    WriteBytes(PlatformFilePath(entry.path.c_str()), MakeBmp(width, height, [mark](int32_t c, int32_t r) {
+                   return c == 0 && r == 0 ? mark : Bgr{1, 1, 1};
+               }));
+}
+
+void WritePicture(const Entry& entry, int id)
+{
+    const int32_t size = IsTerrainMap(entry) ? TERRAIN_SIZE : 3;
+    WritePicture(entry, id, size, size);
+}
+
+void WriteCatalogue(const std::vector<Entry>& entries)
+{
+    for (size_t i = 0; i < entries.size(); i++)
+        WritePicture(entries[i], (int)i);
+}
+
+int IdOf(const Image* image)
+{
+    return image->pixels[0] | image->pixels[1] << 8;
+}
+
+void SetAllFrameCounts(int32_t count)
+{
+    for (auto& set : Settings.MonsterFrameCounts)
+        for (int32_t& animation : set)
+            animation = count;
+}
+
+// Before a reload: the loaded pictures stay reachable, the frame table
+// empty, as it is when the game starts.
+void ForgetCatalogue()
+{
+    for (auto& set : MonsterFrames)
+        for (auto& animation : set)
+            for (Image*& frame : animation) {
+                if (frame)
+                    KeepImage(frame);
+                frame = nullptr;
+            }
+    for (const Entry& entry : OtherPicturesInOrder())
+        if (*entry.slot)
+            KeepImage(*entry.slot);
+}
+
+void ExpectLoadAssetsToEndWith(const std::string& message)
+{
+    EXPECT_EXIT(
+        {
+            StdoutToStderr();
+            LoadAssets();
+        },
+        ::testing::ExitedWithCode(1), message);
+}
+
+struct Assets : ::testing::Test {
+    void SetUp() override
+    {
+        ForgetCatalogue();
+        std::filesystem::remove_all("data");
+        SetAllFrameCounts(1);
+    }
+};
+
+TEST_F(Assets, ReadsEveryPictureInOrderIntoItsSlot)
+{
+    const std::vector<Entry> entries = CatalogueInOrder();
+    ASSERT_EQ(entries.size(), 90u + 9u + 11u + 4u + 2u);
+    EXPECT_EQ(entries.front().path, "data\\mon_1\\monster_1_1.bmp");
+    EXPECT_EQ(entries[89].path, "data\\mon_9\\monster_10_1.bmp");
+
+    // With the first k pictures in place, loading stops at picture k.
+    for (size_t k = 0; k < entries.size(); k++) {
+        ExpectLoadAssetsToEndWith("Cannot load the picture " + PlatformFilePath(entries[k].path.c_str()) +
+                                  ": the file is missing");
+        WritePicture(entries[k], (int)k);
+    }
+    LoadAssets();
+    for (size_t k = 0; k < entries.size(); k++) {
+        ASSERT_NE(*entries[k].slot, nullptr) << entries[k].path;
+        EXPECT_EQ(IdOf(*entries[k].slot), (int)k) << entries[k].path;
+    }
+    EXPECT_EQ(ExplosionFrames[10]->width, 3);
+}
+
+TEST_F(Assets, FrameCountsSayHowManyFramesEachAnimationReads)
+{
+    Settings.MonsterFrameCounts[0][0] = 3;
+    Settings.MonsterFrameCounts[0][8] = 0;
+    Settings.MonsterFrameCounts[4][2] = -1;
+    Settings.MonsterFrameCounts[7][3] = MONSTER_FRAMES;
+    Settings.MonsterFrameCounts[8][9] = 2;
+    const std::vector<Entry> entries = CatalogueInOrder();
+    WriteCatalogue(entries);
+    LoadAssets();
+
+    for (size_t k = 0; k < entries.size(); k++)
+        EXPECT_EQ(IdOf(*entries[k].slot), (int)k) << entries[k].path;
+    for (int set = 0; set < MONSTER_SETS; set++)
+        for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
+            for (int frame = 0; frame < MONSTER_FRAMES; frame++)
+                EXPECT_EQ(MonsterFrames[set][animation][frame] != nullptr,
+                          frame < Settings.MonsterFrameCounts[set][animation])
+                    << set << ", " << animation << ", " << frame;
+}
+
+TEST_F(Assets, RefusesMoreFramesThanTheTableHolds)
+{
+    WriteCatalogue(CatalogueInOrder());
+    Settings.MonsterFrameCounts[2][5] = MONSTER_FRAMES + 1;
+    ExpectLoadAssetsToEndWith("Monster set 3, animation 6 has 33 frames; at most 32 are possible");
+}
+
+TEST_F(Assets, RefusesTerrainMapsSmallerThan2048Square)
+{
+    const std::vector<Entry> entries = CatalogueInOrder();
+    WriteCatalogue(entries);
+    for (size_t k = 0; k < entries.size(); k++) {
+        if (!IsTerrainMap(entries[k]))
+            continue;
+        const std::string path = PlatformFilePath(entries[k].path.c_str());
+        WritePicture(entries[k], (int)k, TERRAIN_SIZE, TERRAIN_SIZE - 1);
+        ExpectLoadAssetsToEndWith("The terrain map " + path + " is 2048 x 2047 pixels; it must be at least 2048 x 2048");
+        WritePicture(entries[k], (int)k, TERRAIN_SIZE - 1, TERRAIN_SIZE + 5);
+        ExpectLoadAssetsToEndWith("The terrain map " + path + " is 2047 x 2053 pixels");
+        WritePicture(entries[k], (int)k);
+    }
+}
+
+}  // namespace
