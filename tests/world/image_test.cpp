@@ -167,7 +167,7 @@ TEST(LoadImage, RefusesAMissingFileOrAFolder)
         const char* reason;
     } cases[] = {
         {(Fixtures() / "missing.bmp").string(), "missing or cannot be opened"},
-        {Fixtures().string(), "cannot be read"},
+        {Fixtures().string(), "cannot be"},  // opened or read, as the host allows
     };
     for (const auto& c : cases) {
         EXPECT_EXIT(
