@@ -1,3 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
+#include "world/image.h"
+
+// Draws every world object as a sprite facing the camera, writes each
+// object's camera coordinates into its view and advances the walking
+// animation of every monster drawn.
 void RenderWorldObjects();
+
+// Which of a character's eight direction animations the camera sees: 0 when
+// the character faces the camera, 4 when it shows its back.
+int32_t ViewedDirection(float yaw, float heading);
+
+// Picture number trunc(clock) modulo the animation's frame count.
+const Image* AnimationFrame(int32_t set, int32_t animation, float clock);

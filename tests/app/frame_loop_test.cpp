@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "app/player.h"
+#include "app/settings.h"
+#include "console/frame_buffers.h"
+#include "platform/headless/headless.h"
+#include "render/picture_fixture.h"
+#include "render/terrain_fixture.h"
+#include "world/world_objects.h"
+
+namespace {
+
+constexpr int32_t W = 80;
+constexpr int32_t H = 25;
+constexpr float WATER = 5.0f;
+constexpr float TWO_PI_F = 6.2831855f;
+
+// What the scene buffers held when a frame was handed over.
+struct SceneShot {
+    float dt;
+    std::vector<Pixel> scene;
+    std::vector<float> depth;
+    std::vector<Vec4> position;
+    std::vector<Vec4> normal;
+    int32_t throwing;
+
+    size_t At(int32_t column, int32_t row) const { return (size_t)row * W + column; }
+    int32_t CodeAt(int32_t column, int32_t row) const { return CodeOf(scene[At(column, row)]); }
+};
+
+class FrameLoop : public testing::Test {
+protected:
+    TestCatalogue catalogue;
+    std::vector<WorldObject> objects{4};
+    std::vector<SceneShot> shots;
+
+    static void SetUpTestSuite()
+    {
+        SetUpSettings();
+        ChangeFrameSize(W, H);
+        FillFlatTerrain(8, {40, 50, 60});  // height 2.0, under the water
+    }
+
+    static void SetUpSettings()
+    {
+        Settings = SettingsRecord{};
+        Settings.view_dist = 100;
+        Settings.waterlevel = WATER;
+        Settings.L_Light_Abmient = 1.0f;
+        for (auto& set : Settings.MonsterFrameCounts)
+            for (int32_t& count : set)
+                count = 8;
+        Settings.MonsterFrameCounts[8][9] = 6;
+    }
+
+    void SetUp() override
+    {
+        HeadlessReset();
+        // Picture column x shows code x, so the panorama's placement can be read.
+        catalogue.pictures.emplace_back(5 * W, 10, [](int32_t column, int32_t top) {
+            return column == 0 && top == 9 ? KEY_COLOUR : CodeColour(column);
+        });
+        BackgroundImage = &catalogue.pictures.back().image;
+        WorldObjects = objects.data();
+        ObjectCount = 0;
+        Player = PlayerRecord{};
+        Player.position = {1000.0f, 1000.0f, WATER + 2.0f, 0.0f};
+        Player.hp = 100;
+    }
+
+    void TearDown() override { HeadlessReset(); }
+
+    // Runs the loop; each hand-over is recorded, then `atFrame` may change
+    // the game. A game still running after `limit` frames is ended.
+    void Run(int limit = 10, std::function<void(uint64_t)> atFrame = nullptr)
+    {
+        HeadlessSetHandOverHook([this, limit, atFrame](uint64_t frame, const Cell*, int32_t, int32_t) {
+            const size_t n = (size_t)W * H;
+            shots.push_back({dt, std::vector<Pixel>(ScenePixels, ScenePixels + n),
+                             std::vector<float>(DepthBuffer, DepthBuffer + n),
+                             std::vector<Vec4>(PositionBuffer, PositionBuffer + n),
+                             std::vector<Vec4>(NormalBuffer, NormalBuffer + n), Player.throwing});
+            if (atFrame)
+                atFrame(frame);
+            if ((int)frame >= limit)
+                Player.hp = 0;
+        });
+        RunFrameLoop();
+    }
+};
+
+struct EndCase {
+    int32_t hp, frags;
+    int frames;  // until the end test lets the loop return
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << "hp " << c.hp << " frags " << c.frags; }
+
+class FrameLoopEnd : public FrameLoop, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(FrameLoopEnd, EndsAtTheEndOfTheFrameThatWinsOrLoses)
+{
+    const EndCase c = GetParam();
+    Player.hp = c.hp;
+    Player.frags = c.frags;
+    Run(3);
+    EXPECT_EQ(shots.size(), (size_t)c.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, FrameLoopEnd,
+                         testing::Values(EndCase{100, 1000, 1}, EndCase{0, 1000, 1}, EndCase{-20, 1000, 1},
+                                         EndCase{0, 0, 1}, EndCase{-3, 999, 1}, EndCase{1, 999, 3},
+                                         EndCase{100, 1500, 1}));
+
+TEST_F(FrameLoop, FirstFrameHasNoTimeThenTheClockRuns)
+{
+    HeadlessSetClock(0xFFFFFFF0u);  // the counter wraps during the game
+    HeadlessSetClockStep(40);
+    Run(3);
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_EQ(shots[0].dt, 0.0f);
+    EXPECT_FLOAT_EQ(shots[1].dt, 0.4f);
+    EXPECT_FLOAT_EQ(shots[2].dt, 0.4f);
+    EXPECT_EQ(frameTimeNow, 0xFFFFFFF0u + 120u);
+}
+
+// The panorama shows in the top row, far above the water's horizon.
+std::vector<int32_t> TopRowCodes(const SceneShot& shot)
+{
+    std::vector<int32_t> codes;
+    for (int32_t column = 0; column < W; column++)
+        codes.push_back(shot.CodeAt(column, 0));
+    return codes;
+}
+
+struct PanoramaCase {
+    float yaw;
+    int32_t leftFirst;  // picture column shown at screen column 0
+    int32_t leftLast;   // last screen column of the copy at the left edge
+    int32_t rightEdge;  // screen column of the other copy's left edge
+};
+void PrintTo(const PanoramaCase& c, std::ostream* os) { *os << "yaw " << c.yaw; }
+
+class FramePanorama : public FrameLoop, public testing::WithParamInterface<PanoramaCase> {};
+
+TEST_P(FramePanorama, TwoCopiesOfTheStripCoverTheScreen)
+{
+    const PanoramaCase c = GetParam();
+    Player.yaw = c.yaw;
+    Player.hp = 0;
+    Run();
+    const std::vector<int32_t> codes = TopRowCodes(shots[0]);
+    for (int32_t column = 0; column < W; column++) {
+        const int32_t want = column <= c.leftLast ? c.leftFirst + column : column - c.rightEdge;
+        EXPECT_EQ(codes[column], want) << column;
+    }
+    const size_t corner = shots[0].At(W - 1, 0);
+    EXPECT_EQ(shots[0].depth[corner], 100.0f);
+    EXPECT_EQ(shots[0].position[corner].x, 0.0f);
+    EXPECT_EQ(shots[0].position[corner].z, 0.0f);
+    EXPECT_NEAR(shots[0].normal[corner].x, std::sin(c.yaw), 1e-6f);
+    EXPECT_NEAR(shots[0].normal[corner].y, -std::cos(c.yaw), 1e-6f);
+}
+
+// The strip is 5 x 80 = 400 wide; B = 400 yaw / 2 pi. At B = 30.5 both
+// copies show, the left one drawn last over the shared column 30.
+INSTANTIATE_TEST_SUITE_P(
+    Yaws, FramePanorama,
+    testing::Values(PanoramaCase{0.0f, 0, W - 1, W},
+                    PanoramaCase{std::nextafter(TWO_PI_F, 0.0f), 0, W - 1, W},
+                    PanoramaCase{(400.0f - 10.5f) / 400.0f * TWO_PI_F, 10, W - 1, W},
+                    PanoramaCase{30.5f / 400.0f * TWO_PI_F, 369, 30, 30}));
+
+// The figure is the nearest thing drawn: depth 3 ahead of the eye.
+std::vector<size_t> FigurePixels(const SceneShot& shot)
+{
+    std::vector<size_t> pixels;
+    for (size_t p = 0; p < shot.depth.size(); p++)
+        if (std::fabs(shot.depth[p] - 3.0f) < 1e-4f)
+            pixels.push_back(p);
+    return pixels;
+}
+
+TEST_F(FrameLoop, FigureStandsOnTheWaterSurfaceNotTheSeaFloor)
+{
+    Player.yaw = 0.9f;
+    Player.move_heading = 0.9f;
+    Player.figure_time = 3.7f;
+    Player.hp = 0;
+    Run();
+    const SceneShot& shot = shots[0];
+    const std::vector<size_t> pixels = FigurePixels(shot);
+    // 25 rows high, 33 wide, cut by the bottom edge.
+    ASSERT_GT(pixels.size(), 300u);
+    for (size_t p : pixels) {
+        EXPECT_FLOAT_EQ(shot.position[p].z, WATER + 0.01f);
+        EXPECT_NEAR(shot.position[p].x, 1000.0f - 3.0f * std::sin(0.9f), 1e-3f);
+        EXPECT_NEAR(shot.position[p].y, 1000.0f + 3.0f * std::cos(0.9f), 1e-3f);
+        EXPECT_EQ(shot.normal[p].z, 0.0f);
+    }
+    // Walking forward shows the figure's back, animation 4, frame 3.
+    EXPECT_EQ(shot.CodeAt(W / 2, H - 5), MonsterCode(8, 4, 3));
+}
+
+TEST_F(FrameLoop, FigureOnDryLandStandsOnTheGround)
+{
+    FillFlatTerrain(40, {40, 50, 60});  // height 10.0
+    Player.position.z = 13.5f;
+    Player.hp = 0;
+    Run();
+    FillFlatTerrain(8, {40, 50, 60});
+    const std::vector<size_t> pixels = FigurePixels(shots[0]);
+    ASSERT_FALSE(pixels.empty());
+    for (size_t p : pixels)
+        EXPECT_FLOAT_EQ(shots[0].position[p].z, 10.01f);
+}
+
+TEST_F(FrameLoop, ThrowAnimationRunsUntilItsFramesArePlayed)
+{
+    HeadlessSetClockStep(40);  // dt 0.4: the figure's clock gains 0.6 a frame
+    Player.throwing = 1;
+    Player.figure_time = 5.0f;
+    Run(3);
+    ASSERT_EQ(shots.size(), 3u);
+    // 5.0, then 5.6: still the throw; 6.2 passes the 6 frames of animation 9.
+    EXPECT_EQ(shots[0].CodeAt(W / 2, H - 5), MonsterCode(8, 9, 5));
+    EXPECT_EQ(shots[1].CodeAt(W / 2, H - 5), MonsterCode(8, 9, 5));
+    EXPECT_EQ(shots[1].throwing, 1);
+    EXPECT_EQ(shots[2].throwing, 0);
+    EXPECT_EQ(shots[2].CodeAt(W / 2, H - 5), MonsterCode(8, 4, 6));
+}
+
+}  // namespace

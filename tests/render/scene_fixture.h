@@ -46,9 +46,11 @@ struct TestImage {
 constexpr Rgb KEY_COLOUR = {1, 2, 3};
 inline Rgb PlaceColour(int32_t column, int32_t top) { return {(uint8_t)column, (uint8_t)top, 200}; }
 
-// Installs W x H buffers of its own in place of the game's, filled with a
+// W x H buffers of its own in place of the game's, filled with a
 // recognisable background.
 struct TestScreen {
+    int32_t width;
+    int32_t height;
     std::vector<Pixel> scene;
     std::vector<float> depth;
     std::vector<Vec4> position;
@@ -58,13 +60,30 @@ struct TestScreen {
     static constexpr float FAR = 1000.0f;
     static constexpr Vec4 UNSET = {-1.0f, -2.0f, -3.0f, -4.0f};
 
-    TestScreen(int32_t width, int32_t height)
+    TestScreen(int32_t w, int32_t h) : width(w), height(h)
     {
-        const size_t count = (size_t)width * height;
+        const size_t count = (size_t)w * h;
         scene.assign(count, BACKGROUND);
         depth.assign(count, FAR);
         position.assign(count, UNSET);
         normal.assign(count, UNSET);
+        Install();
+    }
+    ~TestScreen()
+    {
+        if (ScenePixels != scene.data())
+            return;  // another screen is in use now
+        ScenePixels = nullptr;
+        DepthBuffer = nullptr;
+        PositionBuffer = nullptr;
+        NormalBuffer = nullptr;
+    }
+    TestScreen(const TestScreen&) = delete;
+    TestScreen& operator=(const TestScreen&) = delete;
+
+    // Points the game's buffers and frame size at this screen.
+    void Install()
+    {
         frameWidth = width;
         frameHeight = height;
         frameRight = width - 1;
@@ -74,17 +93,8 @@ struct TestScreen {
         PositionBuffer = position.data();
         NormalBuffer = normal.data();
     }
-    ~TestScreen()
-    {
-        ScenePixels = nullptr;
-        DepthBuffer = nullptr;
-        PositionBuffer = nullptr;
-        NormalBuffer = nullptr;
-    }
-    TestScreen(const TestScreen&) = delete;
-    TestScreen& operator=(const TestScreen&) = delete;
 
-    size_t At(int32_t column, int32_t row) const { return (size_t)row * frameWidth + column; }
+    size_t At(int32_t column, int32_t row) const { return (size_t)row * width + column; }
     bool Untouched(size_t p) const
     {
         return std::memcmp(&scene[p], &BACKGROUND, sizeof(Pixel)) == 0 && depth[p] == FAR &&

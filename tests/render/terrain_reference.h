@@ -1,0 +1,8 @@
+#pragma once
+
+#include "app/vec4.h"
+
+// The terrain march read line by line: every sampler called for every
+// sample, every row found by multiplying, no shortcuts. The renderer must
+// leave exactly the same buffers.
+void ReferenceRenderTerrain(Vec4 eye, Vec4 direction);

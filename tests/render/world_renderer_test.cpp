@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/player.h"
+#include "app/settings.h"
+#include "render/picture_fixture.h"
+#include "render/world_renderer.h"
+#include "world/world_objects.h"
+
+namespace {
+
+constexpr float PI_F = 3.1415927f;
+// At the origin, so that an object's depth is exactly the offset given.
+constexpr Vec4 EYE = {0.0f, 0.0f, 20.0f, 0.0f};
+
+// The drawn square of one depth: its corners, or nothing.
+struct Square {
+    int32_t left = -1, top = -1, right = -1, bottom = -1;
+    bool operator==(const Square&) const = default;
+};
+void PrintTo(const Square& s, std::ostream* os)
+{
+    *os << s.left << "," << s.top << " .. " << s.right << "," << s.bottom;
+}
+
+Square DrawnAt(const TestScreen& screen, float depth)
+{
+    Square s;
+    for (int32_t row = 0; row < screen.height; row++)
+        for (int32_t column = 0; column < screen.width; column++)
+            if (screen.depth[screen.At(column, row)] == depth) {
+                if (s.left < 0 || column < s.left)
+                    s.left = column;
+                if (s.top < 0)
+                    s.top = row;
+                s.right = std::max(s.right, column);
+                s.bottom = row;
+            }
+    return s;
+}
+
+class WorldRendering : public testing::Test {
+protected:
+    TestScreen screen{160, 70};
+    TestCatalogue catalogue;
+    std::vector<WorldObject> objects;
+
+    void SetUp() override
+    {
+        Settings.view_dist = 100;
+        for (auto& set : Settings.MonsterFrameCounts)
+            for (int32_t& count : set)
+                count = 8;
+        Player.position = EYE;
+        Player.yaw = 0.0f;
+        dt = 0.0f;
+        objects.reserve(16);
+    }
+    void TearDown() override
+    {
+        WorldObjects = nullptr;
+        ObjectCount = 0;
+    }
+
+    // Looking along +y with yaw 0: lateral is dx, depth dy, height dz.
+    WorldObject& Add(ObjectKind kind, float lateral, float depth, float dz)
+    {
+        WorldObject object{};
+        object.kind = kind;
+        object.position = {EYE.x + lateral, EYE.y + depth, EYE.z + dz, 0.25f};
+        object.view = {9.0f, 9.0f, 9.0f, 9.0f};
+        objects.push_back(object);
+        return objects.back();
+    }
+    void Render()
+    {
+        WorldObjects = objects.data();
+        ObjectCount = (int32_t)objects.size();
+        RenderWorldObjects();
+    }
+    int32_t CodeAtCentre() const { return CodeOf(screen.scene[screen.At(80, 30)]); }
+};
+
+TEST_F(WorldRendering, TreeAndMushroomAtDepthThirtyOnAWideScreen)
+{
+    // 3 x 70 x 3 / 30 = 21 pixels square; xo = 0.75 x 160 x 4 / 30 = 16,
+    // yo = 70 x -3.5 / 30, so the bottom edge lands on row 35 + 8.17.
+    Add(KindTree, 4.0f, 30.0f, -3.5f).variant = 1;
+    Render();
+    EXPECT_EQ(DrawnAt(screen, 30.0f), (Square{85, 22, 105, 42}));
+    EXPECT_EQ(CodeOf(screen.scene[screen.At(95, 30)]), CodeTree1);
+
+    TestScreen second(160, 70);
+    objects.clear();
+    Add(KindMushroom, 4.0f, 30.0f, -3.5f);
+    Render();
+    // trunc(7 x 0.3) = 2, the same bottom-centre point.
+    EXPECT_EQ(DrawnAt(second, 30.0f), (Square{94, 41, 95, 42}));
+}
+
+struct DepthCase {
+    float depth;
+    bool drawn;
+};
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << "depth " << c.depth; }
+
+class WorldDepthRange : public WorldRendering, public testing::WithParamInterface<DepthCase> {};
+
+TEST_P(WorldDepthRange, OnlyObjectsBetweenATenthAndTheViewDistanceAreDrawn)
+{
+    const DepthCase c = GetParam();
+    Add(KindMonster, 0.0f, c.depth, -1.0f).anim_clock = 2.5f;
+    dt = 1.0f;
+    Render();
+    EXPECT_EQ(objects[0].view.x, 0.0f);
+    EXPECT_EQ(objects[0].view.y, c.depth);
+    EXPECT_EQ(objects[0].view.z, -1.0f);
+    EXPECT_EQ(DrawnAt(screen, c.depth) != Square{}, c.drawn);
+    EXPECT_EQ(objects[0].anim_clock, c.drawn ? 2.5f + 0.18f : 2.5f);
+}
+
+// 0.1f is a little more than a tenth, so the double comparison lets it in.
+INSTANTIATE_TEST_SUITE_P(Depths, WorldDepthRange,
+                         testing::Values(DepthCase{-0.5f, false}, DepthCase{-50.0f, false}, DepthCase{0.0f, false},
+                                         DepthCase{std::nextafter(0.1f, 0.0f), false}, DepthCase{0.1f, true},
+                                         DepthCase{2.0f, true}, DepthCase{std::nextafter(100.0f, 0.0f), true},
+                                         DepthCase{100.0f, false}, DepthCase{150.0f, false}));
+
+TEST_F(WorldRendering, ViewTurnsWithTheYaw)
+{
+    // Looking along -x, +y is to the right.
+    Player.yaw = PI_F / 2.0f;
+    WorldObject& object = Add(KindThuja, 0.0f, 0.0f, 1.5f);
+    object.position.x = EYE.x - 10.0f;
+    object.position.y = EYE.y + 2.0f;
+    Render();
+    EXPECT_NEAR(objects[0].view.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(objects[0].view.y, 10.0f, 1e-5f);
+    EXPECT_EQ(objects[0].view.z, 1.5f);
+    EXPECT_NE(DrawnAt(screen, objects[0].view.y), Square{});
+}
+
+struct DirectionCase {
+    float yaw, heading;
+    int32_t direction;
+};
+void PrintTo(const DirectionCase& c, std::ostream* os) { *os << "yaw " << c.yaw << " heading " << c.heading; }
+
+class MonsterDirection : public WorldRendering, public testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(MonsterDirection, PicksTheAnimationTheCameraSees)
+{
+    const DirectionCase c = GetParam();
+    EXPECT_EQ(ViewedDirection(c.yaw, c.heading), c.direction);
+    Player.yaw = c.yaw;
+    // Straight ahead of the eye, whatever the yaw.
+    WorldObject& monster = Add(KindMonster, 0.0f, 0.0f, 0.0f);
+    monster.position.x = EYE.x - std::sin(c.yaw) * 5.0f;
+    monster.position.y = EYE.y + std::cos(c.yaw) * 5.0f;
+    monster.heading = c.heading;
+    monster.monster_set = 3;
+    monster.anim_clock = 2.0f;
+    Render();
+    EXPECT_EQ(CodeOf(screen.scene[screen.At(80, 25)]), MonsterCode(3, c.direction, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, MonsterDirection,
+    testing::Values(DirectionCase{1.0f + PI_F, 1.0f, 0},       // faces the camera
+                    DirectionCase{1.0f, 1.0f, 4},              // shows its back
+                    DirectionCase{0.0f, 0.0f, 4},              // the wrap from -pi
+                    DirectionCase{2.0f + PI_F / 2.0f, 2.0f, 6},  // a quarter turn
+                    DirectionCase{2.0f - PI_F / 2.0f, 2.0f, 2},
+                    DirectionCase{0.0f, 7.0f, 4},       // a negative turn keeps its low bits
+                    DirectionCase{1.0f + PI_F - 0.1f, 1.0f, 0}));  // just short of a full turn rounds up
+
+TEST_F(WorldRendering, MonsterAnimatesOnlyInViewAndResumesWhereItStopped)
+{
+    Settings.MonsterFrameCounts[2][4] = 3;
+    WorldObject& monster = Add(KindMonster, 0.0f, 6.0f, -1.0f);
+    monster.monster_set = 2;
+    monster.heading = 0.0f;  // its back to the camera: animation 4
+    monster.anim_clock = 2.9f;
+    dt = 1.0f;
+    Render();
+    EXPECT_FLOAT_EQ(objects[0].anim_clock, 3.08f);
+    EXPECT_EQ(CodeAtCentre(), MonsterCode(2, 4, 0));  // frame 3 mod 3
+
+    Player.yaw = PI_F;  // the monster is behind the eye now
+    Render();
+    Render();
+    EXPECT_FLOAT_EQ(objects[0].anim_clock, 3.08f);
+    EXPECT_LT(objects[0].view.y, 0.0f);
+
+    Player.yaw = 0.0f;
+    Render();
+    EXPECT_FLOAT_EQ(objects[0].anim_clock, 3.26f);
+}
+
+TEST_F(WorldRendering, KindsDrawTheirOwnPictures)
+{
+    Settings.MonsterFrameCounts[5][8] = 6;
+    Settings.MonsterFrameCounts[6][8] = 0;
+    struct Case {
+        ObjectKind kind;
+        int32_t set, variant;
+        float clock;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {KindBomb, 0, 0, 0.0f, CodeBomb},
+        {KindCorpse, 5, 0, 0.0f, MonsterCode(5, 8, 5)},  // the last death frame
+        {KindCorpse, 6, 0, 0.0f, CodeBody},             // a set without death frames
+        {KindTree, 0, 0, 0.0f, CodeTree0},
+        {KindLeaves, 0, 1, 0.0f, CodeLeaves1},
+        {KindLooseLeaves, 0, 0, 0.0f, CodeLeaves0},
+        {KindExplosion, 0, 0, 7.9f, CodeExplosion0 + 7},
+        {KindMushroom, 0, 0, 0.0f, CodeMushroom},
+        {KindThuja, 0, 0, 0.0f, CodeThuja},
+    };
+    for (const Case& c : cases) {
+        TestScreen fresh(160, 70);
+        objects.clear();
+        WorldObject& object = Add(c.kind, 0.0f, 8.0f, 0.0f);
+        object.monster_set = c.set;
+        object.variant = c.variant;
+        object.anim_clock = c.clock;
+        Render();
+        EXPECT_EQ(CodeOf(fresh.scene[fresh.At(80, 30)]), c.code) << c.kind;
+        EXPECT_EQ(objects[0].anim_clock, c.clock);
+    }
+}
+
+TEST_F(WorldRendering, SizeFollowsTheKind)
+{
+    // Base size 3 x 70 / 10 = 21 at depth 10.
+    const std::pair<ObjectKind, int32_t> sizes[] = {{KindMonster, 21}, {KindBomb, 10}, {KindCorpse, 21},
+                                                    {KindTree, 63},    {KindExplosion, 42}, {KindMushroom, 6}};
+    for (const auto& [kind, size] : sizes) {
+        TestScreen fresh(160, 70);
+        objects.clear();
+        // High above the eye, so that the square lies on the screen whole.
+        Add(kind, 0.0f, 10.0f, -5.0f);
+        Render();
+        int32_t rows = 0;
+        for (int32_t row = 0; row < 70; row++)
+            rows += fresh.depth[fresh.At(80, row)] == 10.0f;
+        EXPECT_EQ(rows, size) << kind;
+    }
+}
+
+TEST_F(WorldRendering, OtherKindsAreTransformedButNotDrawn)
+{
+    Add((ObjectKind)9, 0.0f, 5.0f, 0.0f);
+    Add((ObjectKind)-1, 1.0f, 6.0f, 0.0f);
+    Render();
+    EXPECT_EQ(objects[0].view.y, 5.0f);
+    EXPECT_EQ(objects[1].view.x, 1.0f);
+    for (size_t p = 0; p < screen.depth.size(); p++)
+        ASSERT_TRUE(screen.Untouched(p));
+}
+
+TEST_F(WorldRendering, LaterObjectCoversAnEarlierOneAtTheSameDepth)
+{
+    Add(KindTree, 0.0f, 12.0f, -2.0f).variant = 0;
+    Add(KindTree, 0.5f, 12.0f, -2.0f).variant = 1;
+    Render();
+    EXPECT_EQ(CodeAtCentre(), CodeTree1);
+}
+
+TEST_F(WorldRendering, EveryPixelOfAnObjectCarriesItsPositionAndFacesTheCamera)
+{
+    Player.yaw = 0.7f;
+    WorldObject& tree = Add(KindTree, 0.0f, 0.0f, -2.0f);
+    tree.position.x = EYE.x - std::sin(0.7f) * 9.0f;
+    tree.position.y = EYE.y + std::cos(0.7f) * 9.0f;
+    Render();
+    int drawn = 0;
+    for (size_t p = 0; p < screen.depth.size(); p++) {
+        if (screen.Untouched(p))
+            continue;
+        drawn++;
+        EXPECT_EQ(screen.position[p].x, objects[0].position.x);
+        EXPECT_EQ(screen.position[p].w, 0.25f);
+        EXPECT_NEAR(screen.normal[p].x, std::sin(0.7f), 1e-6f);
+        EXPECT_NEAR(screen.normal[p].y, -std::cos(0.7f), 1e-6f);
+        EXPECT_EQ(screen.normal[p].z, 0.0f);
+    }
+    EXPECT_GT(drawn, 100);
+}
+
+#ifndef NDEBUG
+TEST_F(WorldRendering, DirectionAnimationWithoutFramesIsRefused)
+{
+    Settings.MonsterFrameCounts[1][4] = 0;
+    WorldObject& monster = Add(KindMonster, 0.0f, 5.0f, 0.0f);
+    monster.monster_set = 1;
+    EXPECT_DEATH(Render(), "count > 0");
+}
+#endif
+
+}  // namespace
