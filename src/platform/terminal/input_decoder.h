@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/key_state.h"
+#include "platform/terminal/key_hold.h"
+
+// A lone ESC is the Escape key once nothing has followed it for this long;
+// the start of a sequence is followed at once.
+constexpr uint32_t ESCAPE_TIMEOUT_MS = 50;
+constexpr size_t INPUT_PENDING_MAX = 64;
+
+// The terminal's input stream turned into key states, mouse motion and the
+// answers to our queries. Fed from the reader thread; a plain record, so
+// that it needs no destruction while that thread runs at exit.
+struct TerminalInput {
+    uint8_t pending[INPUT_PENDING_MAX];  // the start of a sequence not yet complete
+    size_t pendingLength;
+    uint32_t pendingSince;
+    KeyHolds holds;
+    bool exactRelease;  // the terminal reports releases: no estimate
+    // The mouse: reports in pixels, or in cells of this size in pixels.
+    bool pixelMouse;
+    int32_t cellWidth, cellHeight;
+    bool mouseKnown;  // the last report's position is a base for motion
+    int32_t mouseX, mouseY;
+    int32_t motionX, motionY;  // pixels moved since the caller last took them
+    // Answers and requests for the backend.
+    bool keyboardFlagsReported;  // the terminal speaks the kitty keyboard protocol
+    bool deviceAttributesReported;
+    bool interruptRequested;  // Ctrl+C, which raw input delivers as a key
+};
+
+void ResetTerminalInput(TerminalInput& input);
+void FeedTerminalInput(TerminalInput& input, KeyStateTable& keys, const uint8_t* bytes, size_t count, uint32_t now);
+// Lets time act: a lone ESC becomes the Escape key, estimated holds end.
+void TickTerminalInput(TerminalInput& input, KeyStateTable& keys, uint32_t now);
+// Milliseconds until a tick has something to do; UINT32_MAX for never.
+uint32_t TerminalInputWait(const TerminalInput& input, uint32_t now);

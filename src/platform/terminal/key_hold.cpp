@@ -1,0 +1,61 @@
+#include "platform/terminal/key_hold.h"
+
+static bool IsKey(int virtualKey)
+{
+    return virtualKey >= 0 && virtualKey < VIRTUAL_KEY_COUNT;
+}
+
+uint32_t InitialHold(int virtualKey)
+{
+    const bool walkOrTurn = (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= KeyLeft && virtualKey <= KeyDown);
+    return walkOrTurn ? INITIAL_HOLD_MS : REPEAT_HOLD_MS;
+}
+
+void HoldPressedKey(KeyHolds& holds, KeyStateTable& keys, int virtualKey, uint32_t now)
+{
+    if (!IsKey(virtualKey))
+        return;
+    const bool repeat = holds.estimated[virtualKey];
+    holds.until[virtualKey] = now + (repeat ? REPEAT_HOLD_MS : InitialHold(virtualKey));
+    holds.estimated[virtualKey] = true;
+    PressKey(keys, virtualKey);
+}
+
+// The clock wraps at 32 bits: times are compared by their difference.
+static bool Reached(uint32_t now, uint32_t moment)
+{
+    return (int32_t)(now - moment) >= 0;
+}
+
+void ExpireKeyHolds(KeyHolds& holds, KeyStateTable& keys, uint32_t now)
+{
+    for (int key = 0; key < VIRTUAL_KEY_COUNT; key++)
+        if (holds.estimated[key] && Reached(now, holds.until[key])) {
+            holds.estimated[key] = false;
+            ReleaseKey(keys, key);
+        }
+}
+
+void ForgetKeyHold(KeyHolds& holds, int virtualKey)
+{
+    if (IsKey(virtualKey))
+        holds.estimated[virtualKey] = false;
+}
+
+void ForgetKeyHolds(KeyHolds& holds)
+{
+    for (bool& estimated : holds.estimated)
+        estimated = false;
+}
+
+uint32_t TimeToNextRelease(const KeyHolds& holds, uint32_t now)
+{
+    uint32_t soonest = UINT32_MAX;
+    for (int key = 0; key < VIRTUAL_KEY_COUNT; key++)
+        if (holds.estimated[key]) {
+            const uint32_t left = Reached(now, holds.until[key]) ? 0 : holds.until[key] - now;
+            if (left < soonest)
+                soonest = left;
+        }
+    return soonest;
+}

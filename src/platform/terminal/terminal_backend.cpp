@@ -1,0 +1,232 @@
+// The platform layer on a POSIX terminal.
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/key_state.h"
+#include "platform/platform.h"
+#include "platform/terminal/frame_encoder.h"
+#include "platform/terminal/input_reader.h"
+#include "platform/terminal/terminal_session.h"
+
+constexpr int32_t DESKTOP_WIDTH = 1920;
+constexpr int32_t DESKTOP_HEIGHT = 1080;
+
+static KeyStateTable keys;
+static std::atomic<int32_t> cursorX{DESKTOP_WIDTH / 2};
+static std::atomic<int32_t> cursorY{DESKTOP_HEIGHT / 2};
+
+// Main thread: the title and the frame size asked for.
+static char title[256];
+static int32_t askedWidth, askedHeight;
+
+// Presenter thread. Allocated once and never freed, as the presenter may
+// still write while the process exits.
+struct Presenter {
+    TerminalScreen screen;
+    ColorParamTable colors;
+    std::string bytes;
+};
+static Presenter* presenter;
+
+uint32_t PlatformTime()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (uint32_t)((uint64_t)now.tv_sec * 1000u + (uint64_t)now.tv_nsec / 1000000u);
+}
+
+void PlatformSleep(uint32_t milliseconds)
+{
+    timespec left = {(time_t)(milliseconds / 1000), (long)(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+int16_t PlatformKeyState(int virtualKey)
+{
+    return QueryKey(keys, virtualKey);
+}
+
+static int32_t OnDesktop(int32_t value, int32_t size)
+{
+    return std::clamp(value, 0, size - 1);
+}
+
+void PlatformGetCursor(int32_t* x, int32_t* y)
+{
+    *x = cursorX;
+    *y = cursorY;
+}
+
+void PlatformSetCursor(int32_t x, int32_t y)
+{
+    cursorX = OnDesktop(x, DESKTOP_WIDTH);
+    cursorY = OnDesktop(y, DESKTOP_HEIGHT);
+}
+
+static void MoveCursor(int32_t dx, int32_t dy)
+{
+    // A motion that races the game's recentring is lost, as with a real mouse.
+    cursorX = OnDesktop(cursorX + dx, DESKTOP_WIDTH);
+    cursorY = OnDesktop(cursorY + dy, DESKTOP_HEIGHT);
+}
+
+int32_t PlatformDesktopWidth() { return DESKTOP_WIDTH; }
+int32_t PlatformDesktopHeight() { return DESKTOP_HEIGHT; }
+
+static void TerminalSize(int32_t* columns, int32_t* rows)
+{
+    winsize size = {};
+    ioctl(TERMINAL_OUTPUT, TIOCGWINSZ, &size);
+    // A terminal that does not tell its size is taken to fit any frame.
+    *columns = size.ws_col > 0 ? size.ws_col : 1000;
+    *rows = size.ws_row > 0 ? size.ws_row : 1000;
+}
+
+static void WriteText(const std::string& text)
+{
+    WriteTerminal(text.data(), text.size());
+}
+
+static void SendTitle()
+{
+    WriteText(std::string("\x1b]2;") + title + "\x1b\\");
+}
+
+// The xterm window operation; terminals that do not allow it ignore it.
+static void AskForSize()
+{
+    if (askedWidth <= 0 || askedHeight <= 0)
+        return;
+    int32_t columns, rows;
+    TerminalSize(&columns, &rows);
+    if (columns == askedWidth && rows == askedHeight)
+        return;
+    NoteSizeRequested();
+    WriteText("\x1b[8;" + std::to_string(askedHeight) + ";" + std::to_string(askedWidth) + "t");
+}
+
+void PlatformOpenConsole()
+{
+    if (presenter)
+        return;
+    if (!isatty(TERMINAL_OUTPUT)) {
+        std::fprintf(stderr, "Murkmoor draws in a terminal, and its standard output is not one.\n");
+        std::exit(1);
+    }
+    presenter = new Presenter;
+    presenter->colors = BuildColorParams(
+        ChooseColorMode(std::getenv("MURKMOOR_COLORS"), std::getenv("COLORTERM"), std::getenv("TERM")));
+    int32_t columns, rows;
+    TerminalSize(&columns, &rows);
+    ResetTerminalScreen(presenter->screen, columns, rows);
+    CatchTerminalSignals();
+    const int input = OpenTerminalInput();
+    MakeTerminalRaw(input >= 0 ? input : TERMINAL_OUTPUT, false, true);
+    TakeOverScreen(columns, rows);
+    if (title[0] != '\0')
+        SendTitle();
+    AskForSize();
+    if (input >= 0)
+        StartInputReader(input, &keys, MoveCursor);
+}
+
+void PlatformSetTitle(const char* newTitle)
+{
+    // Control characters would end the title sequence early.
+    char clean[sizeof title] = {};
+    for (size_t i = 0; newTitle[i] != '\0' && i + 1 < sizeof clean; i++)
+        clean[i] = (uint8_t)newTitle[i] < 0x20 || newTitle[i] == 0x7F ? ' ' : newTitle[i];
+    if (std::strcmp(clean, title) == 0)
+        return;
+    std::memcpy(title, clean, sizeof title);
+    if (ScreenTakenOver())
+        SendTitle();
+}
+
+void PlatformSetConsoleSize(int32_t width, int32_t height)
+{
+    if (width == askedWidth && height == askedHeight)
+        return;
+    askedWidth = width;
+    askedHeight = height;
+    if (ScreenTakenOver())
+        AskForSize();
+}
+
+void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
+{
+    if (!presenter || !ScreenTakenOver())
+        return;
+    if (TakeResize()) {
+        int32_t columns, rows;
+        TerminalSize(&columns, &rows);
+        ResetTerminalScreen(presenter->screen, columns, rows);
+    }
+    EncodeFrame(presenter->screen, presenter->colors, cells, width, height, presenter->bytes);
+    if (!presenter->bytes.empty())
+        WriteTerminal(presenter->bytes.data(), presenter->bytes.size());
+}
+
+void PlatformRestoreConsole()
+{
+    RestoreTerminal();
+}
+
+void PlatformFrameHandedOver(const Cell*, int32_t, int32_t) {}
+
+// Drops the rest of a key's sequence, so that it does not reach the shell.
+static void DrainKey(int input)
+{
+    pollfd more = {input, POLLIN, 0};
+    while (poll(&more, 1, 30) > 0) {
+        char rest[64];
+        if (read(input, rest, sizeof rest) <= 0)
+            break;
+    }
+}
+
+void PlatformWaitForKey()
+{
+    std::fflush(stdout);
+    char key;
+    if (!isatty(STDIN_FILENO)) {
+        while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+        }
+        return;
+    }
+    CatchTerminalSignals();
+    MakeTerminalRaw(STDIN_FILENO, true, false);
+    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    }
+    DrainKey(STDIN_FILENO);
+    RestoreTerminalMode();
+}
+
+void PlatformExit(int code)
+{
+    RestoreTerminal();
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+void PlatformFatal(int code, const char* format, ...)
+{
+    RestoreTerminal();
+    va_list arguments;
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+    PlatformExit(code);
+}

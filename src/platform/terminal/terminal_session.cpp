@@ -1,0 +1,189 @@
+#include "platform/terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+static int modeTerminal = -1;
+static termios savedMode;
+static std::atomic<bool> modeSaved;
+static std::atomic<bool> screenTaken;
+static std::atomic<bool> keyboardFlagsPushed;
+static std::atomic<bool> sizeRequested;
+static std::atomic<bool> restoring;
+// The thread (by kernel id) inside a write, 0 for none; a restore waits for
+// it so that a frame does not land on the screen given back.
+static std::atomic<long> writer;
+static std::mutex* writeLock = new std::mutex;  // never destroyed: writers may run during exit
+static std::atomic<bool> resized;
+
+// Prepared at take-over: a signal handler can only write them out. CAN
+// first ends any sequence a write cut short.
+static const char LEAVE_MODES[] =
+    "\x18\x1b[?2026l\x1b[0m\x1b[?1004l\x1b[?1016l\x1b[?1006l\x1b[?1003l";
+static const char POP_KEYBOARD_FLAGS[] = "\x1b[<u";
+static const char LEAVE_SCREEN[] = "\x1b[?25h\x1b[?1049l\x1b[23;0t";
+static char restoreSize[32];
+static size_t restoreSizeLength;
+
+static long ThreadId()
+{
+    return syscall(SYS_gettid);
+}
+
+static void WriteAll(const char* bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = write(TERMINAL_OUTPUT, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes += written;
+        length -= (size_t)written;
+    }
+}
+
+int OpenTerminalInput()
+{
+    return isatty(STDIN_FILENO) ? STDIN_FILENO : open("/dev/tty", O_RDONLY | O_CLOEXEC);
+}
+
+bool MakeTerminalRaw(int terminal, bool waitForOneByte, bool rawOutput)
+{
+    if (modeSaved || tcgetattr(terminal, &savedMode) != 0)
+        return false;
+    termios raw = savedMode;
+    raw.c_iflag &= ~(tcflag_t)(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~(tcflag_t)(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    if (rawOutput)
+        raw.c_oflag &= ~(tcflag_t)OPOST;
+    raw.c_cc[VMIN] = waitForOneByte ? 1 : 0;
+    raw.c_cc[VTIME] = 0;
+    modeTerminal = terminal;
+    modeSaved = true;
+    return tcsetattr(terminal, TCSANOW, &raw) == 0;
+}
+
+void RestoreTerminalMode()
+{
+    if (!modeSaved.exchange(false))
+        return;
+    tcflush(modeTerminal, TCIFLUSH);
+    tcsetattr(modeTerminal, TCSANOW, &savedMode);
+}
+
+void TakeOverScreen(int columns, int rows)
+{
+    restoreSizeLength = (size_t)std::snprintf(restoreSize, sizeof restoreSize, "\x1b[8;%d;%dt", rows, columns);
+    screenTaken = true;
+    static const char enter[] = "\x1b[22;0t\x1b[?1049h\x1b[?25l";
+    WriteTerminal(enter, sizeof enter - 1);
+}
+
+bool ScreenTakenOver()
+{
+    return screenTaken;
+}
+
+void WriteTerminal(const char* bytes, size_t length)
+{
+    std::lock_guard<std::mutex> lock(*writeLock);
+    writer = ThreadId();
+    if (!restoring)
+        WriteAll(bytes, length);
+    writer = 0;
+}
+
+void NoteKeyboardFlagsPushed()
+{
+    keyboardFlagsPushed = true;
+}
+
+void NoteSizeRequested()
+{
+    sizeRequested = true;
+}
+
+static void WaitForWriter()
+{
+    const long self = ThreadId();
+    const timespec millisecond = {0, 1000000};
+    for (int waited = 0; waited < 200; waited++) {
+        const long current = writer;
+        if (current == 0 || current == self)
+            return;
+        nanosleep(&millisecond, nullptr);
+    }
+}
+
+void RestoreTerminal()
+{
+    if (restoring.exchange(true))
+        return;
+    WaitForWriter();
+    if (screenTaken.exchange(false)) {
+        WriteAll(LEAVE_MODES, sizeof LEAVE_MODES - 1);
+        if (keyboardFlagsPushed)
+            WriteAll(POP_KEYBOARD_FLAGS, sizeof POP_KEYBOARD_FLAGS - 1);
+        WriteAll(LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+        if (sizeRequested)
+            WriteAll(restoreSize, restoreSizeLength);
+    }
+    RestoreTerminalMode();
+}
+
+static void DieOf(int signal)
+{
+    RestoreTerminal();
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+static void NoteResize(int)
+{
+    resized = true;
+}
+
+bool TakeResize()
+{
+    return resized.exchange(false);
+}
+
+static void Catch(int signal, void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+static void RestoreAtExit()
+{
+    RestoreTerminal();
+}
+
+void CatchTerminalSignals()
+{
+    static bool caught;
+    if (caught)
+        return;
+    caught = true;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        Catch(signal, DieOf);
+    Catch(SIGWINCH, NoteResize);
+    std::atexit(RestoreAtExit);
+}

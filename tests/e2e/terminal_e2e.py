@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""The terminal backend in a real terminal: runs terminal_probe in a tmux
+pane and checks what the pane shows and how the terminal is left.
+
+    terminal_e2e.py PROBE CASE
+
+CASE is one of: frame, escape, interrupt, sigterm, sighup, crash, held-key,
+wait-key, and no-terminal (without tmux). Each run in tmux uses a tmux
+server of its own (its own -L socket) and stops it."""
+
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+
+class Pane:
+    """A tmux server of our own with one pane that runs the probe in a shell,
+    which then reports the probe's exit status and the terminal's modes."""
+
+    def __init__(self, probe, case, workdir):
+        self.socket = "murkmoor-e2e-%s-%d" % (case, os.getpid())
+        self.log = os.path.join(workdir, "probe.log")
+        argument = "--wait-key" if case == "wait-key" else self.log
+        script = os.path.join(workdir, "run.sh")
+        # After the probe: its status, the terminal's modes, and whatever
+        # input it left for the shell (read gives up on a partial line).
+        with open(script, "w") as f:
+            f.write("ulimit -c 0\n"
+                    "'%s' '%s'\n"
+                    "echo status=$?\n"
+                    "stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(echo|icanon)$' | tr '\\n' ' '\n"
+                    "echo modes\n"
+                    "read -t 0.3 -r leftover\n"
+                    "echo \"leftover=[$leftover]\"\n"
+                    "exec sleep 600\n" % (probe, argument))
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "30", "bash " + script)
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket] + list(args), check=True,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True).stdout
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-J")
+
+    def format(self, name):
+        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
+
+    def wait_for(self, what, predicate, seconds=15):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if predicate():
+                return
+            time.sleep(0.05)
+        fail("timed out waiting for %s; the pane shows:\n%s" % (what, self.screen()))
+
+    def probe_pid(self):
+        self.wait_for("the probe's first frame", lambda: "PROBE READY" in self.screen())
+        return int(re.search(r"PROBE READY pid (\d+)", self.screen()).group(1))
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+def expect_restored(pane, status):
+    pane.wait_for("the probe's end", lambda: "leftover=" in pane.screen() or pane.format("alternate_on") == "1"
+                  and "leftover=" in pane.tmux("capture-pane", "-p", "-a", "-q"))
+    if pane.format("alternate_on") != "0":
+        fail("the pane is still on the alternate screen")
+    if pane.format("cursor_flag") != "1":
+        fail("the cursor is still hidden")
+    screen = pane.screen()
+    report = re.search(r"status=(\d+)\s+(.*?)modes", screen, re.S)
+    if not report:
+        fail("no exit status and modes on the main screen:\n" + screen)
+    if report.group(1) != str(status):
+        fail("exit status %s, expected %s" % (report.group(1), status))
+    modes = report.group(2).split()
+    if sorted(modes) != ["echo", "icanon"]:
+        fail("the terminal's modes are %s, expected echo and icanon" % modes)
+    if "leftover=[]" not in screen:
+        fail("input was left for the shell:\n" + screen)
+    if "PROBE" in screen or "\u2591" in screen:
+        fail("a frame reached the main screen:\n" + screen)
+
+
+def check_frame(pane):
+    pane.probe_pid()
+    screen = pane.screen().splitlines()
+    if not screen[0].startswith("PROBE READY"):
+        fail("first row: %r" % screen[0])
+    if len(screen[1]) != 60 or set(screen[1]) - set("\u2591\u2592\u2593"):
+        fail("second row should be 60 shade characters: %r" % screen[1])
+    if pane.format("alternate_on") != "1" or pane.format("cursor_flag") != "0":
+        fail("the probe should draw on the alternate screen with the cursor hidden")
+    if pane.format("pane_title") != "terminal probe":
+        fail("title %r" % pane.format("pane_title"))
+    pane.tmux("send-keys", "Escape")
+    expect_restored(pane, 0)
+
+
+def check_keys_end(keys, status):
+    def check(pane):
+        pane.probe_pid()
+        pane.tmux("send-keys", keys)
+        expect_restored(pane, status)
+    return check
+
+
+def check_signal(number):
+    def check(pane):
+        os.kill(pane.probe_pid(), number)
+        expect_restored(pane, 128 + number)
+    return check
+
+
+def check_held_key(pane):
+    """A held key arrives as a press, a pause of the terminal's repeat delay
+    and repeats: it must count as held throughout, and briefly after."""
+    pane.probe_pid()
+    pane.tmux("send-keys", "d")
+    time.sleep(0.5)
+    end = time.monotonic() + 1.0
+    while time.monotonic() < end:
+        pane.tmux("send-keys", "d")
+        time.sleep(0.033)
+    time.sleep(0.8)
+    pane.tmux("send-keys", "Escape")
+    expect_restored(pane, 0)
+    with open(pane.log) as f:
+        passes = [tuple(int(v) for v in line.split()) for line in f if len(line.split()) == 3]
+    held = [i for i, p in enumerate(passes) if p[1] == 1]
+    if not held:
+        fail("the key never counted as held")
+    first, last = held[0], held[-1]
+    gaps = [passes[i][0] for i in range(first, last + 1) if passes[i][1] == 0]
+    if gaps:
+        fail("the key was let go while held, at %s" % gaps[:5])
+    duration = passes[last][0] - passes[first][0]
+    if not 1400 <= duration <= 1900:
+        fail("held for %d ms; keys were sent for 1500 ms" % duration)
+    for i in range(first + 1, last + 1):
+        if passes[i][2] <= passes[i - 1][2]:
+            fail("the marker stopped at pass %d while the key was held" % i)
+
+
+def check_wait_key(pane):
+    pane.wait_for("the probe's prompt", lambda: "press a key" in pane.screen())
+    tty = pane.format("pane_tty")
+    modes = subprocess.run(["stty", "-F", tty, "-a"], stdout=subprocess.PIPE, text=True).stdout
+    if not re.search(r"(^|\s)-icanon\b", modes) or not re.search(r"(^|\s)-echo\b", modes):
+        fail("the wait is not raw and unechoed:\n" + modes)
+    pane.tmux("send-keys", "Up")
+    expect_restored(pane, 0)
+    if "key taken" not in pane.screen():
+        fail("the probe did not return from the wait")
+
+
+def check_no_terminal(probe):
+    """Without a terminal: a clear message and exit code 1; the key wait
+    returns at the end of input."""
+    drawn = subprocess.run([probe], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           text=True, timeout=10)
+    if drawn.returncode != 1 or "terminal" not in drawn.stderr or drawn.stdout:
+        fail("with standard output a pipe: status %d, output %r, errors %r"
+             % (drawn.returncode, drawn.stdout, drawn.stderr))
+    waited = subprocess.run([probe, "--wait-key"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=10,
+                            text=True)
+    if waited.returncode != 0 or "key taken" not in waited.stdout:
+        fail("the key wait at the end of input: status %d, output %r" % (waited.returncode, waited.stdout))
+    fed = subprocess.run([probe, "--wait-key"], input="xy", stdout=subprocess.PIPE, timeout=10, text=True)
+    if fed.returncode != 0 or "key taken" not in fed.stdout:
+        fail("the key wait on a pipe: status %d" % fed.returncode)
+
+
+CASES = {
+    "frame": check_frame,
+    "escape": check_keys_end("Escape", 0),
+    "interrupt": check_keys_end("C-c", 128 + signal.SIGINT),
+    "sigterm": check_signal(signal.SIGTERM),
+    "sighup": check_signal(signal.SIGHUP),
+    "crash": check_signal(signal.SIGSEGV),
+    "held-key": check_held_key,
+    "wait-key": check_wait_key,
+}
+
+
+def main():
+    probe, case = sys.argv[1], sys.argv[2]
+    if case == "no-terminal":
+        check_no_terminal(probe)
+        print("passed: " + case)
+        return
+    with tempfile.TemporaryDirectory() as workdir:
+        pane = Pane(probe, case, workdir)
+        try:
+            CASES[case](pane)
+        finally:
+            pane.close()
+    print("passed: " + case)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,71 @@
+// terminal_probe: a small program on the terminal backend for the tests in
+// tmux. A presenter thread writes changing frames without pause; the main
+// thread moves a marker while D or the right arrow is held and ends on ESC.
+//   terminal_probe [LOG]      LOG: one line per pass: time, D held, position
+//   terminal_probe --wait-key waits for one key as the configuration error does
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/platform.h"
+
+constexpr int32_t WIDTH = 60;
+constexpr int32_t HEIGHT = 20;
+
+static std::atomic<int32_t> position;
+
+static void Text(std::vector<Cell>& cells, int32_t row, int32_t column, const char* text, uint16_t attribute)
+{
+    for (size_t i = 0; text[i] != '\0' && column + (int32_t)i < WIDTH; i++)
+        cells[(size_t)(row * WIDTH + column) + i] = {(uint8_t)text[i], 0, attribute};
+}
+
+static void Present()
+{
+    std::vector<Cell> cells((size_t)WIDTH * HEIGHT);
+    for (uint32_t frame = 0;; frame++) {
+        for (size_t i = 0; i < cells.size(); i++)
+            cells[i] = {(uint8_t)(0xB0 + (i + frame) % 3), 0, (uint16_t)((i / WIDTH + frame) % 16 << 4 | 7)};
+        char line[WIDTH + 1];
+        std::snprintf(line, sizeof line, "PROBE READY pid %d x %d", (int)getpid(), (int)position);
+        Text(cells, 0, 0, line, 0x0F);
+        Text(cells, 2, position / 100 % WIDTH, "@", 0x0E);
+        PlatformWriteCells(cells.data(), WIDTH, HEIGHT);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--wait-key") == 0) {
+        std::printf("press a key\n");
+        PlatformWaitForKey();
+        std::printf("key taken\n");
+        return 0;
+    }
+    FILE* log = argc > 1 ? std::fopen(argv[1], "w") : nullptr;
+    PlatformSetTitle("terminal probe");
+    PlatformOpenConsole();
+    PlatformSetConsoleSize(WIDTH, HEIGHT);
+    std::thread(Present).detach();
+    uint32_t last = PlatformTime();
+    for (;;) {
+        PlatformSleep(10);
+        const uint32_t now = PlatformTime();
+        const bool walking = PlatformKeyState('D') != 0 || PlatformKeyState(KeyRight) != 0;
+        if (walking)
+            position += (int32_t)(now - last);
+        last = now;
+        if (log) {
+            std::fprintf(log, "%u %d %d\n", now, walking ? 1 : 0, (int)position);
+            std::fflush(log);
+        }
+        if (PlatformKeyState(KeyEscape))
+            PlatformExit(0);
+    }
+}

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/input_decoder.h"
+
+namespace {
+
+struct Chunk {
+    uint32_t at;
+    std::string bytes;
+};
+
+struct InputCase {
+    const char* name;
+    std::vector<Chunk> chunks;
+    bool exactRelease;
+    uint32_t checkAt;  // ticked at this time before the check
+    std::set<int> held;
+    std::set<int> latched;
+};
+
+struct Fixture {
+    TerminalInput input;
+    KeyStateTable keys{};
+    explicit Fixture(bool exactRelease = false)
+    {
+        ResetTerminalInput(input);
+        input.exactRelease = exactRelease;
+    }
+    void Feed(uint32_t at, const std::string& bytes)
+    {
+        FeedTerminalInput(input, keys, (const uint8_t*)bytes.data(), bytes.size(), at);
+    }
+    std::set<int> Held() const { return KeysWhere(keys.held); }
+    std::set<int> Latched() const { return KeysWhere(keys.pressedSinceQuery); }
+    static std::set<int> KeysWhere(const std::atomic<bool> (&state)[VIRTUAL_KEY_COUNT])
+    {
+        std::set<int> found;
+        for (int key = 0; key < VIRTUAL_KEY_COUNT; key++)
+            if (state[key])
+                found.insert(key);
+        return found;
+    }
+};
+
+}  // namespace
+
+TEST(InputDecoder, ByteSequencesLeaveTheseKeyStates)
+{
+    const std::set<int> none;
+    const InputCase cases[] = {
+        {"letter", {{0, "w"}}, false, 1, {'W'}, {'W'}},
+        {"capital letter", {{0, "D"}}, false, 1, {'D'}, {'D'}},
+        {"digit, space", {{0, "3 "}}, false, 1, {'3', KeySpace}, {'3', KeySpace}},
+        {"return and line feed are Enter", {{0, "\r"}, {200, "\n"}}, false, 201, {KeyEnter}, {KeyEnter}},
+        {"arrows", {{0, "\x1b[A\x1b[B\x1b[C\x1b[D"}}, false, 1, {KeyUp, KeyDown, KeyRight, KeyLeft},
+         {KeyUp, KeyDown, KeyRight, KeyLeft}},
+        {"application-mode arrow", {{0, "\x1bOD"}}, false, 1, {KeyLeft}, {KeyLeft}},
+        {"arrow with Ctrl", {{0, "\x1b[1;5C"}}, false, 1, {KeyRight}, {KeyRight}},
+        {"lone ESC before its timeout", {{0, "\x1b"}}, false, ESCAPE_TIMEOUT_MS - 1, none, none},
+        {"lone ESC after its timeout", {{0, "\x1b"}}, false, ESCAPE_TIMEOUT_MS, {KeyEscape}, {KeyEscape}},
+        {"arrow split after ESC", {{0, "\x1b"}, {10, "[A"}}, false, 100, {KeyUp}, {KeyUp}},
+        {"arrow split inside", {{0, "\x1b["}, {5, "1;2"}, {9, "B"}}, false, 100, {KeyDown}, {KeyDown}},
+        {"ESC, then a key long after", {{0, "\x1b"}, {80, "w"}}, false, 81, {KeyEscape, 'W'}, {KeyEscape, 'W'}},
+        {"two ESCs", {{0, "\x1b\x1b"}}, false, 100, {KeyEscape}, {KeyEscape}},
+        {"Alt and a letter", {{0, "\x1bq"}}, false, 1, {'Q'}, {'Q'}},
+        {"Ctrl and a letter", {{0, "\x01"}}, false, 1, {'A'}, {'A'}},
+        {"editing keys", {{0, "\x1b[3~\x1b[5~\x1b[H"}}, false, 1, {0x2E, 0x21, 0x24}, {0x2E, 0x21, 0x24}},
+        {"bytes of other characters", {{0, "\xc3\xa9!"}}, false, 1, none, none},
+        {"answers are no keys", {{0, "\x1b[?1;2c\x1b[?0u\x1b[6;16;8t\x1b[?1016;2$y"}}, false, 1, none, none},
+        {"cursor report is not F3", {{0, "\x1b[12;40R"}}, false, 1, none, none},
+        {"overlong sequence dropped", {{0, "\x1b[" + std::string(100, ';')}, {1, "w"}}, false, 2, {'W'}, {'W'}},
+        {"kitty press", {{0, "\x1b[119u"}}, true, 10000, {'W'}, {'W'}},
+        {"kitty press and release", {{0, "\x1b[119u"}, {40, "\x1b[119;1:3u"}}, true, 41, none, {'W'}},
+        {"kitty repeat", {{0, "\x1b[119;1:2u"}}, true, 10000, {'W'}, {'W'}},
+        {"kitty letter with Shift", {{0, "\x1b[100;2u"}}, true, 1, {'D'}, {'D'}},
+        {"kitty ESC needs no timeout", {{0, "\x1b[27u"}}, true, 0, {KeyEscape}, {KeyEscape}},
+        {"kitty arrow release", {{0, "\x1b[1;1:1D"}, {30, "\x1b[1;1:3D"}}, true, 31, none, {KeyLeft}},
+        {"kitty two keys held together",
+         {{0, "\x1b[119u"}, {20, "\x1b[1;1:1D"}, {900, "\x1b[1;1:2D"}}, true, 1000, {'W', KeyLeft}, {'W', KeyLeft}},
+        {"kitty release split across reads", {{0, "\x1b[119u\x1b[11"}, {3, "9;1:3u"}}, true, 4, none, {'W'}},
+        {"kitty modifier keys", {{0, "\x1b[57441u\x1b[57442u"}}, true, 1, {0x10, 0x11}, {0x10, 0x11}},
+        {"kitty keypad arrow and Enter", {{0, "\x1b[57419u\x1b[57414u"}}, true, 1, {KeyUp, KeyEnter},
+         {KeyUp, KeyEnter}},
+        {"pasted text in kitty mode is estimated", {{0, "w"}}, true, INITIAL_HOLD_MS, none, {'W'}},
+        {"focus lost releases every key", {{0, "\x1b[119u\x1b[1;1:1D"}, {5, "\x1b[O"}}, true, 6, none,
+         {'W', KeyLeft}},
+        {"focus lost ends estimates", {{0, "w"}, {5, "\x1b[O"}, {6, "\x1b[I"}}, false, 7, none, {'W'}},
+    };
+    for (const InputCase& c : cases) {
+        Fixture f(c.exactRelease);
+        for (const Chunk& chunk : c.chunks)
+            f.Feed(chunk.at, chunk.bytes);
+        TickTerminalInput(f.input, f.keys, c.checkAt);
+        EXPECT_EQ(f.Held(), c.held) << c.name;
+        EXPECT_EQ(f.Latched(), c.latched) << c.name;
+    }
+}
+
+TEST(InputDecoder, CtrlCAsksForAnInterruptInBothForms)
+{
+    for (const char* bytes : {"\x03", "\x1b[99;5u"}) {
+        Fixture f(true);
+        f.Feed(0, bytes);
+        EXPECT_TRUE(f.input.interruptRequested) << bytes;
+    }
+    Fixture plain;
+    plain.Feed(0, "c\x1b[99u");
+    EXPECT_FALSE(plain.input.interruptRequested);
+}
+
+TEST(InputDecoder, AnswersToQueriesAreNoted)
+{
+    Fixture f;
+    f.Feed(0, "\x1b[?1u");
+    EXPECT_TRUE(f.input.keyboardFlagsReported);
+    EXPECT_FALSE(f.input.deviceAttributesReported);
+    f.Feed(1, "\x1b[?62;22c");
+    EXPECT_TRUE(f.input.deviceAttributesReported);
+    f.Feed(2, "\x1b[6;20;10t");
+    EXPECT_EQ(f.input.cellWidth, 10);
+    EXPECT_EQ(f.input.cellHeight, 20);
+    f.Feed(3, "\x1b[?1016;1$y");
+    EXPECT_TRUE(f.input.pixelMouse);
+    f.Feed(4, "\x1b[?1016;0$y");
+    EXPECT_FALSE(f.input.pixelMouse);
+}
+
+TEST(InputDecoder, MouseMotionIsCountedInPixels)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        int32_t x, y;
+    } cases[] = {
+        {"first report is only a base", "\x1b[<35;10;5M", 0, 0},
+        {"cells of 8 x 16 by default", "\x1b[<35;10;5M\x1b[<35;13;4M", 3 * 8, -16},
+        {"reported cell size", "\x1b[6;20;10t\x1b[<35;10;5M\x1b[<35;8;7M", -2 * 10, 2 * 20},
+        {"pixels", "\x1b[?1016;1$y\x1b[<35;100;50M\x1b[<35;107;48M", 7, -2},
+        {"buttons and releases move too", "\x1b[<0;10;5M\x1b[<0;11;5m\x1b[<64;12;5M", 2 * 8, 0},
+        {"split report", "\x1b[<35;1;1M\x1b[<35;", 0, 0},
+        {"old-style report", "\x1b[M@*%\x1b[M@+%", 8, 0},
+        {"focus regained starts afresh", "\x1b[<35;10;5M\x1b[I\x1b[<35;30;5M", 0, 0},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.Feed(0, c.bytes);
+        EXPECT_EQ(f.input.motionX, c.x) << c.name;
+        EXPECT_EQ(f.input.motionY, c.y) << c.name;
+    }
+    Fixture split;
+    split.Feed(0, "\x1b[<35;1;1M\x1b[<35;");
+    split.Feed(1, "5;1M");
+    EXPECT_EQ(split.input.motionX, 4 * 8);
+}
+
+TEST(KeyHold, APressHoldsOverTheRepeatDelayThenEachRepeatBriefly)
+{
+    Fixture f;
+    f.Feed(1000, "d");
+    for (uint32_t t : {1000u, 1300u, 1000u + INITIAL_HOLD_MS - 1}) {
+        TickTerminalInput(f.input, f.keys, t);
+        EXPECT_TRUE(f.keys.held['D']) << t;
+    }
+    // Autorepeat from 500 ms on, every 33 ms.
+    uint32_t lastRepeat = 0;
+    for (uint32_t t = 1500; t <= 2500; t += 33) {
+        f.Feed(t, "d");
+        TickTerminalInput(f.input, f.keys, t + 32);
+        EXPECT_TRUE(f.keys.held['D']) << t;
+        lastRepeat = t;
+    }
+    TickTerminalInput(f.input, f.keys, lastRepeat + REPEAT_HOLD_MS - 1);
+    EXPECT_TRUE(f.keys.held['D']);
+    TickTerminalInput(f.input, f.keys, lastRepeat + REPEAT_HOLD_MS);
+    EXPECT_FALSE(f.keys.held['D']) << "let go soon after the last repeat";
+}
+
+TEST(KeyHold, APressWithoutRepeatsEndsAfterTheInitialHold)
+{
+    Fixture f;
+    f.Feed(0, "\x1b[A");
+    EXPECT_EQ(TerminalInputWait(f.input, 0), INITIAL_HOLD_MS);
+    EXPECT_EQ(TerminalInputWait(f.input, 100), INITIAL_HOLD_MS - 100);
+    TickTerminalInput(f.input, f.keys, INITIAL_HOLD_MS);
+    EXPECT_FALSE(f.keys.held[KeyUp]);
+    EXPECT_EQ(TerminalInputWait(f.input, INITIAL_HOLD_MS), UINT32_MAX);
+}
+
+TEST(KeyHold, TapKeysAreHeldBrieflySoThatTheMenuDoesNotSeeThemStillHeld)
+{
+    // The menu looks at ESC 300 ms after play saw it.
+    for (const char* bytes : {"\x1b", " ", "\r", "1"}) {
+        Fixture f;
+        f.Feed(0, bytes);
+        TickTerminalInput(f.input, f.keys, ESCAPE_TIMEOUT_MS);
+        TickTerminalInput(f.input, f.keys, ESCAPE_TIMEOUT_MS + 299);
+        EXPECT_TRUE(f.Held().empty()) << bytes;
+        EXPECT_FALSE(f.Latched().empty()) << bytes;
+    }
+}
+
+TEST(KeyHold, TheEstimateSurvivesTheClockWrapping)
+{
+    Fixture f;
+    f.Feed(0xFFFFFF00u, "w");
+    TickTerminalInput(f.input, f.keys, 0x10);
+    EXPECT_TRUE(f.keys.held['W']);
+    EXPECT_EQ(TerminalInputWait(f.input, 0x10), INITIAL_HOLD_MS - 0x110);
+    TickTerminalInput(f.input, f.keys, 0xFFFFFF00u + INITIAL_HOLD_MS);
+    EXPECT_FALSE(f.keys.held['W']);
+}
+
+TEST(KeyHold, ALoneEscWaitsOnlyForItsTimeout)
+{
+    Fixture f;
+    f.Feed(500, "\x1b");
+    EXPECT_EQ(TerminalInputWait(f.input, 510), ESCAPE_TIMEOUT_MS - 10);
+    EXPECT_EQ(TerminalInputWait(f.input, 600), 0u);
+}
