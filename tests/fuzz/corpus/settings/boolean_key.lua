@@ -1,0 +1,1 @@
+L_StartResolution_Width = true

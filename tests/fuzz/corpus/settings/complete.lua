@@ -1,0 +1,23 @@
+L_StartResolution_Width = 80
+L_StartResolution_Height = 25
+waterlevel = 10.5
+L_Fog_Enabled = 1
+L_Fog_R = 100
+L_Fog_G = 110
+L_Fog_B = 120
+L_Bloom_Enabled = 0
+L_Bloom_Threshold = 200
+L_Bloom_High = 0.05
+L_Bloom_Low = 0.01
+L_HDR_Nonlinear_Tonemaping_Enabled = 0
+L_Light_Enabled = 1
+L_Light_Abmient = 0.5
+L_Skip_Menu = 1
+view_dist = 64
+L_Monster_View_Dist = 30
+L_Monster_Animation_Frames = {}
+for k = 1, 90 do L_Monster_Animation_Frames[k] = 4 end
+L_Monster_Animation_Frames[89] = 0
+L_BombThrowHor = 1.5
+L_BombThrowVert = 0.5
+L_BombThrowTimer = 2

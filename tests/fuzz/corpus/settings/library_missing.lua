@@ -1,0 +1,2 @@
+L_StartResolution_Width = 80
+os.exit(1)
