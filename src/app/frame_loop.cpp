@@ -90,7 +90,7 @@ static void DrawPlayerFigure(Vec4 f)
                Vec4{px, py, pz, 0.0f}, Vec4{f.x, f.y, 0.0f, 0.0f});
 }
 
-static void DrawScene()
+void DrawScene()
 {
     ClearDepth();
     const Vec4 view = HeadingVector(Player.yaw);

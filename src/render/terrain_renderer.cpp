@@ -75,68 +75,109 @@ static uint8_t BlendByte(float current, float previous, float a, float b)
     return v < 255.0f ? (uint8_t)(int32_t)v : (uint8_t)255;
 }
 
-// Colour and normal are looked up only for a sample that draws a pixel:
-// most far samples uncover no row at all.
-static void MarchColumn(const ColumnRay& ray)
+// One step along a column's ray: where it is, the ground height there and
+// the row it projects to.
+struct Sample {
+    BilinearTaps taps;
+    float s, px, py, h, yproj;
+};
+
+// Samples are projected a batch at a time, ahead of the fill, so that their
+// texel loads and divisions overlap instead of waiting on each fill.
+constexpr int32_t BATCH = 32;
+
+// Projects up to BATCH samples from distance s on; returns how many.
+static int32_t ProjectBatch(const ColumnRay& ray, float s, Sample* batch)
+{
+    const float waterlevel = Settings.waterlevel;
+    int32_t n = 0;
+    for (; n < BATCH && s <= ray.lastS; n++, s += SAMPLE_STEP) {
+        Sample& sample = batch[n];
+        sample.s = s;
+        sample.px = ray.eye.x + s * ray.step.x;
+        sample.py = ray.eye.y + s * ray.step.y;
+        const float pz = ray.eye.z + s * ray.step.z;
+        sample.taps = BilinearAt(sample.px, sample.py);
+        sample.h = HeightOf(sample.taps);
+        const float surface = s > ray.waterFromS ? waterlevel : sample.h;
+        sample.yproj = (surface - pz) * ray.rowScale / (s * ProjectionScale);
+    }
+    return n;
+}
+
+// What the fill of a column carries from one sample to the next.
+struct March {
+    size_t bottomRow;  // pixel index of the column's bottom row
+    Tint previous;
+    BilinearTaps previousTaps;
+    bool previousKnown;  // else previous is still to be looked up from its taps
+    Vec4 q;
+    float ylast;
+    int32_t ymax;
+};
+
+// Fills the rows the sample uncovers, plus the start row; returns true once
+// the column is complete. Colour and normal are looked up only when a pixel
+// is drawn: most far samples uncover no row at all.
+static bool FillRows(March& m, const Sample& sample)
 {
     const int32_t W = frameWidth;
     const int32_t top = frameHeight - 1;
-    const float waterlevel = Settings.waterlevel;
-    const size_t bottomRow = (size_t)top * W + ray.column;
-    Tint previous = {0.0f, 0.0f, 0.0f};
-    BilinearTaps previousTaps{};
-    bool previousKnown = true;
-    Vec4 q = ray.start;
-    float ylast = -1.0f;
-    int32_t ymax = 0;
-    for (float s = FIRST_SAMPLE; s <= ray.lastS; s += SAMPLE_STEP) {
-        const float px = ray.eye.x + s * ray.step.x;
-        const float py = ray.eye.y + s * ray.step.y;
-        const float pz = ray.eye.z + s * ray.step.z;
-        const BilinearTaps taps = BilinearAt(px, py);
-        const float h = HeightOf(taps);
-        const float surface = s > ray.waterFromS ? waterlevel : h;
-        const float yproj = (surface - pz) * ray.rowScale / (s * ProjectionScale);
-        const int32_t ytop = std::min((int32_t)yproj, top);
-        const float span = yproj - ylast;
-        bool shaded = false;
-        Tint current;
-        Vec4 normal;
-        size_t p = bottomRow - (size_t)ymax * W;
-        for (int32_t y = ymax; y <= ytop; y++, p -= W) {
-            if (!(DepthBuffer[p] > s))
-                continue;
-            if (!shaded) {
-                current = TintOf(taps);
-                normal = NormalOf(taps);
-                if (!previousKnown)
-                    previous = TintOf(previousTaps);
-                previousKnown = shaded = true;
-            }
-            const float a = ((float)y - ylast) / span;
-            const float b = 1.0f - a;
-            ScenePixels[p].blue = BlendByte(current.blue, previous.blue, a, b);
-            ScenePixels[p].green = BlendByte(current.green, previous.green, a, b);
-            ScenePixels[p].red = BlendByte(current.red, previous.red, a, b);
-            NormalBuffer[p] = normal;
-            Vec4& position = PositionBuffer[p];
-            position.x = px * a + q.x * b;
-            position.y = py * a + q.y * b;
-            position.z = h * a + q.z * b;
-            DepthBuffer[p] = s;
+    const int32_t ytop = std::min((int32_t)sample.yproj, top);
+    const float span = sample.yproj - m.ylast;
+    bool shaded = false;
+    Tint current;
+    Vec4 normal;
+    size_t p = m.bottomRow - (size_t)m.ymax * W;
+    for (int32_t y = m.ymax; y <= ytop; y++, p -= W) {
+        if (!(DepthBuffer[p] > sample.s))
+            continue;
+        if (!shaded) {
+            current = TintOf(sample.taps);
+            normal = NormalOf(sample.taps);
+            if (!m.previousKnown)
+                m.previous = TintOf(m.previousTaps);
+            shaded = true;
         }
-        // The top row now holds this sample or something nearer, and every
-        // later sample is farther: the rest of the march changes nothing.
-        if (ytop == top)
-            return;
-        ymax = std::max(ymax, ytop);
-        if (shaded)
-            previous = current;
-        previousKnown = shaded;
-        previousTaps = taps;
-        q = {px, py, h, 0.0f};
-        ylast = yproj;
+        const float a = ((float)y - m.ylast) / span;
+        const float b = 1.0f - a;
+        ScenePixels[p].blue = BlendByte(current.blue, m.previous.blue, a, b);
+        ScenePixels[p].green = BlendByte(current.green, m.previous.green, a, b);
+        ScenePixels[p].red = BlendByte(current.red, m.previous.red, a, b);
+        NormalBuffer[p] = normal;
+        Vec4& position = PositionBuffer[p];
+        position.x = sample.px * a + m.q.x * b;
+        position.y = sample.py * a + m.q.y * b;
+        position.z = sample.h * a + m.q.z * b;
+        DepthBuffer[p] = sample.s;
     }
+    // The top row now holds this sample or something nearer, and every
+    // later sample is farther: the rest of the march changes nothing.
+    if (ytop == top)
+        return true;
+    m.ymax = std::max(m.ymax, ytop);
+    if (shaded)
+        m.previous = current;
+    m.previousKnown = shaded;
+    m.previousTaps = sample.taps;
+    m.q = {sample.px, sample.py, sample.h, 0.0f};
+    m.ylast = sample.yproj;
+    return false;
+}
+
+static void MarchColumn(const ColumnRay& ray)
+{
+    March m{};
+    m.bottomRow = (size_t)(frameHeight - 1) * frameWidth + ray.column;
+    m.previousKnown = true;  // black
+    m.q = ray.start;
+    m.ylast = -1.0f;
+    Sample batch[BATCH];
+    float s = FIRST_SAMPLE;
+    for (int32_t n; (n = ProjectBatch(ray, s, batch)) > 0; s = batch[n - 1].s + SAMPLE_STEP)
+        for (int32_t k = 0; k < n; k++)
+            if (FillRows(m, batch[k]))
+                return;
 }
 
 void RenderTerrain(Vec4 eye, Vec4 direction)

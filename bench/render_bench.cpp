@@ -1,0 +1,123 @@
+// The drawing of one frame (terrain, objects, figure) on the generated
+// world with the sample settings. Run from the repository root, where
+// config.lua and data/ are: scripts/make-data makes the data.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/frame_loop.h"
+#include "app/player.h"
+#include "app/random.h"
+#include "app/settings.h"
+#include "console/frame_buffers.h"
+#include "game/vector_math.h"
+#include "render/terrain_renderer.h"
+#include "render/world_renderer.h"
+#include "world/assets.h"
+#include "world/terrain.h"
+#include "world/world_objects.h"
+
+namespace {
+
+constexpr float TURN_PER_FRAME = 0.05f;
+
+// Loads the world once: the sample settings, every picture, the terrain
+// and a populated world, the player where a game starts.
+bool WorldLoaded()
+{
+    static const bool loaded = [] {
+        if (!std::filesystem::exists(CONFIG_FILE) || !std::filesystem::exists("data/lhm.bmp"))
+            return false;
+        ReadSettings();
+        LoadAssets();
+        BuildTerrainMaps();
+        Player = PlayerRecord{};
+        Player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
+        Player.hp = 100;
+        SeedRand(12345);
+        PopulateWorld();
+        return true;
+    }();
+    return loaded;
+}
+
+// Each frame turns the camera a little, so the figures average over a
+// full turn on the spot and its view of the land.
+void TurnCamera()
+{
+    Player.yaw += TURN_PER_FRAME;
+    if (Player.yaw >= TWO_PI)
+        Player.yaw -= TWO_PI;
+    const Vec4 eye = Player.position;
+    Player.position.z = std::max(Settings.waterlevel + 2.0f, TerrainHeightAt(eye.x, eye.y) + 3.5f);
+}
+
+// The single passes start from a cleared depth buffer, as in a frame.
+void ClearDepth()
+{
+    std::fill(DepthBuffer, DepthBuffer + (size_t)frameWidth * frameHeight, (float)Settings.view_dist + 2.0f);
+}
+
+bool Prepare(benchmark::State& state)
+{
+    if (!WorldLoaded()) {
+        state.SkipWithError("run from the repository root, with config.lua and data/ (scripts/make-data)");
+        return false;
+    }
+    ChangeFrameSize((int32_t)state.range(0), (int32_t)state.range(1));
+    Player.yaw = 0.0f;
+    dt = 0.0f;
+    return true;
+}
+
+void BM_DrawScene(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    for (auto _ : state) {
+        TurnCamera();
+        DrawScene();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_RenderTerrain(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    for (auto _ : state) {
+        TurnCamera();
+        ClearDepth();
+        RenderTerrain(Player.position, HeadingVector(Player.yaw));
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_RenderWorldObjects(benchmark::State& state)
+{
+    if (!Prepare(state))
+        return;
+    for (auto _ : state) {
+        TurnCamera();
+        ClearDepth();
+        RenderWorldObjects();
+        benchmark::ClobberMemory();
+    }
+    state.counters["objects"] = (double)ObjectCount;
+}
+
+void FrameSizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({80, 25})->Args({160, 70})->Args({240, 130});
+    b->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_DrawScene)->Apply(FrameSizes);
+BENCHMARK(BM_RenderTerrain)->Apply(FrameSizes);
+BENCHMARK(BM_RenderWorldObjects)->Apply(FrameSizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
