@@ -1,7 +1,8 @@
-// What a player waits for between the menu and the first frame (building
-// the terrain grids, placing the world) and what the terrain renderer pays
-// per sample. Run from the repository's root: with the generated data in
-// data/ the real maps are used, else smooth made-up ones.
+// What a player waits for at start-up (loading the pictures) and between
+// the menu and the first frame (building the terrain grids, placing the
+// world), and what the terrain renderer pays per sample. Run from the
+// repository's root: with the generated data in data/ the real maps are
+// used, else smooth made-up ones.
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,20 @@ void BM_LoadTerrainMapPicture(benchmark::State& state)
         benchmark::DoNotOptimize(LoadImage("data\\lhm.bmp"));
 }
 BENCHMARK(BM_LoadTerrainMapPicture)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Start-up's share: every picture of the catalogue. Each load keeps its
+// pictures, as the game does, so the count of loads stays small.
+void BM_LoadAssets(benchmark::State& state)
+{
+    if (!std::filesystem::exists("config.lua") || !std::filesystem::exists("data/mushroom.bmp")) {
+        state.SkipWithError("no config.lua or no complete data/");
+        return;
+    }
+    ReadSettings();
+    for (auto _ : state)
+        LoadAssets();
+}
+BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BuildTerrainMaps(benchmark::State& state)
 {
