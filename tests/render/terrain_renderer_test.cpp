@@ -204,6 +204,7 @@ struct ViewDistCase {
     int32_t viewDist;
     bool draws;
 };
+void PrintTo(const ViewDistCase& c, std::ostream* os) { *os << "view_dist " << c.viewDist; }
 
 class TerrainViewDistance : public FlatTerrain, public testing::WithParamInterface<ViewDistCase> {};
 
