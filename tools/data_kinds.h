@@ -30,3 +30,18 @@ void CountFile(const KindContext& context);
 // Each makes one kind of file and returns how many it wrote.
 int MakeColorTableFile(const KindContext& context);
 int MakeTerrainMaps(const KindContext& context);
+int MakeMonsterFrames(const KindContext& context);
+int MakePlayerFrames(const KindContext& context);
+int MakeProps(const KindContext& context);
+int MakeExplosionFrames(const KindContext& context);
+int MakeBackground(const KindContext& context);
+int MakeMenuPictures(const KindContext& context);
+int MakeSounds(const KindContext& context);
+int MakeMusic(const KindContext& context);
+
+int CountMonsterFrames(const DataOptions& options);
+int CountPlayerFrames(const DataOptions& options);
+int CountProps(const DataOptions& options);
+int CountExplosionFrames(const DataOptions& options);
+int CountMenuPictures(const DataOptions& options);
+int CountSounds(const DataOptions& options);

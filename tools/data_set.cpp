@@ -28,6 +28,14 @@ static int Two(const DataOptions&) { return 2; }
 static const DataKind KINDS[] = {
     {"colour table", "file", One, MakeColorTableFile},
     {"terrain maps", "files", Two, MakeTerrainMaps},
+    {"monsters", "frames", CountMonsterFrames, MakeMonsterFrames},
+    {"player figure", "frames", CountPlayerFrames, MakePlayerFrames},
+    {"plants and props", "files", CountProps, MakeProps},
+    {"explosion", "frames", CountExplosionFrames, MakeExplosionFrames},
+    {"sky", "file", One, MakeBackground},
+    {"menu pictures", "files", CountMenuPictures, MakeMenuPictures},
+    {"sounds", "files", CountSounds, MakeSounds},
+    {"music", "file", One, MakeMusic},
 };
 
 std::string StampText(const DataOptions& options)

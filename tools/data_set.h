@@ -3,13 +3,11 @@
 #include <cstdint>
 #include <string>
 
-constexpr int FIGURE_SETS = 9;
-constexpr int FIGURE_ANIMATIONS = 10;
-constexpr int MAX_FIGURE_FRAMES = 32;
+#include "world/assets.h"
 
 // Raised whenever the generator's output changes, so that data made by an
 // older generator is made again.
-constexpr int GENERATOR_VERSION = 1;
+constexpr int GENERATOR_VERSION = 2;
 
 // Written last into the data folder; its text says what made the data.
 constexpr const char* STAMP_FILE = "made_by.txt";
@@ -18,8 +16,13 @@ struct DataOptions {
     std::string folder;              // where the data goes, "data" for the game
     uint32_t seed = 1;
     bool quick = false;              // short music, no antialiasing: for tests
-    int frameCounts[FIGURE_SETS][FIGURE_ANIMATIONS] = {};
+    int frameCounts[MONSTER_SETS][MONSTER_ANIMATIONS] = {};
 };
+
+// The animation frame counts of config.lua in the working directory, read
+// the game's way: a faulty file, or a count the game's picture table cannot
+// hold, ends the program with the game's message.
+void ReadFrameCounts(DataOptions& options);
 
 std::string StampText(const DataOptions& options);
 

@@ -1,12 +1,10 @@
 // murkmoor_data [--seed N] [--quick] [--if-stale] FOLDER
 // Makes the game's data set in FOLDER (normally "data"), with the monster
 // frame counts of config.lua in the working directory.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings.h"
 #include "data_set.h"
 
 static int Usage()
@@ -33,11 +31,7 @@ int main(int argc, char** argv)
     }
     if (options.folder.empty())
         return Usage();
-    ReadSettings();
-    for (int set = 0; set < FIGURE_SETS; set++)
-        for (int animation = 0; animation < FIGURE_ANIMATIONS; animation++)
-            options.frameCounts[set][animation] =
-                std::clamp(Settings.MonsterFrameCounts[set][animation], 0, MAX_FIGURE_FRAMES);
+    ReadFrameCounts(options);
     if (onlyIfStale && IsDataCurrent(options))
         return 0;
     return MakeDataSet(options) ? 0 : 1;

@@ -31,10 +31,24 @@ float Uniform(Rng& rng) { return (NextU32(rng) >> 8) * (1.0f / 16777216.0f); }
 
 float Uniform(Rng& rng, float low, float high) { return low + (high - low) * Uniform(rng); }
 
+// 256 directions round the circle, picked by the lattice point's hash.
+struct GradientTable {
+    float x[256], y[256];
+    GradientTable()
+    {
+        for (int i = 0; i < 256; i++) {
+            x[i] = std::cos(i * (6.2831853f / 256.0f));
+            y[i] = std::sin(i * (6.2831853f / 256.0f));
+        }
+    }
+};
+
+static const GradientTable gradients;
+
 static float Gradient(int ix, int iy, float dx, float dy, uint32_t seed)
 {
-    const float angle = Hash3((uint32_t)ix, (uint32_t)iy, seed) * (6.2831853f / 4294967296.0f);
-    return std::cos(angle) * dx + std::sin(angle) * dy;
+    const uint32_t i = Hash3((uint32_t)ix, (uint32_t)iy, seed) >> 24;
+    return gradients.x[i] * dx + gradients.y[i] * dy;
 }
 
 static float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }

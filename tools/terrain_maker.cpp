@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "data_kinds.h"
 #include "noise.h"
@@ -63,13 +64,38 @@ static uint8_t HeightByte(float height, int row, int col, uint32_t seed)
     return (uint8_t)std::clamp((int)std::floor(height + dither), 0, 255);
 }
 
-std::vector<uint8_t> MakeTerrainHeights(uint32_t seed)
+// A field over the whole map, computed at every `step`-th texel and spread
+// bilinearly over the others (it wraps like the map).
+static std::vector<float> SampleField(int step, const std::function<float(int row, int col)>& field)
 {
-    std::vector<float> raw((size_t)N * N);
-    ParallelFor(N, [&](int row) {
-        for (int col = 0; col < N; col++)
-            raw[(size_t)row * N + col] = RawHeight(row, col, seed);
+    const int coarse = N / step;
+    std::vector<float> grid((size_t)coarse * coarse);
+    ParallelFor(coarse, [&](int r) {
+        for (int c = 0; c < coarse; c++)
+            grid[(size_t)r * coarse + c] = field(r * step, c * step);
     });
+    if (step == 1)
+        return grid;
+    std::vector<float> full((size_t)N * N);
+    auto at = [&](int r, int c) { return grid[(size_t)(r % coarse) * coarse + (size_t)(c % coarse)]; };
+    ParallelFor(N, [&](int row) {
+        const int r = row / step;
+        const float fr = (float)(row % step) / step;
+        for (int col = 0; col < N; col++) {
+            const int c = col / step;
+            const float fc = (float)(col % step) / step;
+            const float top = at(r, c) + (at(r, c + 1) - at(r, c)) * fc;
+            const float bottom = at(r + 1, c) + (at(r + 1, c + 1) - at(r + 1, c)) * fc;
+            full[(size_t)row * N + col] = top + (bottom - top) * fr;
+        }
+    });
+    return full;
+}
+
+std::vector<uint8_t> MakeTerrainHeights(uint32_t seed, bool quick)
+{
+    // Quick heights come from every fourth texel.
+    const std::vector<float> raw = SampleField(quick ? 4 : 1, [seed](int row, int col) { return RawHeight(row, col, seed); });
     const auto [lowIt, highIt] = std::minmax_element(raw.begin(), raw.end());
     const float low = *lowIt, high = *highIt, sea = Quantile(raw, SEA_SHARE);
     std::vector<uint8_t> heights(raw.size());
@@ -104,10 +130,15 @@ static float Slope(const std::vector<uint8_t>& heights, int row, int col)
     return std::sqrt(dr * dr + dc * dc);
 }
 
-static Rgb GroundColor(float height, float slope, float x, float y, uint32_t seed)
+// Woods and heath come and go over tens of texels; speck and edge are the
+// grain of single texels.
+struct GroundPatches {
+    float patch, heath;
+};
+
+static Rgb GroundColor(float height, float slope, float x, float y, GroundPatches p, uint32_t seed)
 {
-    const float patch = PeriodicFbm(x * 24.0f, y * 24.0f, 24, 4, 0.55f, seed + 21);
-    const float heath = PeriodicFbm(x * 10.0f, y * 10.0f, 10, 4, 0.5f, seed + 22);
+    const float patch = p.patch, heath = p.heath;
     const float speck = PeriodicNoise(x * 700.0f, y * 700.0f, 700, seed + 23);
     const float edge = 2.5f * PeriodicNoise(x * 300.0f, y * 300.0f, 300, seed + 24);
 
@@ -136,11 +167,18 @@ static Rgb GroundColor(float height, float slope, float x, float y, uint32_t see
 
 Canvas ColorMapPicture(const std::vector<uint8_t>& heights, uint32_t seed)
 {
+    const std::vector<float> patch = SampleField(4, [seed](int row, int col) {
+        return PeriodicFbm(Lattice(col, 24), Lattice(row, 24), 24, 4, 0.55f, seed + 21);
+    });
+    const std::vector<float> heath = SampleField(4, [seed](int row, int col) {
+        return PeriodicFbm(Lattice(col, 10), Lattice(row, 10), 10, 4, 0.5f, seed + 22);
+    });
     Canvas canvas = MakeCanvas(N, N, {0, 0, 0});
     ParallelFor(N, [&](int row) {
         for (int col = 0; col < N; col++) {
-            const Rgb c = GroundColor((float)H(heights, row, col), Slope(heights, row, col),
-                                      Lattice(col, 1), Lattice(row, 1), seed);
+            const size_t i = (size_t)row * N + col;
+            const Rgb c = GroundColor((float)H(heights, row, col), Slope(heights, row, col), Lattice(col, 1),
+                                      Lattice(row, 1), {patch[i], heath[i]}, seed);
             At(canvas, col, row) = ToPixel(c);
         }
     });
@@ -149,7 +187,7 @@ Canvas ColorMapPicture(const std::vector<uint8_t>& heights, uint32_t seed)
 
 int MakeTerrainMaps(const KindContext& context)
 {
-    const std::vector<uint8_t> heights = MakeTerrainHeights(context.options->seed);
+    const std::vector<uint8_t> heights = MakeTerrainHeights(context.options->seed, context.options->quick);
     SaveBmp(context, "data\\lhm.bmp", HeightMapPicture(heights));
     CountFile(context);
     SaveBmp(context, "data\\lcm.bmp", ColorMapPicture(heights, context.options->seed));

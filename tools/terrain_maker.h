@@ -15,8 +15,8 @@ constexpr int START_TEXEL = 1024;
 constexpr int DRY_START_RADIUS = 64;
 
 // Height bytes, row r and column c at r * TERRAIN_SIZE + c; the picture's
-// rows are world x and its columns world y.
-std::vector<uint8_t> MakeTerrainHeights(uint32_t seed);
+// rows are world x and its columns world y. Quick heights are coarser.
+std::vector<uint8_t> MakeTerrainHeights(uint32_t seed, bool quick);
 
 Canvas HeightMapPicture(const std::vector<uint8_t>& heights);
 Canvas ColorMapPicture(const std::vector<uint8_t>& heights, uint32_t seed);

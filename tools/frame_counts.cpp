@@ -1,0 +1,10 @@
+#include "app/settings.h"
+#include "data_set.h"
+
+void ReadFrameCounts(DataOptions& options)
+{
+    ReadSettings();
+    for (int set = 0; set < MONSTER_SETS; set++)
+        for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
+            options.frameCounts[set][animation] = Settings.MonsterFrameCounts[set][animation];
+}

@@ -1,0 +1,43 @@
+#include <functional>
+
+#include "data_kinds.h"
+#include "figure_sets.h"
+#include "parallel.h"
+#include "plants.h"
+
+struct Prop {
+    const char* path;
+    float span;  // world units across the picture: the thing's drawn size in the game
+    int pixels;
+    std::function<Model(uint32_t seed)> build;
+};
+
+static const Prop PROPS[] = {
+    {"data\\bomb.bmp", 1.5f, 64, [](uint32_t) { return BuildBomb(); }},
+    {"data\\tree1.bmp", 9.0f, 160, [](uint32_t seed) { return BuildTree(0, seed); }},
+    {"data\\tree2.bmp", 9.0f, 160, [](uint32_t seed) { return BuildTree(1, seed); }},
+    {"data\\leaves1.bmp", 9.0f, 160, [](uint32_t seed) { return BuildLeaves(0, seed); }},
+    {"data\\leaves2.bmp", 9.0f, 160, [](uint32_t seed) { return BuildLeaves(1, seed); }},
+    {"data\\tuya.bmp", 9.0f, 160, BuildThuja},
+    {"data\\mushroom.bmp", 0.9f, 48, [](uint32_t) { return BuildMushroom(); }},
+};
+
+constexpr int PROP_COUNT = sizeof PROPS / sizeof PROPS[0];
+
+int CountProps(const DataOptions&) { return PROP_COUNT + 1; }
+
+int MakeProps(const KindContext& context)
+{
+    const bool quick = context.options->quick;
+    ParallelFor(PROP_COUNT + 1, [&](int i) {
+        if (i == PROP_COUNT) {
+            SaveBmp(context, "data\\body.bmp", RenderBody(quick));
+        } else {
+            const Prop& prop = PROPS[i];
+            const View view = {DirectionViewAngle(0), prop.span, prop.pixels, prop.pixels, quick ? 1 : 3};
+            SaveBmp(context, prop.path, RenderModel(prop.build(context.options->seed), view));
+        }
+        CountFile(context);
+    });
+    return PROP_COUNT + 1;
+}
