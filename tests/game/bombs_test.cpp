@@ -100,6 +100,8 @@ TEST_F(BombTest, WithDtZeroNothingBurnsMovesOrAnimates)
 
 TEST_F(BombTest, TheFuseBurnsInSecondsAndTheBombTurnsIntoAnExplosion)
 {
+    sounds.Start();
+    BoomSound = sounds.sound;
     dt = 0.4f;
     WorldObject& bomb = AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}, {0, 0, 0, 0}, 3.0f);
     int frames = 0;
@@ -110,6 +112,7 @@ TEST_F(BombTest, TheFuseBurnsInSecondsAndTheBombTurnsIntoAnExplosion)
     EXPECT_NEAR(frames, 75, 1);  // 3 s at 40 ms a frame
     EXPECT_EQ(bomb.kind, KindExplosion);
     EXPECT_EQ(bomb.anim_clock, 0.0f);
+    EXPECT_EQ(sounds.Played(), 1);
     ASSERT_EQ(LightList.count, 1);
     const Light& light = LightList.lights[0];
     EXPECT_EQ(light.position.x, 1500.0f);
@@ -215,6 +218,25 @@ TEST_F(BombTest, TheBlastKillsForAFragAndThrowsCorpses)
 
 // The monster last in the block moves into the destroyed tree's slot and is
 // still caught.
+// The crater's 196 draws come first, then the kill's four texels of blood.
+TEST_F(BombTest, OneKillInTenOnAverageIsTaunted)
+{
+    for (bool taunts : {true, false}) {
+        SCOPED_TRACE(taunts);
+        SetUp();
+        sounds.Start();
+        for (Sound*& taunt : TauntSounds)
+            taunt = sounds.sound;
+        uint32_t seed = 1;
+        while ((Draws(seed, 205)[204] % 10 == 0) != taunts)
+            seed++;
+        AddMonster(1501.0f, 1500.0f);
+        Detonate(&AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}));
+        EXPECT_EQ(sounds.Played(), taunts ? 1 : 0);
+        EXPECT_EQ(DrawsTaken(seed), taunts ? 206 : 205);
+    }
+}
+
 TEST_F(BombTest, ATreeInReachGoesAndAllItsLeavesFall)
 {
     const float base = DRY_GROUND - 0.1f;

@@ -58,6 +58,29 @@ TEST_F(FallingTest, AFreshCorpseHopsAboutATenthAndBleedsUnderItself)
     EXPECT_EQ(TexelAt(20, 20).red, 0);
 }
 
+struct SplatCase {
+    float above;  // height over the ground, falling 0.5 a sub-step
+    bool splats;
+};
+
+// A sub-step that ends exactly on the ground makes no sound.
+TEST_F(FallingTest, OnlyACorpseSinkingBelowTheGroundSplats)
+{
+    const SplatCase cases[] = {{0.5f, false}, {0.4f, true}, {2.0f, false}, {1.9f, true}};
+    for (ObjectKind kind : {KindCorpse, KindThuja})
+        for (const SplatCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << kind << " from " << c.above);
+            SetUp();
+            sounds.Start();
+            SplatSound = sounds.sound;
+            WorldObject& object = Add(kind, {1500.0f, 1500.0f, DRY_GROUND + c.above, 0.0f});
+            object.velocity.z = -5.0f;
+            UpdateFalling(&object);
+            EXPECT_EQ(object.position.z, DRY_GROUND);
+            EXPECT_EQ(sounds.Played(), c.splats && kind == KindCorpse ? 1 : 0);
+        }
+}
+
 TEST_F(FallingTest, ACorpseThrownByASecondBlastFliesFarAndLeavesALongTrail)
 {
     dt = 0.1f;

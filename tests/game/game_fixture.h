@@ -17,6 +17,8 @@
 #include "platform/headless/headless.h"
 #include "post/lighting.h"
 #include "post/post_chain.h"
+#include "sound/sound.h"
+#include "sound_probe.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
@@ -70,6 +72,7 @@ inline int DrawsTaken(uint32_t seed)
 class GameTest : public ::testing::Test {
 protected:
     std::vector<WorldObject> block = std::vector<WorldObject>(BLOCK_CAPACITY);
+    SoundProbe sounds;
 
     void SetUp() override
     {
@@ -95,7 +98,17 @@ protected:
         nearMonsterFlag = false;
         DamageFlashTimer = 0.0f;
         LightList.count = 0;
+        SilenceAllSounds();
         SeedRand(1);
+    }
+
+    static void SilenceAllSounds()
+    {
+        BoomSound = HitSound = NoMonstersSound = SplatSound = nullptr;
+        for (Sound*& taunt : TauntSounds)
+            taunt = nullptr;
+        for (Sound*& growl : GrowlSounds)
+            growl = nullptr;
     }
 
     void TearDown() override

@@ -89,8 +89,11 @@ TEST_F(MonsterTest, OnFlatGroundABiteReachesAboutOnePointNineFour)
     for (const BiteCase& c : cases) {
         SCOPED_TRACE(c.horizontal);
         SetUp();
+        sounds.Start();
+        HitSound = sounds.sound;
         WorldObject& monster = AddMonster(FIGURE_X + c.horizontal, FIGURE_Y);
         UpdateMonster(&monster);
+        EXPECT_EQ(sounds.Played(), c.bites ? 1 : 0);
         EXPECT_EQ(DamageFlashTimer == 4.0f, c.bites);
         EXPECT_FLOAT_EQ(monster.attack_cooldown, c.bites ? 9.0f : 0.0f);
         EXPECT_GE(Player.hp, c.bites ? 96 : 100);
@@ -150,11 +153,15 @@ TEST_F(MonsterTest, AGrowlComesOnceInTruncTwoHundredDtPlusOne)
         for (bool growls : {true, false}) {
             SCOPED_TRACE(testing::Message() << "dt " << c.dt << (growls ? " growls" : " quiet"));
             SetUp();
+            sounds.Start();
+            for (Sound*& growl : GrowlSounds)
+                growl = sounds.sound;
             dt = c.dt;
             WorldObject& monster = AddMonster(1060.0f, 1060.0f);
             uint32_t seed = SeedWhereFirstDraw(growls, c.k);
             EXPECT_TRUE(UpdateMonster(&monster));
             EXPECT_EQ(DrawsTaken(seed), growls ? 4 : 3);
+            EXPECT_EQ(sounds.Played(), growls ? 1 : 0);
         }
     }
 }

@@ -55,27 +55,38 @@ struct NearCase {
     bool flag_before;
     float monster_x;  // the figure stands at 1024
     bool flag_after;
+    bool says_so;     // "no monsters" is heard
 };
 
 TEST_F(ObjectsUpdateTest, TheNearFlagFollowsTheMonstersWithinViewDistance)
 {
     const NearCase cases[] = {
-        {true, 1100.0f, true}, {true, 1150.0f, false}, {false, 1100.0f, true}, {false, 1150.0f, false},
+        {true, 1100.0f, true, false},
+        {true, 1150.0f, false, true},
+        {false, 1100.0f, true, false},
+        {false, 1150.0f, false, false},
     };
     for (const NearCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flag_before << " " << c.monster_x);
         SetUp();
+        sounds.Start();
+        NoMonstersSound = sounds.sound;
         nearMonsterFlag = c.flag_before;
         AddMonster(1500.0f, 1500.0f);
         AddMonster(c.monster_x, 1027.0f);
         UpdateWorldObjects();
         EXPECT_EQ(nearMonsterFlag, c.flag_after);
+        EXPECT_EQ(sounds.Played(), c.says_so ? 1 : 0);
     }
 }
 
-TEST_F(ObjectsUpdateTest, AnEmptyWorldClearsTheNearFlag)
+TEST_F(ObjectsUpdateTest, AnEmptyWorldClearsTheNearFlagAndSaysSo)
 {
+    sounds.Start();
+    NoMonstersSound = sounds.sound;
     nearMonsterFlag = true;
     UpdateWorldObjects();
     EXPECT_FALSE(nearMonsterFlag);
+    UpdateWorldObjects();
+    EXPECT_EQ(sounds.Played(), 1);
 }
