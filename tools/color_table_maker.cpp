@@ -1,5 +1,6 @@
 #include "color_table_maker.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -17,9 +18,11 @@ struct Shade {
 };
 constexpr Shade SHADES[] = {{0xB0, 0.25f}, {0xB1, 0.5f}, {0xB2, 0.75f}};
 
-// A dither of two far-apart colours reads as noise, not as their mix; this
-// much of their distance is charged to it, so a plain cell nearly as close wins.
-constexpr float DITHER_PENALTY = 0.03f;
+// A dither of two far-apart colours reads as noise, not as their mix, the
+// more so when their hues differ (green speckled with magenta): so much of
+// their difference in lightness and in hue is charged to it, and a plainer
+// cell nearly as close wins.
+constexpr float LIGHTNESS_PENALTY = 0.02f, HUE_PENALTY = 0.5f;
 
 struct Candidate {
     Cell cell;
@@ -53,10 +56,11 @@ static std::vector<Candidate> ListCandidates()
     for (int fg = 0; fg < 16; fg++)
         for (int bg = fg + 1; bg < 16; bg++)
             for (const Shade& shade : SHADES) {
-                const float spread = LabDistance(PaletteLook(fg), PaletteLook(bg));
+                const Lab f = PaletteLook(fg), b = PaletteLook(bg);
+                const float lightness = std::fabs(f.L - b.L), hue = (f.a - b.a) * (f.a - b.a) + (f.b - b.b) * (f.b - b.b);
                 const float busy = 4.0f * shade.coverage * (1.0f - shade.coverage);
-                list.push_back({{shade.character, 0, (uint16_t)(bg << 4 | fg)},
-                                MixedLook(fg, bg, shade.coverage), DITHER_PENALTY * spread * busy});
+                list.push_back({{shade.character, 0, (uint16_t)(bg << 4 | fg)}, MixedLook(fg, bg, shade.coverage),
+                                (LIGHTNESS_PENALTY * lightness + HUE_PENALTY * hue) * busy});
             }
     return list;
 }

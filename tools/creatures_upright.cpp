@@ -108,33 +108,36 @@ Model BuildImp(Pose pose)
     return m;
 }
 
+// A hooded bomber in a green cape; from behind, as the game mostly shows
+// it, the hood, the shoulders and the cape fill the top of the picture.
 static void AddPlayerBody(Model& m, Pose pose, float z)
 {
-    const Material cloak = Skin(RgbFromBytes(52, 84, 60), 0.25f);
-    const Material leather = Skin(RgbFromBytes(120, 80, 48), 0.3f);
+    const Material cloak = Skin(RgbFromBytes(46, 92, 62), 0.2f);
+    const Material leather = Skin(RgbFromBytes(132, 88, 50), 0.25f);
+    const Material belt = Shiny(RgbFromBytes(60, 40, 26), 0.4f);
     const Material boots = Shiny(RgbFromBytes(50, 36, 28), 0.3f);
     const Material face = Skin(RgbFromBytes(222, 170, 132));
-    const Material bomb = Shiny(RgbFromBytes(34, 34, 40), 0.9f);
-    AddBipedLegs(m, pose, 0.2f, 1.38f + z, 0.4f, 0.72f, 0.68f, FORWARD, 0.15f, leather, boots);
-    AddBlob(m, {0, 0.0f, 1.95f + z}, {0.42f, 0.28f, 0.58f}, 0.0f, 0.0f, leather);
-    AddBlob(m, {0, -0.08f, 1.86f + z}, {0.47f, 0.3f, 0.7f}, 0.08f, 0.0f, cloak);
-    AddBlob(m, {0, -0.36f, 2.06f + z}, {0.3f, 0.16f, 0.34f}, 0.0f, 0.0f, leather);
-    for (int side = -1; side <= 1; side += 2) {
-        AddSphere(m, {side * 0.14f, -0.38f, 2.46f + z}, 0.12f, bomb);
-        AddCone(m, {side * 0.14f, -0.38f, 2.56f + z}, {side * 0.18f, -0.4f, 2.66f + z}, 0.02f, 0.015f, leather);
-        AddSphere(m, {side * 0.09f, 0.3f, 2.66f + z}, 0.03f, Skin(RgbFromBytes(30, 24, 20)));
-    }
-    AddSphere(m, {0, 0.06f, 2.62f + z}, 0.25f, face);
-    AddSphere(m, {0, -0.05f, 2.66f + z}, 0.3f, cloak);
-    AddCone(m, {0, -0.2f, 2.8f + z}, {0, -0.38f, 2.9f + z}, 0.14f, 0.03f, cloak);
+    AddBipedLegs(m, pose, 0.17f, 1.38f + z, 0.4f, 0.72f, 0.68f, FORWARD, 0.13f, leather, boots);
+    AddBlob(m, {0, 0.02f, 2.08f + z}, {0.38f, 0.24f, 0.36f}, 0.0f, 0.0f, leather);
+    AddBlob(m, {0, 0.0f, 1.66f + z}, {0.29f, 0.2f, 0.3f}, 0.0f, 0.0f, leather);
+    AddBlob(m, {0, 0.0f, 1.45f + z}, {0.31f, 0.22f, 0.07f}, 0.0f, 0.0f, belt);
+    AddSphere(m, {0.3f, 0.1f, 1.42f + z}, 0.09f, Shiny(RgbFromBytes(34, 34, 40), 0.5f));
+    const float sway = 0.06f * StepOf(pose.phase, 0.25f).along;
+    AddBlob(m, {0, -0.2f, 1.88f + z}, {0.44f, 0.09f, 0.58f}, 0.12f + sway, 0.0f, cloak);
+    AddBlob(m, {0, -0.05f, 2.34f + z}, {0.42f, 0.26f, 0.12f}, 0.0f, 0.0f, cloak);
+    for (int side = -1; side <= 1; side += 2)
+        AddSphere(m, {side * 0.09f, 0.27f, 2.7f + z}, 0.03f, Skin(RgbFromBytes(30, 24, 20)));
+    AddSphere(m, {0, 0.06f, 2.66f + z}, 0.23f, face);
+    AddSphere(m, {0, -0.04f, 2.7f + z}, 0.28f, cloak);
+    AddCone(m, {0, -0.18f, 2.82f + z}, {0, -0.4f, 2.92f + z}, 0.13f, 0.03f, cloak);
 }
 
 static void AddPlayerArm(Model& m, int side, Vec3 hand, float z)
 {
     const Material sleeve = Skin(RgbFromBytes(52, 84, 60), 0.25f);
-    const Vec3 shoulder = {side * 0.46f, 0.0f, 2.3f + z};
-    AddSphere(m, shoulder, 0.17f, sleeve);
-    AddJointedLimb(m, shoulder, hand, 0.45f, 0.42f, BACK, 0.13f, 0.11f, 0.09f, sleeve);
+    const Vec3 shoulder = {side * 0.4f, 0.0f, 2.3f + z};
+    AddSphere(m, shoulder, 0.14f, sleeve);
+    AddJointedLimb(m, shoulder, hand, 0.45f, 0.42f, BACK, 0.11f, 0.1f, 0.08f, sleeve);
     AddSphere(m, hand, 0.1f, Skin(RgbFromBytes(222, 170, 132)));
 }
 
@@ -144,7 +147,7 @@ Model BuildPlayer(Pose pose)
     const float z = Bob(pose, 0.05f);
     AddPlayerBody(m, pose, z);
     for (int side = -1; side <= 1; side += 2)
-        AddPlayerArm(m, side, {side * 0.55f, 0.4f * ArmSwing(pose, side), 1.5f + z}, z);
+        AddPlayerArm(m, side, {side * 0.48f, 0.4f * ArmSwing(pose, side), 1.5f + z}, z);
     Topple(m, pose.death, {0, -0.4f, 0}, RIGHT, 1.5f, 0.9f);
     return m;
 }
@@ -153,11 +156,11 @@ Model BuildPlayerThrowing(float progress)
 {
     Model m;
     AddPlayerBody(m, {0.0f, 0.0f}, 0.0f);
-    AddPlayerArm(m, -1, {-0.55f, 0.1f, 1.5f}, 0.0f);
+    AddPlayerArm(m, -1, {-0.48f, 0.1f, 1.5f}, 0.0f);
     // The arm swings from hanging, back over the shoulder, then forward.
-    const float swing = progress < 0.45f ? -2.4f * std::sin(progress / 0.45f * PI * 0.5f)
-                                         : -2.4f + 3.7f * std::min(1.0f, (progress - 0.45f) / 0.35f);
-    const Vec3 hand = Vec3{0.5f, 0.0f, 2.3f} + Vec3{0.1f, std::sin(swing), -std::cos(swing)} * 0.8f;
+    const float swing = progress < 0.45f ? -2.7f * std::sin(progress / 0.45f * PI * 0.5f)
+                                         : -2.7f + 4.0f * std::min(1.0f, (progress - 0.45f) / 0.35f);
+    const Vec3 hand = Vec3{0.4f, 0.0f, 2.3f} + Vec3{0.25f * std::fabs(std::sin(swing)), std::sin(swing), -std::cos(swing)} * 0.8f;
     AddPlayerArm(m, 1, hand, 0.0f);
     if (progress < 0.7f)
         AddSphere(m, hand + Vec3{0, 0.05f, 0.12f}, 0.14f, Shiny(RgbFromBytes(34, 34, 40), 0.9f));
