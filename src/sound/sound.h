@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/vec4.h"
+#include "sound/sound_system.h"
 
 // A loaded sound of our sound layer.
 struct Sound;
@@ -14,7 +15,18 @@ extern Sound* SplatSound;
 extern Sound* GrowlSounds[7];
 extern Sound* MusicSound;
 
+// Null until InitSound has run.
+extern SoundSystem* AudioSystem;
+extern SoundChannel MusicChannel;
+
 void InitSound();
 
 // Plays the sound once at a world position (z is the height).
 void PlaySoundAt(Sound* sound, Vec4 position);
+
+// Plays MusicSound from its start, kept as MusicChannel, at volume 0.1.
+void StartMusic();
+
+// A world position or direction in the sound layer's frame: world height is
+// its up axis, and a sound unit is two world units.
+SoundVector WorldToSound(Vec4 v);

@@ -1,0 +1,78 @@
+// The sound's costs to the game: InitSound at start-up, and per frame the
+// listener and music step and PlaySoundAt. Run from a folder holding the
+// game's data (scripts/make-data), on whatever sound output the machine has.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/player.h"
+#include "app/sound_frame.h"
+#include "sound/sound.h"
+
+static bool HaveSoundData(benchmark::State& state)
+{
+    if (std::filesystem::exists("data/sounds/intro.wav") && std::filesystem::exists("data/music/music.mp3"))
+        return true;
+    state.SkipWithError("no data/sounds or data/music here: run scripts/make-data and start from the repository");
+    return false;
+}
+
+static void ReleaseSound()
+{
+    SystemRelease(AudioSystem);
+    AudioSystem = nullptr;
+    MusicChannel = SoundChannel{};
+}
+
+static void BM_InitSound(benchmark::State& state)
+{
+    if (!HaveSoundData(state))
+        return;
+    for (auto _ : state) {
+        InitSound();
+        state.PauseTiming();
+        ReleaseSound();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InitSound)->Unit(benchmark::kMillisecond);
+
+// With the given number of voices held by paused sounds, which never end.
+static void BM_UpdateListenerAndMusic(benchmark::State& state)
+{
+    if (!HaveSoundData(state))
+        return;
+    Player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    InitSound();
+    for (int64_t i = 0; i < state.range(0); i++) {
+        SoundChannel held;
+        SystemPlaySound(AudioSystem, BoomSound, true, &held);
+    }
+    for (auto _ : state) {
+        Player.yaw += 0.001f;
+        UpdateListenerAndMusic();
+    }
+    ReleaseSound();
+}
+BENCHMARK(BM_UpdateListenerAndMusic)->Arg(0)->Arg(98)->Unit(benchmark::kMicrosecond);
+
+// After the first hundred plays every call takes the oldest voice, as in a
+// battle with many growling monsters.
+static void BM_PlaySoundAt(benchmark::State& state)
+{
+    if (!HaveSoundData(state))
+        return;
+    Player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    InitSound();
+    UpdateListenerAndMusic();
+    int i = 0;
+    for (auto _ : state) {
+        PlaySoundAt(GrowlSounds[i % 7], Vec4{1024.0f + (float)(i % 40), 1030.0f, 18.0f, 0.0f});
+        i++;
+    }
+    ReleaseSound();
+}
+BENCHMARK(BM_PlaySoundAt)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,107 @@
+#define AL_ALEXT_PROTOTYPES
+#include "sound/sound_output.h"
+
+#include <AL/alext.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using std::chrono::steady_clock;
+
+constexpr ALCint SILENT_RATE = 44100;
+constexpr int32_t SILENT_BLOCK = 1024;
+// After a stall the silent output skips ahead rather than mixing it all.
+constexpr int64_t SILENT_MAX_LAG = SILENT_RATE;
+
+// While they look for a device, the audio libraries (ALSA, JACK, OpenAL
+// itself) report on standard error, which is the game's screen.
+static int SilenceStandardError()
+{
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0)
+        dup2(null, STDERR_FILENO);
+    if (null >= 0)
+        close(null);
+    return saved;
+}
+
+static void RestoreStandardError(int saved)
+{
+    if (saved < 0)
+        return;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+}
+
+static bool CreateContext(SoundOutput* output, const ALCint* attributes)
+{
+    if (output->device == nullptr)
+        return false;
+    output->context = alcCreateContext(output->device, attributes);
+    if (output->context != nullptr)
+        return true;
+    alcCloseDevice(output->device);
+    output->device = nullptr;
+    return false;
+}
+
+static bool OpenDevice(SoundOutput* output)
+{
+    output->device = alcOpenDevice(nullptr);
+    return CreateContext(output, nullptr);
+}
+
+static bool OpenSilentOutput(SoundOutput* output)
+{
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,           ALC_FREQUENCY,   SILENT_RATE,
+                                 0};
+    output->device = alcLoopbackOpenDeviceSOFT(nullptr);
+    if (!CreateContext(output, attributes))
+        return false;
+    output->silent = true;
+    output->started = steady_clock::now();
+    output->framesMixed = 0;
+    return true;
+}
+
+SoundResult OpenOutput(SoundOutput* output)
+{
+    int saved = SilenceStandardError();
+    bool opened = OpenDevice(output) || OpenSilentOutput(output);
+    if (opened && alcMakeContextCurrent(output->context) == ALC_FALSE) {
+        CloseOutput(output);
+        opened = false;
+    }
+    RestoreStandardError(saved);
+    return opened ? SOUND_OK : SOUND_ERR_OUTPUT;
+}
+
+void MixSilentOutput(SoundOutput* output)
+{
+    int16_t block[SILENT_BLOCK * 2];
+    auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(steady_clock::now() - output->started);
+    int64_t due = elapsed.count() * SILENT_RATE / 1000000;
+    output->framesMixed = std::max(output->framesMixed, due - SILENT_MAX_LAG);
+    while (output->framesMixed < due) {
+        int32_t frames = (int32_t)std::min<int64_t>(due - output->framesMixed, SILENT_BLOCK);
+        alcRenderSamplesSOFT(output->device, block, frames);
+        output->framesMixed += frames;
+    }
+}
+
+void CloseOutput(SoundOutput* output)
+{
+    if (output->context != nullptr && alcGetCurrentContext() == output->context)
+        alcMakeContextCurrent(nullptr);
+    if (output->context != nullptr)
+        alcDestroyContext(output->context);
+    if (output->device != nullptr)
+        alcCloseDevice(output->device);
+    *output = SoundOutput();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// Where the mix goes: the default sound device, or, when there is none (a
+// server, a terminal over SSH), a silent output that OpenAL mixes into on
+// our clock and we drop, so that sounds still end in real time.
+
+#include <AL/alc.h>
+
+#include <chrono>
+#include <cstdint>
+
+#include "sound/sound_system.h"
+
+struct SoundOutput {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    bool silent = false;
+    std::chrono::steady_clock::time_point started;
+    int64_t framesMixed = 0;
+};
+
+SoundResult OpenOutput(SoundOutput* output);
+// Mixes, on the silent output, whatever the clock says is due.
+void MixSilentOutput(SoundOutput* output);
+void CloseOutput(SoundOutput* output);

@@ -1,0 +1,196 @@
+#include <chrono>
+#include <climits>
+
+#include "sound/sound_internal.h"
+
+// How often the worker feeds the streams and mixes the silent output.
+constexpr std::chrono::milliseconds WORKER_PERIOD{10};
+constexpr int64_t DECODE_BLOCK_FRAMES = 65536;
+
+SoundResult SystemCreate(SoundSystem** system)
+{
+    if (system == nullptr)
+        return SOUND_ERR_INVALID_PARAM;
+    *system = new SoundSystem();
+    return SOUND_OK;
+}
+
+static void RunWorker(SoundSystem* system)
+{
+    std::unique_lock<std::mutex> hold(system->lock);
+    while (!system->stopping) {
+        FeedStreams(system);
+        if (system->output.silent) {
+            hold.unlock();
+            MixSilentOutput(&system->output);
+            hold.lock();
+        }
+        system->wake.wait_for(hold, WORKER_PERIOD, [system] { return system->stopping; });
+    }
+}
+
+static void DeleteVoices(SoundSystem* system)
+{
+    for (Voice& voice : system->voices) {
+        FreeVoice(&voice);
+        if (voice.source != 0)
+            alDeleteSources(1, &voice.source);
+        alDeleteBuffers(STREAM_BUFFERS, voice.streamBuffers);
+    }
+    system->voices.clear();
+}
+
+static SoundResult CreateVoices(SoundSystem* system, int32_t count)
+{
+    system->voices.resize((size_t)count);
+    alGetError();
+    for (Voice& voice : system->voices) {
+        alGenSources(1, &voice.source);
+        alGenBuffers(STREAM_BUFFERS, voice.streamBuffers);
+        if (alGetError() != AL_NO_ERROR)
+            return SOUND_ERR_MEMORY;
+        alSourcef(voice.source, AL_REFERENCE_DISTANCE, SOUND_MIN_DISTANCE);
+        alSourcef(voice.source, AL_MAX_DISTANCE, SOUND_MAX_DISTANCE);
+    }
+    return SOUND_OK;
+}
+
+SoundResult SystemInit(SoundSystem* system, int32_t maxChannels)
+{
+    if (system == nullptr || maxChannels < 1)
+        return SOUND_ERR_INVALID_PARAM;
+    std::lock_guard<std::mutex> hold(system->lock);
+    if (system->initialized)
+        return SOUND_ERR_INITIALIZED;
+    SoundResult result = OpenOutput(&system->output);
+    if (result != SOUND_OK)
+        return result;
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    result = CreateVoices(system, maxChannels);
+    if (result != SOUND_OK) {
+        DeleteVoices(system);
+        CloseOutput(&system->output);
+        return result;
+    }
+    system->initialized = true;
+    system->worker = std::thread(RunWorker, system);
+    return SOUND_OK;
+}
+
+SoundResult SystemRelease(SoundSystem* system)
+{
+    if (system == nullptr)
+        return SOUND_ERR_INVALID_PARAM;
+    if (system->worker.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(system->lock);
+            system->stopping = true;
+        }
+        system->wake.notify_all();
+        system->worker.join();
+    }
+    DeleteVoices(system);
+    for (const std::unique_ptr<Sound>& sound : system->sounds)
+        alDeleteBuffers(1, &sound->buffer);
+    CloseOutput(&system->output);
+    delete system;
+    return SOUND_OK;
+}
+
+static SoundResult UploadSound(Sound* sound, const SoundDecoder& decoder, const std::vector<int16_t>& samples)
+{
+    size_t bytes = samples.size() * sizeof(int16_t);
+    if (bytes > INT_MAX)
+        return SOUND_ERR_MEMORY;
+    alGetError();
+    alGenBuffers(1, &sound->buffer);
+    alBufferData(sound->buffer, DecoderFormat(decoder), samples.data(), (ALsizei)bytes, decoder.rate);
+    if (alGetError() == AL_NO_ERROR)
+        return SOUND_OK;
+    alDeleteBuffers(1, &sound->buffer);
+    sound->buffer = 0;
+    return SOUND_ERR_MEMORY;
+}
+
+// A sound played from memory: decoded whole now.
+static SoundResult LoadSound(Sound* sound)
+{
+    SoundDecoder decoder;
+    SoundResult result = OpenDecoder(&decoder, sound->path.c_str(), sound->mode);
+    if (result != SOUND_OK)
+        return result;
+    std::vector<int16_t> samples;
+    while (DecodeFrames(&decoder, DECODE_BLOCK_FRAMES, &samples) > 0) {
+    }
+    if (DecoderFailed(decoder) || samples.empty())
+        result = SOUND_ERR_FILE_BAD;
+    else
+        result = UploadSound(sound, decoder, samples);
+    CloseDecoder(&decoder);
+    return result;
+}
+
+// A streamed sound: only checked now, decoded while it plays.
+static SoundResult CheckStreamedSound(Sound* sound)
+{
+    SoundDecoder decoder;
+    SoundResult result = OpenDecoder(&decoder, sound->path.c_str(), sound->mode);
+    CloseDecoder(&decoder);
+    return result;
+}
+
+SoundResult SystemCreateSound(SoundSystem* system, const char* path, uint32_t mode, Sound** sound)
+{
+    if (system == nullptr || path == nullptr || sound == nullptr || (mode & ~(SOUND_MODE_3D | SOUND_MODE_STREAM)))
+        return SOUND_ERR_INVALID_PARAM;
+    *sound = nullptr;
+    std::lock_guard<std::mutex> hold(system->lock);
+    if (!system->initialized)
+        return SOUND_ERR_UNINITIALIZED;
+    auto created = std::make_unique<Sound>();
+    created->mode = mode;
+    created->path = path;
+    SoundResult result = (mode & SOUND_MODE_STREAM) ? CheckStreamedSound(created.get()) : LoadSound(created.get());
+    if (result != SOUND_OK)
+        return result;
+    *sound = created.get();
+    system->sounds.push_back(std::move(created));
+    return SOUND_OK;
+}
+
+static float CrossLengthSquared(SoundVector a, SoundVector b)
+{
+    float x = a.y * b.z - a.z * b.y;
+    float y = a.z * b.x - a.x * b.z;
+    float z = a.x * b.y - a.y * b.x;
+    return x * x + y * y + z * z;
+}
+
+SoundResult SystemSet3DListenerAttributes(SoundSystem* system, SoundVector position, SoundVector forward,
+                                          SoundVector up)
+{
+    // The mixer cannot orient a listener whose forward and up are zero or
+    // parallel (or not numbers at all).
+    if (system == nullptr || !(CrossLengthSquared(forward, up) > 0.0f))
+        return SOUND_ERR_INVALID_PARAM;
+    std::lock_guard<std::mutex> hold(system->lock);
+    if (!system->initialized)
+        return SOUND_ERR_UNINITIALIZED;
+    // OpenAL's frame is right-handed: its forward axis is our -z.
+    const ALfloat orientation[6] = {forward.x, forward.y, -forward.z, up.x, up.y, -up.z};
+    alListener3f(AL_POSITION, position.x, position.y, -position.z);
+    alListenerfv(AL_ORIENTATION, orientation);
+    return SOUND_OK;
+}
+
+SoundResult SystemUpdate(SoundSystem* system)
+{
+    if (system == nullptr)
+        return SOUND_ERR_INVALID_PARAM;
+    std::lock_guard<std::mutex> hold(system->lock);
+    if (!system->initialized)
+        return SOUND_ERR_UNINITIALIZED;
+    for (Voice& voice : system->voices)
+        FreeIfFinished(&voice);
+    return SOUND_OK;
+}

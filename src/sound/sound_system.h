@@ -1,0 +1,82 @@
+#pragma once
+
+// Our small sound layer over OpenAL Soft (mixing, 3D panning, the output
+// device) and libsndfile (decoding). A system owns a fixed pool of voices;
+// playing a sound hands back a channel, a handle to one use of a voice.
+//
+// Vectors are in the layer's frame: x to the right, y up, z forward. Main
+// thread only; the system's own worker thread feeds streamed sounds and,
+// without a sound device, runs the silent output.
+
+#include <cstdint>
+
+enum SoundResult : int32_t {
+    SOUND_OK = 0,
+    SOUND_ERR_INVALID_PARAM,
+    SOUND_ERR_INITIALIZED,
+    SOUND_ERR_UNINITIALIZED,
+    SOUND_ERR_FILE_NOT_FOUND,
+    SOUND_ERR_FORMAT,
+    SOUND_ERR_FILE_BAD,
+    SOUND_ERR_OUTPUT,
+    SOUND_ERR_MEMORY,
+    SOUND_ERR_INVALID_HANDLE,
+    SOUND_ERR_CHANNEL_ALLOC,
+    SOUND_RESULT_COUNT
+};
+
+// Modes of a sound, given when it is created.
+constexpr uint32_t SOUND_MODE_2D = 0x00;      // plays at the listener, whatever its position
+constexpr uint32_t SOUND_MODE_3D = 0x10;      // positioned, fading with distance
+// Decoded from its file while it plays, so that creating it costs nothing;
+// its voice is never taken for another sound.
+constexpr uint32_t SOUND_MODE_STREAM = 0x20;
+
+// Distance fall-off of 3D sounds: inverse distance between these bounds.
+constexpr float SOUND_MIN_DISTANCE = 1.0f;
+constexpr float SOUND_MAX_DISTANCE = 10000.0f;
+
+struct SoundVector {
+    float x, y, z;
+};
+
+struct SoundSystem;
+struct Sound;
+
+// Valid while its sound plays (or waits, paused); once the sound has ended
+// and the system has been updated, or its voice was taken for another
+// sound, every call on it fails with SOUND_ERR_INVALID_HANDLE.
+struct SoundChannel {
+    SoundSystem* system;
+    int32_t voice;
+    uint32_t generation;
+};
+
+SoundResult SystemCreate(SoundSystem** system);
+// Opens the sound device with a pool of maxChannels voices. Without a usable
+// device the system plays into a silent output that keeps real time, which
+// is not a failure.
+SoundResult SystemInit(SoundSystem* system, int32_t maxChannels);
+// Stops every sound and frees the system with all its sounds.
+SoundResult SystemRelease(SoundSystem* system);
+
+SoundResult SystemCreateSound(SoundSystem* system, const char* path, uint32_t mode, Sound** sound);
+// Plays on a free voice; when every voice is busy, takes the voice of the
+// oldest sound that is not streamed.
+SoundResult SystemPlaySound(SoundSystem* system, Sound* sound, bool paused, SoundChannel* channel);
+// The one listener. forward and up need not be of unit length.
+SoundResult SystemSet3DListenerAttributes(SoundSystem* system, SoundVector position, SoundVector forward,
+                                          SoundVector up);
+// The per-frame work: channels whose sounds have ended become invalid.
+SoundResult SystemUpdate(SoundSystem* system);
+
+// Ignored, with success, by 2D sounds.
+SoundResult ChannelSet3DAttributes(SoundChannel channel, SoundVector position);
+SoundResult ChannelSetPaused(SoundChannel channel, bool paused);
+// 0 (silent) to 1 (as recorded); values outside are clamped.
+SoundResult ChannelSetVolume(SoundChannel channel, float volume);
+// A paused sound counts as playing.
+SoundResult ChannelIsPlaying(SoundChannel channel, bool* playing);
+
+// One sentence for each result, ending in a full stop.
+const char* SoundErrorString(SoundResult result);

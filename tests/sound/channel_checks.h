@@ -1,0 +1,14 @@
+#pragma once
+
+#include "sound/sound_system.h"
+
+inline bool IsValid(SoundChannel channel)
+{
+    bool playing = false;
+    return ChannelIsPlaying(channel, &playing) == SOUND_OK;
+}
+
+inline bool SameChannel(SoundChannel a, SoundChannel b)
+{
+    return a.system == b.system && a.voice == b.voice && a.generation == b.generation;
+}

@@ -1,0 +1,95 @@
+#include <cmath>
+#include <thread>
+
+#include "app/player.h"
+#include "app/sound_frame.h"
+#include "sound/game_sound.h"
+#include "sound/wave_output.h"
+
+constexpr float PI = 3.14159265f;
+
+struct Heard {
+    float left;
+    float right;
+};
+
+// A game whose only audible sound is `sound`, played once at the eye plus
+// `offset` by a player facing `yaw`, after one frame's listener update.
+class PositionalSoundTest : public GameSoundTest {
+protected:
+    Heard HearBoomOrHit(bool boom, float yaw, Vec4 offset)
+    {
+        Tone tone = {0.3f, 441.0f, 0.5f, 1};
+        StartGame(GameSounds{Silent(), Silent(3.0f), tone, tone});
+        Player.yaw = yaw;
+        UpdateListenerAndMusic();
+        Vec4 eye = Player.position;
+        PlaySoundAt(boom ? BoomSound : HitSound, Vec4{eye.x + offset.x, eye.y + offset.y, eye.z + offset.z, 0.0f});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        StopGame();
+        Recording recording = ReadRecording(RecordingPath());
+        return Heard{Rms(recording.left, 0, recording.left.size()), Rms(recording.right, 0, recording.right.size())};
+    }
+};
+
+enum class Side { Left, Right, Centre };
+
+struct PanCase {
+    const char* name;
+    bool boom;  // the 3D boom, else the 2D hit
+    float yaw;
+    Vec4 offset;
+    Side side;
+};
+
+class PanTest : public PositionalSoundTest, public testing::WithParamInterface<PanCase> {};
+
+TEST_P(PanTest, SoundsFromWhereItIsSeen)
+{
+    const PanCase& c = GetParam();
+    Heard heard = HearBoomOrHit(c.boom, c.yaw, c.offset);
+    ASSERT_GT(heard.left + heard.right, 0.005f);
+    switch (c.side) {
+    case Side::Left:
+        EXPECT_GT(heard.left, 3.0f * heard.right);
+        break;
+    case Side::Right:
+        EXPECT_GT(heard.right, 3.0f * heard.left);
+        break;
+    case Side::Centre:
+        EXPECT_NEAR(heard.right / heard.left, 1.0f, 0.05f);
+        break;
+    }
+}
+
+// Facing north is yaw 0; the player's right is then east (+x).
+INSTANTIATE_TEST_SUITE_P(
+    Places, PanTest,
+    testing::Values(PanCase{"EastOfAPlayerFacingNorth", true, 0.0f, {6, 0, 0, 0}, Side::Right},
+                    PanCase{"WestOfAPlayerFacingNorth", true, 0.0f, {-6, 0, 0, 0}, Side::Left},
+                    PanCase{"NorthOfAPlayerFacingWest", true, PI / 2, {0, 6, 0, 0}, Side::Right},
+                    PanCase{"EastOfAPlayerFacingSouth", true, PI, {6, 0, 0, 0}, Side::Left},
+                    PanCase{"AboveThePlayer", true, 0.0f, {0, 0, 6, 0}, Side::Centre},
+                    PanCase{"AheadOfThePlayer", true, 0.0f, {0, 6, 0, 0}, Side::Centre},
+                    PanCase{"A2DSoundEastOfThePlayer", false, 0.0f, {6, 0, 0, 0}, Side::Centre}),
+    [](const testing::TestParamInfo<PanCase>& info) { return std::string(info.param.name); });
+
+struct FallOffCase {
+    float distance;  // world units ahead
+    float gain;      // against the same sound one world unit ahead
+};
+
+class FallOffTest : public PositionalSoundTest, public testing::WithParamInterface<FallOffCase> {};
+
+// A sound unit is two world units, and fall-off starts at one sound unit.
+TEST_P(FallOffTest, FallsWithTheInverseOfTheDistanceBeyondTheMinimum)
+{
+    Heard nearby = HearBoomOrHit(true, 0.0f, Vec4{0, 1, 0, 0});
+    Heard away = HearBoomOrHit(true, 0.0f, Vec4{0, GetParam().distance, 0, 0});
+    ASSERT_GT(nearby.left, 0.01f);
+    EXPECT_NEAR(away.left / nearby.left, GetParam().gain, 0.1f * GetParam().gain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, FallOffTest,
+                         testing::Values(FallOffCase{2.0f, 1.0f}, FallOffCase{8.0f, 0.25f},
+                                         FallOffCase{40.0f, 0.05f}));
