@@ -4,16 +4,22 @@ pane and checks what the pane shows and how the terminal is left.
 
     terminal_e2e.py PROBE CASE
 
-CASE is one of: frame, escape, interrupt, sigterm, sighup, crash, held-key,
-wait-key, and no-terminal (without tmux). Each run in tmux uses a tmux
-server of its own (its own -L socket) and stops it."""
+CASE is one of: frame, resize, escape, interrupt, sigterm, sighup, crash,
+held-key and wait-key in tmux, each with a tmux server of its own (its own -L
+socket) that it stops; and without tmux: no-terminal, and kitty and mouse on
+a pseudo-terminal that plays a terminal with the features tmux lacks."""
 
+import fcntl
 import os
+import pty
 import re
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
+import threading
 import time
 
 
@@ -37,7 +43,10 @@ class Pane:
                     "read -t 0.3 -r leftover\n"
                     "echo \"leftover=[$leftover]\"\n"
                     "exec sleep 600\n" % (probe, argument))
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "30", "bash " + script)
+        # tmux shows the glyphs only under a UTF-8 locale.
+        env = dict(os.environ, LC_ALL="C.UTF-8")
+        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "30",
+                        "bash " + script], env=env, check=True)
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-L", self.socket] + list(args), check=True,
@@ -68,6 +77,24 @@ class Pane:
 def fail(message):
     print("FAILED: " + message)
     sys.exit(1)
+
+
+def read_passes(log):
+    """The probe's log: (time, D held, position, mouse turn) a pass."""
+    with open(log) as f:
+        return [tuple(int(v) for v in line.split()) for line in f if len(line.split()) == 4]
+
+
+def held_spans(passes):
+    """The times in milliseconds from each press to its release."""
+    spans, start = [], None
+    for time_ms, held, _, _ in passes:
+        if held and start is None:
+            start = time_ms
+        elif not held and start is not None:
+            spans.append(time_ms - start)
+            start = None
+    return spans
 
 
 def expect_restored(pane, status):
@@ -107,6 +134,29 @@ def check_frame(pane):
     expect_restored(pane, 0)
 
 
+def check_resize(pane):
+    """A terminal smaller than the frame shows its top-left part, and after
+    a resize the whole frame again, with nothing left beside it."""
+    pane.probe_pid()
+    shades = set("\u2591\u2592\u2593")
+    pane.tmux("resize-window", "-x", "40", "-y", "12")
+
+    def clipped():
+        rows = pane.screen().split("\n")
+        return (len(rows) >= 12 and rows[0].startswith("PROBE READY") and len(rows[0]) == 40
+                and all(len(r) == 40 and not set(r) - shades for r in rows[3:12]))
+    pane.wait_for("the frame clipped to 40 x 12", clipped)
+    pane.tmux("resize-window", "-x", "100", "-y", "30")
+
+    def whole():
+        rows = pane.screen().split("\n")
+        return (len(rows) >= 30 and all(len(r) == 60 and not set(r) - shades for r in rows[3:20])
+                and all(r.strip() == "" for r in rows[20:30]))
+    pane.wait_for("the whole frame with blank space around it", whole)
+    pane.tmux("send-keys", "Escape")
+    expect_restored(pane, 0)
+
+
 def check_keys_end(keys, status):
     def check(pane):
         pane.probe_pid()
@@ -135,8 +185,7 @@ def check_held_key(pane):
     time.sleep(0.8)
     pane.tmux("send-keys", "Escape")
     expect_restored(pane, 0)
-    with open(pane.log) as f:
-        passes = [tuple(int(v) for v in line.split()) for line in f if len(line.split()) == 3]
+    passes = read_passes(pane.log)
     held = [i for i, p in enumerate(passes) if p[1] == 1]
     if not held:
         fail("the key never counted as held")
@@ -164,7 +213,7 @@ def check_wait_key(pane):
         fail("the probe did not return from the wait")
 
 
-def check_no_terminal(probe):
+def check_no_terminal(probe, workdir):
     """Without a terminal: a clear message and exit code 1; the key wait
     returns at the end of input."""
     drawn = subprocess.run([probe], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -181,6 +230,120 @@ def check_no_terminal(probe):
         fail("the key wait on a pipe: status %d" % fed.returncode)
 
 
+class FakeTerminal:
+    """The probe on a pseudo-terminal of ours that plays a terminal tmux is
+    not: one that speaks the kitty keyboard protocol, reports the mouse and
+    answers the probe's questions."""
+
+    def __init__(self, probe, workdir, answers):
+        self.log = os.path.join(workdir, "probe.log")
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
+            os.environ["TERM"] = "xterm-kitty"
+            os.execv(probe, [probe, self.log])
+        self.output = bytearray()
+        self.answers = dict(answers)
+        self.lock = threading.Lock()
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        while True:
+            try:
+                chunk = os.read(self.fd, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            with self.lock:
+                self.output += chunk
+                for question in [q for q in self.answers if q in self.output]:
+                    os.write(self.fd, self.answers.pop(question))
+
+    def wait_output(self, what, seconds=15):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            with self.lock:
+                if what in self.output:
+                    return
+            time.sleep(0.02)
+        fail("the probe never wrote %r" % what)
+
+    def type(self, keys):
+        os.write(self.fd, keys)
+
+    def finish(self, seconds=15):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                time.sleep(0.1)  # the last output
+                with self.lock:
+                    return os.waitstatus_to_exitcode(status), bytes(self.output)
+            time.sleep(0.02)
+        os.kill(self.pid, signal.SIGKILL)
+        fail("the probe did not end")
+
+
+def expect_in_order(output, sequences):
+    at = 0
+    for sequence in sequences:
+        found = output.find(sequence, at)
+        if found < 0:
+            fail("%r missing, or out of order, in the restore %r" % (sequence, output[-300:]))
+        at = found + len(sequence)
+
+
+def check_kitty(probe, workdir):
+    """With release events a key is held exactly as long as it is: no
+    estimate. Lost focus lets go of it. The flags are popped at the end, on
+    the alternate screen where they were pushed."""
+    terminal = FakeTerminal(probe, workdir, {b"\x1b[?u": b"\x1b[?0u"})
+    terminal.wait_output(b"\x1b[>11u")
+    terminal.type(b"\x1b[100u")
+    time.sleep(1.0)
+    terminal.type(b"\x1b[100;1:3u")
+    time.sleep(0.3)
+    terminal.type(b"\x1b[100u")
+    time.sleep(0.3)
+    terminal.type(b"\x1b[O")
+    time.sleep(0.3)
+    terminal.type(b"\x1b[I\x1b[27u")
+    status, output = terminal.finish()
+    if status != 0:
+        fail("exit status %d" % status)
+    spans = held_spans(read_passes(terminal.log))
+    if len(spans) != 2 or not 900 <= spans[0] <= 1150 or not 250 <= spans[1] <= 420:
+        fail("held for %s ms; expected about 1000 (released) and 300 (focus lost)" % spans)
+    ending = output[output.rfind(b"\x18"):]
+    expect_in_order(ending, [b"\x18", b"\x1b[?2026l", b"\x1b[?1003l", b"\x1b[<u", b"\x1b[?25h", b"\x1b[?1049l",
+                             b"\x1b[23;0t", b"\x1b[8;30;100t"])
+    expect_in_order(output, [b"\x1b[22;0t", b"\x1b[?1049h", b"\x1b]2;terminal probe\x1b\\", b"\x1b[8;20;60t"])
+
+
+def check_mouse(probe, workdir):
+    """Mouse motion turns by the pixel: cells scaled by the size the
+    terminal reports, then pixels once it says it reports them."""
+    terminal = FakeTerminal(probe, workdir, {b"\x1b[16t": b"\x1b[6;20;10t", b"\x1b[?1016$p": b"\x1b[?1016;2$y"})
+    terminal.wait_output(b"PROBE READY")
+    time.sleep(0.2)
+    terminal.type(b"\x1b[<35;10;5M")
+    time.sleep(0.1)
+    terminal.type(b"\x1b[<35;25;9M")
+    time.sleep(0.1)
+    terminal.type(b"\x1b[?1016;1$y\x1b[<35;300;100M")
+    time.sleep(0.1)
+    terminal.type(b"\x1b[<35;260;100M")
+    time.sleep(0.2)
+    terminal.type(b"\x1b")
+    status, _ = terminal.finish()
+    if status != 0:
+        fail("exit status %d" % status)
+    turn = read_passes(terminal.log)[-1][3]
+    if turn != 15 * 10 - 40:
+        fail("the mouse turned the probe by %d pixels, expected 110" % turn)
+
+
 CASES = {
     "frame": check_frame,
     "escape": check_keys_end("Escape", 0),
@@ -190,16 +353,23 @@ CASES = {
     "crash": check_signal(signal.SIGSEGV),
     "held-key": check_held_key,
     "wait-key": check_wait_key,
+    "resize": check_resize,
+}
+
+WITHOUT_TMUX = {
+    "no-terminal": check_no_terminal,
+    "kitty": check_kitty,
+    "mouse": check_mouse,
 }
 
 
 def main():
     probe, case = sys.argv[1], sys.argv[2]
-    if case == "no-terminal":
-        check_no_terminal(probe)
-        print("passed: " + case)
-        return
     with tempfile.TemporaryDirectory() as workdir:
+        if case in WITHOUT_TMUX:
+            WITHOUT_TMUX[case](probe, workdir)
+            print("passed: " + case)
+            return
         pane = Pane(probe, case, workdir)
         try:
             CASES[case](pane)

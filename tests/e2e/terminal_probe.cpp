@@ -1,7 +1,9 @@
 // terminal_probe: a small program on the terminal backend for the tests in
 // tmux. A presenter thread writes changing frames without pause; the main
 // thread moves a marker while D or the right arrow is held and ends on ESC.
-//   terminal_probe [LOG]      LOG: one line per pass: time, D held, position
+// The mouse turns as in play: the cursor's offset from the desktop's centre
+// is taken every pass and the cursor put back.
+//   terminal_probe [LOG]      LOG: one line per pass: time, D held, position, turn
 //   terminal_probe --wait-key waits for one key as the configuration error does
 
 #include <unistd.h>
@@ -54,6 +56,8 @@ int main(int argc, char** argv)
     PlatformSetConsoleSize(WIDTH, HEIGHT);
     std::thread(Present).detach();
     uint32_t last = PlatformTime();
+    int32_t turn = 0;
+    const int32_t centreX = PlatformDesktopWidth() / 2, centreY = PlatformDesktopHeight() / 2;
     for (;;) {
         PlatformSleep(10);
         const uint32_t now = PlatformTime();
@@ -61,8 +65,12 @@ int main(int argc, char** argv)
         if (walking)
             position += (int32_t)(now - last);
         last = now;
+        int32_t x, y;
+        PlatformGetCursor(&x, &y);
+        turn += x - centreX;
+        PlatformSetCursor(centreX, centreY);
         if (log) {
-            std::fprintf(log, "%u %d %d\n", now, walking ? 1 : 0, (int)position);
+            std::fprintf(log, "%u %d %d %d\n", now, walking ? 1 : 0, (int)position, (int)turn);
             std::fflush(log);
         }
         if (PlatformKeyState(KeyEscape))

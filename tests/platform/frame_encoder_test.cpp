@@ -102,6 +102,7 @@ TEST(FrameEncoder, RandomFramePairsReplayToTheSecondFrameInNoMoreBytesThanAWhole
         {20, 8, 20, 8},   // the terminal fits the frame exactly: the last column waits to wrap
         {20, 8, 30, 12},  // larger terminal: the rest stays blank
         {20, 8, 13, 5},   // smaller terminal: only the top-left part
+        {3, 120, 2, 130},  // narrow and tall: long moves down
         {1, 1, 1, 1},     {80, 25, 80, 25},
     };
     const double shares[] = {0.0, 0.01, 0.1, 0.5, 1.0};

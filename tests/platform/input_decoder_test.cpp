@@ -115,11 +115,10 @@ TEST(InputDecoder, CtrlCAsksForAnInterruptInBothForms)
 TEST(InputDecoder, AnswersToQueriesAreNoted)
 {
     Fixture f;
-    f.Feed(0, "\x1b[?1u");
+    f.Feed(0, "\x1b[?62;22c");
+    EXPECT_FALSE(f.input.keyboardFlagsReported);
+    f.Feed(1, "\x1b[?1u");
     EXPECT_TRUE(f.input.keyboardFlagsReported);
-    EXPECT_FALSE(f.input.deviceAttributesReported);
-    f.Feed(1, "\x1b[?62;22c");
-    EXPECT_TRUE(f.input.deviceAttributesReported);
     f.Feed(2, "\x1b[6;20;10t");
     EXPECT_EQ(f.input.cellWidth, 10);
     EXPECT_EQ(f.input.cellHeight, 20);
@@ -143,6 +142,7 @@ TEST(InputDecoder, MouseMotionIsCountedInPixels)
         {"buttons and releases move too", "\x1b[<0;10;5M\x1b[<0;11;5m\x1b[<64;12;5M", 2 * 8, 0},
         {"split report", "\x1b[<35;1;1M\x1b[<35;", 0, 0},
         {"old-style report", "\x1b[M@*%\x1b[M@+%", 8, 0},
+        {"pixel reports start afresh", "\x1b[<35;10;5M\x1b[?1016;1$y\x1b[<35;200;90M\x1b[<35;203;90M", 3, 0},
         {"focus regained starts afresh", "\x1b[<35;10;5M\x1b[I\x1b[<35;30;5M", 0, 0},
     };
     for (const auto& c : cases) {

@@ -135,6 +135,9 @@ static void ControlSequence(ReplayTerminal& t, char marker, const std::vector<in
             Fault(t, "relative move from a pending wrap");
         MoveTo(t, t.row, t.column + Param(p, 0, 1));
         break;
+    case 'B':
+        MoveTo(t, t.row + Param(p, 0, 1), t.column);
+        break;
     case 'm':
         SelectGraphics(t, p.empty() ? std::vector<int>{0} : p);
         break;

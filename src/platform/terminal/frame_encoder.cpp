@@ -4,16 +4,10 @@
 
 #include "platform/terminal/cp437.h"
 
-// Where the cursor stands and which colours are in effect.
-struct Pen {
-    int32_t row, column;  // -1: unknown
-    int foreground, background;
-};
-
 struct Encoder {
     std::string& out;
     const ColorParamTable& colors;
-    Pen pen;
+    TerminalPen pen;
 };
 
 static const char* const BEGIN_UPDATE = "\x1b[?2026h";
@@ -50,15 +44,15 @@ static void AppendNumber(std::string& out, int32_t n)
         out += digits[--length];
 }
 
-static size_t ColorChangeCost(const Encoder& e, int foreground, int background)
+static size_t ColorChangeCost(const ColorParamTable& colors, const TerminalPen& pen, int foreground, int background)
 {
-    const bool newForeground = foreground != e.pen.foreground, newBackground = background != e.pen.background;
+    const bool newForeground = foreground != pen.foreground, newBackground = background != pen.background;
     if (newForeground && newBackground)
-        return 4 + e.colors.foreground[foreground].length + e.colors.background[background].length;
+        return 4 + colors.foreground[foreground].length + colors.background[background].length;
     if (newForeground)
-        return 3 + e.colors.foreground[foreground].length;
+        return 3 + colors.foreground[foreground].length;
     if (newBackground)
-        return 3 + e.colors.background[background].length;
+        return 3 + colors.background[background].length;
     return 0;
 }
 
@@ -91,8 +85,9 @@ static void WriteCell(Encoder& e, Cell cell)
 }
 
 // The ways to reach a cell: an absolute move, a move right on the same row,
-// or a carriage return (with a line feed to the next row) and a move right.
-enum MoveKind { MoveAbsolute, MoveRight, MoveReturn, MoveNextLine };
+// or a carriage return, a move down (a line feed for one row) and a move
+// right.
+enum MoveKind { MoveAbsolute, MoveRight, MoveDown };
 
 struct Move {
     MoveKind kind;
@@ -104,7 +99,12 @@ static size_t RightCost(int32_t n)
     return n == 0 ? 0 : n == 1 ? 3 : 3 + Digits(n);
 }
 
-static Move CheapestMove(const Pen& pen, int32_t row, int32_t column)
+static size_t DownCost(int32_t n)
+{
+    return n == 1 ? 2 : 4 + Digits(n);
+}
+
+static Move CheapestMove(const TerminalPen& pen, int32_t row, int32_t column)
 {
     Move best = {MoveAbsolute, row == 0 && column == 0 ? 3u
                                : column == 0          ? 3u + Digits(row + 1)
@@ -115,10 +115,8 @@ static Move CheapestMove(const Pen& pen, int32_t row, int32_t column)
     };
     if (pen.row == row && pen.column >= 0 && pen.column <= column)
         consider(MoveRight, RightCost(column - pen.column));
-    if (pen.row == row)
-        consider(MoveReturn, 1 + RightCost(column));
-    if (pen.row >= 0 && pen.row + 1 == row)
-        consider(MoveNextLine, 2 + RightCost(column));
+    if (pen.row >= 0 && pen.row < row)
+        consider(MoveDown, DownCost(row - pen.row) + RightCost(column));
     return best;
 }
 
@@ -130,6 +128,21 @@ static void MoveRightBy(Encoder& e, int32_t n)
     if (n > 1)
         AppendNumber(e.out, n);
     e.out += 'C';
+}
+
+// To the start of a row further down.
+static void MoveDownTo(Encoder& e, int32_t row)
+{
+    const int32_t n = row - e.pen.row;
+    if (n == 1) {
+        e.out += "\r\n";
+    } else {
+        e.out += "\r\x1b[";
+        AppendNumber(e.out, n);
+        e.out += 'B';
+    }
+    e.pen.row = row;
+    e.pen.column = 0;
 }
 
 static void MoveCursor(Encoder& e, Move move, int32_t row, int32_t column)
@@ -148,12 +161,8 @@ static void MoveCursor(Encoder& e, Move move, int32_t row, int32_t column)
     case MoveRight:
         MoveRightBy(e, column - e.pen.column);
         break;
-    case MoveReturn:
-        e.out += '\r';
-        MoveRightBy(e, column);
-        break;
-    case MoveNextLine:
-        e.out += "\r\n";
+    case MoveDown:
+        MoveDownTo(e, row);
         MoveRightBy(e, column);
         break;
     }
@@ -161,34 +170,43 @@ static void MoveCursor(Encoder& e, Move move, int32_t row, int32_t column)
     e.pen.column = column;
 }
 
-// The bytes of rewriting the unchanged cells from the cursor up to the
-// target and of the target's colour change, or more than the limit.
-static size_t RewriteCost(const Encoder& e, const Cell* rowCells, int32_t target, size_t limit)
+// The bytes of writing the cells from one column up to the target again and
+// of the target's colour change; past the limit it stops counting.
+static size_t RewriteCost(const Encoder& e, const Cell* rowCells, int32_t from, int32_t target, size_t limit)
 {
-    Encoder probe = e;
+    TerminalPen pen = e.pen;
     size_t cost = 0;
-    for (int32_t column = e.pen.column; column < target && cost <= limit; column++) {
+    for (int32_t column = from; column < target && cost <= limit; column++) {
         const Cell cell = rowCells[column];
-        cost += ColorChangeCost(probe, Foreground(cell), Background(cell)) +
+        cost += ColorChangeCost(e.colors, pen, Foreground(cell), Background(cell)) +
                 Cp437Glyphs.glyph[cell.character].length;
-        probe.pen.foreground = Foreground(cell);
-        probe.pen.background = Background(cell);
+        pen.foreground = Foreground(cell);
+        pen.background = Background(cell);
     }
-    return cost + ColorChangeCost(probe, Foreground(rowCells[target]), Background(rowCells[target]));
+    return cost + ColorChangeCost(e.colors, pen, Foreground(rowCells[target]), Background(rowCells[target]));
 }
 
-// Reaches a changed cell by a cursor move, or by writing the few unchanged
-// cells before it again where that takes fewer bytes.
+// Reaches a changed cell by a cursor move, or by writing the unchanged cells
+// before it again (from the cursor, or from the start of the target's row)
+// where that takes fewer bytes. Since a whole redraw writes those cells too,
+// and reaches the target with the same colours, no frame ever takes more
+// bytes than its whole redraw.
 static void Reach(Encoder& e, const Cell* rowCells, int32_t row, int32_t column)
 {
     if (e.pen.row == row && e.pen.column == column)
         return;
     const Move move = CheapestMove(e.pen, row, column);
-    if (move.kind == MoveRight) {
-        const Cell target = rowCells[column];
-        const size_t moveCost = move.cost + ColorChangeCost(e, Foreground(target), Background(target));
-        if (RewriteCost(e, rowCells, column, moveCost) <= moveCost) {
-            for (int32_t c = e.pen.column; c < column; c++)
+    const Cell target = rowCells[column];
+    const size_t moveCost = move.cost + ColorChangeCost(e.colors, e.pen, Foreground(target), Background(target));
+    const bool sameRow = e.pen.row == row && e.pen.column >= 0 && e.pen.column < column;
+    const bool rowAbove = e.pen.row >= 0 && e.pen.row < row;
+    if (sameRow || rowAbove) {
+        const int32_t from = sameRow ? e.pen.column : 0;
+        const size_t lead = sameRow ? 0 : DownCost(row - e.pen.row);
+        if (lead + RewriteCost(e, rowCells, from, column, moveCost) <= moveCost) {
+            if (rowAbove)
+                MoveDownTo(e, row);
+            for (int32_t c = from; c < column; c++)
                 WriteCell(e, rowCells[c]);
             return;
         }
@@ -215,15 +233,6 @@ static void EncodeCells(Encoder& e, const Cell* cells, int32_t width, Cell* show
     }
 }
 
-static Pen EncodeWhole(std::string& out, const ColorParamTable& colors, const TerminalScreen& screen,
-                       const Cell* cells, int32_t width)
-{
-    out += CLEAR_SCREEN;
-    Encoder e = {out, colors, {-1, -1, -1, -1}};
-    EncodeCells(e, cells, width, nullptr, screen.width, screen.height);
-    return e.pen;
-}
-
 void ResetTerminalScreen(TerminalScreen& screen, int32_t columns, int32_t rows)
 {
     screen = TerminalScreen();
@@ -239,14 +248,6 @@ static void RememberWhole(TerminalScreen& screen, const Cell* cells, int32_t wid
                     screen.cells.begin() + (size_t)row * (size_t)screen.width);
 }
 
-static void SetPen(TerminalScreen& screen, const Pen& pen)
-{
-    screen.cursorRow = pen.row;
-    screen.cursorColumn = pen.column;
-    screen.foreground = pen.foreground;
-    screen.background = pen.background;
-}
-
 void EncodeFrame(TerminalScreen& screen, const ColorParamTable& colors, const Cell* cells, int32_t width,
                  int32_t height, std::string& out)
 {
@@ -257,25 +258,17 @@ void EncodeFrame(TerminalScreen& screen, const ColorParamTable& colors, const Ce
     const bool known = !screen.cells.empty() && screen.width == visibleWidth && screen.height == visibleHeight;
     screen.width = visibleWidth;
     screen.height = visibleHeight;
-    if (!known) {
-        SetPen(screen, EncodeWhole(out, colors, screen, cells, width));
-        RememberWhole(screen, cells, width);
-    } else {
-        Encoder e = {out, colors, {screen.cursorRow, screen.cursorColumn, screen.foreground, screen.background}};
+    Encoder e = {out, colors, screen.pen};
+    if (known) {
         EncodeCells(e, cells, width, screen.cells.data(), visibleWidth, visibleHeight);
-        SetPen(screen, e.pen);
-        // A whole redraw writes at least a byte a cell; only a frame past
-        // that can be shorter redrawn whole.
-        if (out.size() - begin > screen.cells.size()) {
-            thread_local std::string whole;
-            whole = BEGIN_UPDATE;
-            const Pen pen = EncodeWhole(whole, colors, screen, cells, width);
-            if (whole.size() < out.size()) {
-                out.swap(whole);
-                SetPen(screen, pen);
-            }
-        }
+    } else {
+        // Clears what lies beside the frame too; leaves the default colours.
+        out += CLEAR_SCREEN;
+        e.pen = TerminalPen();
+        EncodeCells(e, cells, width, nullptr, visibleWidth, visibleHeight);
+        RememberWhole(screen, cells, width);
     }
+    screen.pen = e.pen;
     if (out.size() == begin)
         out.clear();
     else

@@ -7,6 +7,15 @@
 #include "console/cell.h"
 #include "platform/terminal/terminal_colors.h"
 
+// Where the cursor stands and which colours are in effect. One past the
+// terminal's last column stands for its pending wrap.
+struct TerminalPen {
+    int32_t row = -1;  // -1: unknown
+    int32_t column = -1;
+    int foreground = -1;  // attribute colours, -1: unknown
+    int background = -1;
+};
+
 // What the terminal shows, as far as our own output made it so. A frame
 // is encoded against it, and it is updated to the frame encoded.
 struct TerminalScreen {
@@ -15,10 +24,7 @@ struct TerminalScreen {
     int32_t width = 0;  // the part of the last frame that fits, shown at the top left
     int32_t height = 0;
     std::vector<Cell> cells;  // width x height; empty when the screen is unknown
-    int32_t cursorRow = -1;   // -1: unknown
-    int32_t cursorColumn = -1;
-    int foreground = -1;  // attribute colours in effect, -1: unknown
-    int background = -1;
+    TerminalPen pen;
 };
 
 // A terminal of this size whose contents are unknown: the next frame is

@@ -225,11 +225,12 @@ static void ApplyControlSequence(TerminalInput& input, KeyStateTable& keys, cons
         MouseAt(input, Field(s, 1, 0, 1), Field(s, 2, 0, 1));
     } else if (s.marker == '?' && s.final == 'u') {
         input.keyboardFlagsReported = true;
-    } else if (s.marker == '?' && s.final == 'c') {
-        input.deviceAttributesReported = true;
     } else if (s.marker == '?' && s.final == 'y' && s.intermediate == '$') {
-        if (Field(s, 0, 0, 0) == 1016)
-            input.pixelMouse = Field(s, 1, 0, 0) == 1 || Field(s, 1, 0, 0) == 3;
+        const bool pixels = Field(s, 1, 0, 0) == 1 || Field(s, 1, 0, 0) == 3;
+        if (Field(s, 0, 0, 0) == 1016 && pixels != input.pixelMouse) {
+            input.pixelMouse = pixels;
+            input.mouseKnown = false;  // the last position was in the other unit
+        }
     } else if (s.marker == 0 && s.final == 't') {
         if (Field(s, 0, 0, 0) == 6 && Field(s, 1, 0, 0) > 0 && Field(s, 2, 0, 0) > 0) {
             input.cellHeight = Field(s, 1, 0, 16);

@@ -28,7 +28,6 @@ struct TerminalInput {
     int32_t motionX, motionY;  // pixels moved since the caller last took them
     // Answers and requests for the backend.
     bool keyboardFlagsReported;  // the terminal speaks the kitty keyboard protocol
-    bool deviceAttributesReported;
     bool interruptRequested;  // Ctrl+C, which raw input delivers as a key
 };
 

@@ -7,8 +7,9 @@ static bool IsKey(int virtualKey)
 
 uint32_t InitialHold(int virtualKey)
 {
-    const bool walkOrTurn = (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= KeyLeft && virtualKey <= KeyDown);
-    return walkOrTurn ? INITIAL_HOLD_MS : REPEAT_HOLD_MS;
+    const bool letter = virtualKey >= 'A' && virtualKey <= 'Z';
+    const bool arrow = virtualKey >= KeyLeft && virtualKey <= KeyDown;
+    return letter || arrow ? INITIAL_HOLD_MS : REPEAT_HOLD_MS;
 }
 
 void HoldPressedKey(KeyHolds& holds, KeyStateTable& keys, int virtualKey, uint32_t now)

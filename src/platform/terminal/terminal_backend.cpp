@@ -75,11 +75,19 @@ void PlatformSetCursor(int32_t x, int32_t y)
     cursorY = OnDesktop(y, DESKTOP_HEIGHT);
 }
 
+static void MoveOnDesktop(std::atomic<int32_t>& coordinate, int32_t delta, int32_t size)
+{
+    int32_t now = coordinate;
+    while (!coordinate.compare_exchange_weak(now, OnDesktop(now + delta, size))) {
+    }
+}
+
+// Motion that comes between the game's reading of the cursor and its
+// recentring is lost, as it would be with a real mouse.
 static void MoveCursor(int32_t dx, int32_t dy)
 {
-    // A motion that races the game's recentring is lost, as with a real mouse.
-    cursorX = OnDesktop(cursorX + dx, DESKTOP_WIDTH);
-    cursorY = OnDesktop(cursorY + dy, DESKTOP_HEIGHT);
+    MoveOnDesktop(cursorX, dx, DESKTOP_WIDTH);
+    MoveOnDesktop(cursorY, dy, DESKTOP_HEIGHT);
 }
 
 int32_t PlatformDesktopWidth() { return DESKTOP_WIDTH; }
