@@ -72,40 +72,29 @@ bool Prepare(benchmark::State& state)
     return true;
 }
 
-void BM_DrawScene(benchmark::State& state)
+// Times one pass a frame, the camera turned before each.
+void TimePass(benchmark::State& state, void (*pass)())
 {
     if (!Prepare(state))
         return;
     for (auto _ : state) {
         TurnCamera();
-        DrawScene();
-        benchmark::ClobberMemory();
-    }
-}
-
-void BM_RenderTerrain(benchmark::State& state)
-{
-    if (!Prepare(state))
-        return;
-    for (auto _ : state) {
-        TurnCamera();
-        ClearDepth();
-        RenderTerrain(Player.position, HeadingVector(Player.yaw));
-        benchmark::ClobberMemory();
-    }
-}
-
-void BM_RenderWorldObjects(benchmark::State& state)
-{
-    if (!Prepare(state))
-        return;
-    for (auto _ : state) {
-        TurnCamera();
-        ClearDepth();
-        RenderWorldObjects();
+        pass();
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)ObjectCount;
+}
+
+void TerrainPass()
+{
+    ClearDepth();
+    RenderTerrain(Player.position, HeadingVector(Player.yaw));
+}
+
+void ObjectsPass()
+{
+    ClearDepth();
+    RenderWorldObjects();
 }
 
 void FrameSizes(benchmark::internal::Benchmark* b)
@@ -114,9 +103,9 @@ void FrameSizes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(BM_DrawScene)->Apply(FrameSizes);
-BENCHMARK(BM_RenderTerrain)->Apply(FrameSizes);
-BENCHMARK(BM_RenderWorldObjects)->Apply(FrameSizes);
+BENCHMARK_CAPTURE(TimePass, DrawScene, DrawScene)->Apply(FrameSizes);
+BENCHMARK_CAPTURE(TimePass, RenderTerrain, TerrainPass)->Apply(FrameSizes);
+BENCHMARK_CAPTURE(TimePass, RenderWorldObjects, ObjectsPass)->Apply(FrameSizes);
 
 }  // namespace
 
