@@ -39,7 +39,7 @@ void Topple(Model& model, float death, Vec3 pivot, Vec3 axis, float angle, float
     MoveModel(model, {0, 0, -LowestPoint(model) - 0.03f * death});
     if (death > 0.35f) {
         const float spread = poolSize * std::sqrt((death - 0.35f) / 0.65f);
-        AddBlob(model, {0, 0, 0}, {spread, spread * 0.8f, 0.05f}, 0.0f, 0.4f, Shiny(RgbFromBytes(110, 8, 10), 0.6f));
+        AddBlob(model, {0, 0, 0}, {spread, spread * 0.8f, 0.04f}, 0.0f, 0.4f, Shiny(RgbFromBytes(150, 14, 16), 0.6f));
     }
 }
 

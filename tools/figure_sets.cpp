@@ -57,6 +57,11 @@ Canvas RenderFigureFrame(int set, int animation, int frame, int frameCount, bool
         view.span = 3.0f;
         view.width = view.height = MONSTER_PIXELS;
     }
+    if (animation == DEATH_ANIMATION) {
+        // The eye stands above the ground: a body lying there is seen from above.
+        view.pitch = 0.45f;
+        view.lift = 0.45f;
+    }
     return RenderModel(PoseModel(set, animation, frame, frameCount), view);
 }
 

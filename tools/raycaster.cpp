@@ -160,12 +160,13 @@ struct Camera {
     Vec3 forward, right, up, light, half;
 };
 
-static Camera CameraFor(float viewAngle)
+static Camera CameraFor(float viewAngle, float pitch)
 {
     Camera c;
-    c.forward = {-std::sin(viewAngle), std::cos(viewAngle), 0.0f};
+    const Vec3 level = {-std::sin(viewAngle), std::cos(viewAngle), 0.0f};
+    c.forward = level * std::cos(pitch) + Vec3{0, 0, -std::sin(pitch)};
     c.right = {std::cos(viewAngle), std::sin(viewAngle), 0.0f};
-    c.up = {0, 0, 1};
+    c.up = Cross(c.right, c.forward);
     // Light from above, over the viewer's left shoulder, in every view alike.
     c.light = Normalize(c.forward * -0.55f + c.right * -0.45f + c.up * 0.75f);
     c.half = Normalize(c.light - c.forward);
@@ -240,7 +241,7 @@ static void DarkenOutline(Canvas& canvas)
 Canvas RenderModel(const Model& model, const View& view)
 {
     Canvas canvas = MakeCanvas(view.width, view.height, TRANSPARENT_KEY);
-    const Camera cam = CameraFor(view.viewAngle);
+    const Camera cam = CameraFor(view.viewAngle, view.pitch);
     std::vector<Bound> bounds;
     for (const Shape& s : model.shapes)
         bounds.push_back(BoundOf(s));
@@ -253,7 +254,7 @@ Canvas RenderModel(const Model& model, const View& view)
             for (int sy = 0; sy < n; sy++)
                 for (int sx = 0; sx < n; sx++) {
                     const float lateral = (x + (sx + 0.5f) / n) * pixel - view.span * 0.5f;
-                    const float height = (view.height - y - (sy + 0.5f) / n) * pixel;
+                    const float height = (view.height - y - (sy + 0.5f) / n) * pixel - view.lift;
                     const Vec3 ro = cam.right * lateral + cam.up * height - cam.forward * 50.0f;
                     Rgb c;
                     if (Trace(model, bounds, ro, cam, c)) {

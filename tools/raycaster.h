@@ -50,7 +50,9 @@ struct View {
     float viewAngle;
     float span;
     int width, height;
-    int samples;  // per axis, for antialiasing
+    int samples;          // per axis, for antialiasing
+    float pitch = 0.0f;   // looking down, radians, as the eye sees things on the ground
+    float lift = 0.0f;    // units from the picture's bottom up to the figure's foot
 };
 
 // The figure on the transparent key; the key stays in the bottom-left pixel.

@@ -25,10 +25,10 @@ static Rgb SkyColor(int x, int y, uint32_t seed)
     // A low, pale sun in one quarter of the panorama warms the haze round it.
     const float toSun = std::fabs(u - 0.3f) * 2.0f;
     const float glow = std::exp(-toSun * toSun * 40.0f) * std::exp(-up * 5.0f);
-    Rgb c = Mix(HAZE, RgbFromBytes(58, 74, 104), std::pow(up, 0.7f));
+    Rgb c = Mix(HAZE, RgbFromBytes(46, 72, 136), std::pow(up, 0.7f));
     c = Mix(c, RgbFromBytes(236, 190, 140), 0.7f * glow);
     const float cloud = PeriodicFbm(u * 12.0f, up * 3.0f / (0.25f + up), 12, 5, 0.55f, seed);
-    const float cover = SmoothStep(-0.08f, 0.3f, cloud) * SmoothStep(0.0f, 0.25f, up);
+    const float cover = SmoothStep(0.0f, 0.35f, cloud) * SmoothStep(0.0f, 0.25f, up);
     const Rgb cloudColor = Mix(RgbFromBytes(96, 100, 112), RgbFromBytes(186, 180, 176), SmoothStep(-0.1f, 0.4f, cloud - up * 0.3f));
     return Mix(c, Mix(cloudColor, RgbFromBytes(250, 210, 160), glow), 0.85f * cover);
 }

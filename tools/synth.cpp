@@ -147,6 +147,7 @@ float Envelope(float t, float attack, float decay)
 Voice MakeVoice(Formants f)
 {
     Voice voice;
+    voice.lips = LowPass(4500, 0.7f);
     SetVowel(voice, f);
     return voice;
 }
@@ -161,8 +162,8 @@ void SetVowel(Voice& voice, Formants f)
 float SpeakSample(Voice& voice, float pitch, float breath, Rng& rng)
 {
     const float source = Saw(voice.phase, pitch) * (1.0f - breath) + WhiteNoise(rng) * breath;
-    return 1.6f * Filter(voice.bands[0], source) + 1.0f * Filter(voice.bands[1], source) +
-           0.5f * Filter(voice.bands[2], source);
+    return Filter(voice.lips, 1.6f * Filter(voice.bands[0], source) + 1.0f * Filter(voice.bands[1], source) +
+                                  0.5f * Filter(voice.bands[2], source));
 }
 
 Formants VowelA() { return {750, 1200, 2500}; }

@@ -47,6 +47,7 @@ struct Formants {
 };
 struct Voice {
     Biquad bands[3];
+    Biquad lips;  // takes the fizz off the buzz and the breath
     float phase = 0.0f;
 };
 Voice MakeVoice(Formants f);
