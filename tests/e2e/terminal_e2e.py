@@ -71,7 +71,12 @@ class Pane:
         return int(re.search(r"PROBE READY pid (\d+)", self.screen()).group(1))
 
     def close(self):
+        # The server leaves its socket file behind.
+        socket = subprocess.run(["tmux", "-L", self.socket, "display-message", "-p", "#{socket_path}"],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.strip()
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+        if socket and os.path.exists(socket):
+            os.unlink(socket)
 
 
 def fail(message):
@@ -269,8 +274,11 @@ class FakeTerminal:
             time.sleep(0.02)
         fail("the probe never wrote %r" % what)
 
-    def type(self, keys):
-        os.write(self.fd, keys)
+    def type(self, steps):
+        """Types each of the (bytes, seconds to wait after them) in turn."""
+        for keys, pause in steps:
+            os.write(self.fd, keys)
+            time.sleep(pause)
 
     def finish(self, seconds=15):
         deadline = time.monotonic() + seconds
@@ -300,15 +308,8 @@ def check_kitty(probe, workdir):
     the alternate screen where they were pushed."""
     terminal = FakeTerminal(probe, workdir, {b"\x1b[?u": b"\x1b[?0u"})
     terminal.wait_output(b"\x1b[>11u")
-    terminal.type(b"\x1b[100u")
-    time.sleep(1.0)
-    terminal.type(b"\x1b[100;1:3u")
-    time.sleep(0.3)
-    terminal.type(b"\x1b[100u")
-    time.sleep(0.3)
-    terminal.type(b"\x1b[O")
-    time.sleep(0.3)
-    terminal.type(b"\x1b[I\x1b[27u")
+    terminal.type([(b"\x1b[100u", 1.0), (b"\x1b[100;1:3u", 0.3), (b"\x1b[100u", 0.3), (b"\x1b[O", 0.3),
+                   (b"\x1b[I\x1b[27u", 0)])
     status, output = terminal.finish()
     if status != 0:
         fail("exit status %d" % status)
@@ -327,15 +328,8 @@ def check_mouse(probe, workdir):
     terminal = FakeTerminal(probe, workdir, {b"\x1b[16t": b"\x1b[6;20;10t", b"\x1b[?1016$p": b"\x1b[?1016;2$y"})
     terminal.wait_output(b"PROBE READY")
     time.sleep(0.2)
-    terminal.type(b"\x1b[<35;10;5M")
-    time.sleep(0.1)
-    terminal.type(b"\x1b[<35;25;9M")
-    time.sleep(0.1)
-    terminal.type(b"\x1b[?1016;1$y\x1b[<35;300;100M")
-    time.sleep(0.1)
-    terminal.type(b"\x1b[<35;260;100M")
-    time.sleep(0.2)
-    terminal.type(b"\x1b")
+    terminal.type([(b"\x1b[<35;10;5M", 0.1), (b"\x1b[<35;25;9M", 0.1), (b"\x1b[?1016;1$y\x1b[<35;300;100M", 0.1),
+                   (b"\x1b[<35;260;100M", 0.2), (b"\x1b", 0)])
     status, _ = terminal.finish()
     if status != 0:
         fail("exit status %d" % status)
