@@ -185,9 +185,9 @@ static Rgb Shade(const Shape& s, Vec3 point, Vec3 n, const Camera& cam)
     const float diffuse = Clamp01((Dot(n, cam.light) + 0.25f) / 1.25f);
     const float facing = Clamp01(-Dot(n, cam.forward));
     const float rim = std::pow(1.0f - facing, 3.0f);
-    const float spec = m.shine * std::pow(Clamp01(Dot(n, cam.half)), 28.0f);
+    const float highlight = m.shine * std::pow(Clamp01(Dot(n, cam.half)), 28.0f);
     const float ground = 0.72f + 0.28f * SmoothStep(0.0f, 0.7f, point.z);
-    Rgb c = base * ((0.3f + 0.8f * diffuse) * ground) + base * (0.35f * rim) + Rgb{spec, spec, spec * 0.95f};
+    Rgb c = base * ((0.3f + 0.8f * diffuse) * ground) + base * (0.35f * rim) + Rgb{highlight, highlight, highlight * 0.95f};
     if (m.glow > 0.0f)
         c = Mix(c, base * (1.0f + 0.4f * facing), m.glow);
     return c;

@@ -1,4 +1,4 @@
-#include "plants.h"
+#include "prop_models.h"
 
 #include <cmath>
 

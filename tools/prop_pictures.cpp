@@ -3,7 +3,7 @@
 #include "data_kinds.h"
 #include "figure_sets.h"
 #include "parallel.h"
-#include "plants.h"
+#include "prop_models.h"
 
 struct Prop {
     const char* path;
