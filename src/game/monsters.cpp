@@ -21,8 +21,8 @@ constexpr int GROWL_COUNT = 7;
 // conversion defined whatever dt is.
 constexpr double GROWL_DIVISOR_LIMIT = RAND_LIMIT + 1.0;
 
-// One in trunc(200 dt + 1) per frame, so the chance per second barely
-// depends on the frame rate.
+// One in trunc(200 dt + 1) per frame: at short frames a monster growls
+// more often per second.
 static void MaybeGrowl(const WorldObject* monster)
 {
     int r = Rand();
