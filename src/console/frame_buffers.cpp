@@ -21,6 +21,8 @@ Vec4* PositionBuffer;
 Vec4* NormalBuffer;
 
 std::mutex FrameLock;
+int32_t sharedWidth;
+int32_t sharedHeight;
 
 // New buffers start zeroed so that no uninitialised byte ever reaches the
 // console or a recorded frame.
@@ -45,6 +47,8 @@ void ResizeConsole()
         Reallocate(DepthBuffer, count);
         Reallocate(PositionBuffer, count);
         Reallocate(NormalBuffer, count);
+        sharedWidth = frameWidth;
+        sharedHeight = frameHeight;
     }
     PlatformSetTitle(CONSOLE_TITLE);
     PlatformSetConsoleSize(frameWidth, frameHeight);

@@ -30,8 +30,14 @@ extern float* DepthBuffer;
 extern Vec4* PositionBuffer;
 extern Vec4* NormalBuffer;
 
-// Guards SharedCells and the reallocation of every buffer.
+// Guards SharedCells, its size and the reallocation of every buffer.
 extern std::mutex FrameLock;
+
+// The size SharedCells was allocated for. The presenter reads this under
+// FrameLock rather than the frame size, which the main thread changes
+// before it takes the lock to reallocate.
+extern int32_t sharedWidth;
+extern int32_t sharedHeight;
 
 constexpr const char* CONSOLE_TITLE = "Murkmoor by Oxa  version 2.0";
 

@@ -43,8 +43,8 @@ void PresenterLoop()
             frameHandedOver->wait_for(lock, std::chrono::milliseconds(100),
                                       [&] { return sharedGeneration != shownGeneration; });
             shownGeneration = sharedGeneration;
-            width = frameWidth;
-            height = frameHeight;
+            width = sharedWidth;
+            height = sharedHeight;
             const size_t count = (size_t)width * (size_t)height;
             if (presenterCount != count) {
                 delete[] PresenterCells;
