@@ -112,7 +112,8 @@ Model BuildImp(Pose pose)
 // it, the hood, the shoulders and the cape fill the top of the picture.
 static void AddPlayerBody(Model& m, Pose pose, float z)
 {
-    const Material cloak = Skin(RgbFromBytes(46, 92, 62), 0.2f);
+    const Material cloak = Skin(RgbFromBytes(40, 78, 54), 0.2f);
+    const Material hood = Skin(RgbFromBytes(58, 108, 74), 0.2f);
     const Material leather = Skin(RgbFromBytes(132, 88, 50), 0.25f);
     const Material belt = Shiny(RgbFromBytes(60, 40, 26), 0.4f);
     const Material boots = Shiny(RgbFromBytes(50, 36, 28), 0.3f);
@@ -123,13 +124,16 @@ static void AddPlayerBody(Model& m, Pose pose, float z)
     AddBlob(m, {0, 0.0f, 1.45f + z}, {0.31f, 0.22f, 0.07f}, 0.0f, 0.0f, belt);
     AddSphere(m, {0.3f, 0.1f, 1.42f + z}, 0.09f, Shiny(RgbFromBytes(34, 34, 40), 0.5f));
     const float sway = 0.06f * StepOf(pose.phase, 0.25f).along;
-    AddBlob(m, {0, -0.2f, 1.88f + z}, {0.44f, 0.09f, 0.58f}, 0.12f + sway, 0.0f, cloak);
-    AddBlob(m, {0, -0.05f, 2.34f + z}, {0.42f, 0.26f, 0.12f}, 0.0f, 0.0f, cloak);
+    AddBlob(m, {0, -0.2f, 2.08f + z}, {0.42f, 0.08f, 0.3f}, 0.1f, 0.0f, cloak);
+    AddBlob(m, {0, -0.25f + sway, 1.62f + z}, {0.44f, 0.08f, 0.32f}, 0.15f, 0.0f, cloak);
+    AddBlob(m, {0, -0.05f, 2.34f + z}, {0.42f, 0.26f, 0.12f}, 0.0f, 0.0f, hood);
+    // A strap across the back with a pouch of bombs.
+    AddCone(m, {-0.3f, -0.3f, 2.3f + z}, {0.3f, -0.34f + sway, 1.6f + z}, 0.045f, 0.045f, leather);
+    AddBlob(m, {0.05f, -0.35f, 1.98f + z}, {0.13f, 0.06f, 0.11f}, 0.0f, 0.0f, leather);
     for (int side = -1; side <= 1; side += 2)
         AddSphere(m, {side * 0.09f, 0.27f, 2.7f + z}, 0.03f, Skin(RgbFromBytes(30, 24, 20)));
     AddSphere(m, {0, 0.06f, 2.66f + z}, 0.23f, face);
-    AddSphere(m, {0, -0.04f, 2.7f + z}, 0.28f, cloak);
-    AddCone(m, {0, -0.18f, 2.82f + z}, {0, -0.4f, 2.92f + z}, 0.13f, 0.03f, cloak);
+    AddBlob(m, {0, -0.05f, 2.7f + z}, {0.28f, 0.3f, 0.29f}, 0.2f, 0.0f, hood);
 }
 
 static void AddPlayerArm(Model& m, int side, Vec3 hand, float z)

@@ -7,7 +7,7 @@
 
 // Raised whenever the generator's output changes, so that data made by an
 // older generator is made again.
-constexpr int GENERATOR_VERSION = 4;
+constexpr int GENERATOR_VERSION = 5;
 
 // Written last into the data folder; its text says what made the data.
 constexpr const char* STAMP_FILE = "made_by.txt";
