@@ -38,23 +38,34 @@ static const DataKind KINDS[] = {
     {"music", "file", One, MakeMusic},
 };
 
-std::string StampText(const DataOptions& options)
-{
-    std::ostringstream text;
-    text << "murkmoor_data " << GENERATOR_VERSION << "\nseed " << options.seed << "\nquality "
-         << (options.quick ? "quick" : "full") << "\nframes";
-    for (const auto& set : options.frameCounts)
-        for (int count : set)
-            text << ' ' << count;
-    text << '\n';
-    return text.str();
-}
-
 static std::string ReadWhole(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
+    return text.str();
+}
+
+static uint64_t GeneratorHash()
+{
+    static const uint64_t hash = [] {
+        uint64_t h = 14695981039346656037ull;  // FNV-1a
+        for (char c : ReadWhole("/proc/self/exe"))
+            h = (h ^ (uint8_t)c) * 1099511628211ull;
+        return h;
+    }();
+    return hash;
+}
+
+std::string StampText(const DataOptions& options)
+{
+    std::ostringstream text;
+    text << "generator " << std::hex << GeneratorHash() << std::dec << "\nseed " << options.seed << "\nquality "
+         << (options.quick ? "quick" : "full") << "\nframes";
+    for (const auto& set : options.frameCounts)
+        for (int count : set)
+            text << ' ' << count;
+    text << '\n';
     return text.str();
 }
 

@@ -5,10 +5,6 @@
 
 #include "world/assets.h"
 
-// Raised whenever the generator's output changes, so that data made by an
-// older generator is made again.
-constexpr int GENERATOR_VERSION = 5;
-
 // Written last into the data folder; its text says what made the data.
 constexpr const char* STAMP_FILE = "made_by.txt";
 
@@ -24,6 +20,9 @@ struct DataOptions {
 // hold, ends the program with the game's message.
 void ReadFrameCounts(DataOptions& options);
 
+// What made a data set: this generator program (by a hash of its own file,
+// so that any rebuilt generator makes its data again), the seed, the
+// quality and the frame counts.
 std::string StampText(const DataOptions& options);
 
 // True when the folder holds data made by this generator with these options.

@@ -141,7 +141,8 @@ bool IsSprite(const std::string& name)
 constexpr uint32_t KEY = 0xFF00FF;
 
 // One quick data set serves every test process of this program: made by
-// the first, under a lock, and again whenever the program is newer than it.
+// the first, under a lock (a rebuilt program is another generator and makes
+// it again).
 fs::path SharedDataSet(DataOptions& options)
 {
     const fs::path folder = fs::current_path() / "generated_data";
@@ -151,8 +152,7 @@ fs::path SharedDataSet(DataOptions& options)
     SmallCounts(options);
     const int lock = ::open((folder.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
     ::flock(lock, LOCK_EX);
-    const fs::path stamp = folder / STAMP_FILE;
-    if (!IsDataCurrent(options) || fs::last_write_time(stamp) < fs::last_write_time("/proc/self/exe")) {
+    if (!IsDataCurrent(options)) {
         EXPECT_TRUE(MakeDataSet(options));
     }
     ::close(lock);
@@ -316,9 +316,9 @@ TEST_F(GeneratedData, IsCurrentOnlyForTheSameGeneratorSeedAndFrameCounts)
     other.quick = false;
     EXPECT_FALSE(IsDataCurrent(other));
     std::string older = StampText(options);
-    older.replace(older.find(std::to_string(GENERATOR_VERSION)), 1, "0");
+    older.replace(0, older.find('\n'), "generator 0");
     std::ofstream(fs::path(copy.folder) / STAMP_FILE) << older;
-    EXPECT_FALSE(IsDataCurrent(copy));
+    EXPECT_FALSE(IsDataCurrent(copy)) << "made by another generator";
 }
 
 TEST_F(GeneratedData, TheSameSeedGivesTheSameBytes)
