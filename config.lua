@@ -59,4 +59,4 @@ L_Monster_Animation_Frames = {
 -- A thrown bomb: speed forward, speed upward, and its fuse in seconds.
 L_BombThrowHor = 1.0
 L_BombThrowVert = 1.0
-L_BombThrowTimer = 3.0
+L_BombThrowTimer = 2.0

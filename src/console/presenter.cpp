@@ -1,8 +1,8 @@
 #include "console/presenter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <thread>
 
 #include "console/frame_buffers.h"
@@ -22,7 +22,7 @@ void PresentFrame()
     }
     {
         std::lock_guard<std::mutex> lock(FrameLock);
-        std::memcpy(SharedCells, BackCells, sizeof(Cell) * (size_t)frameWidth * (size_t)frameHeight);
+        std::copy_n(BackCells, (size_t)frameWidth * (size_t)frameHeight, SharedCells);
         sharedGeneration++;
     }
     frameHandedOver->notify_one();
@@ -51,7 +51,7 @@ void PresenterLoop()
                 PresenterCells = new Cell[count];
                 presenterCount = count;
             }
-            std::memcpy(PresenterCells, SharedCells, sizeof(Cell) * count);
+            std::copy_n(SharedCells, count, PresenterCells);
         }
         PlatformWriteCells(PresenterCells, width, height);
     }

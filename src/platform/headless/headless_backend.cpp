@@ -14,18 +14,23 @@ static uint32_t clockStep;
 static KeyStateTable keys;
 static int32_t cursorX = DESKTOP_WIDTH / 2;
 static int32_t cursorY = DESKTOP_HEIGHT / 2;
-static HandOverHook handOverHook;
 static uint64_t framesHandedOver;
-static CapturedFrame lastHandedOver;
 
-// The presenter thread writes; the caller reads.
-static std::mutex consoleLock;
-static WriteHook writeHook;
-static uint64_t framesWritten;
-static CapturedFrame lastWritten;
-static std::string title;
-static int32_t consoleWidth;
-static int32_t consoleHeight;
+// What the presenter thread writes and the caller reads, under lock. Never
+// destroyed: the presenter thread may still write while the process exits.
+struct ConsoleRecord {
+    std::mutex lock;
+    WriteHook writeHook;
+    uint64_t framesWritten = 0;
+    CapturedFrame lastWritten;
+    std::string title;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+static ConsoleRecord& console = *new ConsoleRecord;
+static HandOverHook& handOverHook = *new HandOverHook;
+static CapturedFrame& lastHandedOver = *new CapturedFrame;
 
 static void Capture(CapturedFrame& frame, const Cell* cells, int32_t width, int32_t height)
 {
@@ -46,10 +51,10 @@ void HeadlessReset()
     handOverHook = nullptr;
     framesHandedOver = 0;
     lastHandedOver = CapturedFrame();
-    std::lock_guard<std::mutex> lock(consoleLock);
-    writeHook = nullptr;
-    framesWritten = 0;
-    lastWritten = CapturedFrame();
+    std::lock_guard<std::mutex> lock(console.lock);
+    console.writeHook = nullptr;
+    console.framesWritten = 0;
+    console.lastWritten = CapturedFrame();
 }
 
 void HeadlessSetClock(uint32_t milliseconds) { clockNow = milliseconds; }
@@ -76,38 +81,38 @@ CapturedFrame HeadlessLastHandedOver() { return lastHandedOver; }
 
 void HeadlessSetWriteHook(WriteHook hook)
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    writeHook = std::move(hook);
+    std::lock_guard<std::mutex> lock(console.lock);
+    console.writeHook = std::move(hook);
 }
 
 uint64_t HeadlessFramesWritten()
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    return framesWritten;
+    std::lock_guard<std::mutex> lock(console.lock);
+    return console.framesWritten;
 }
 
 CapturedFrame HeadlessLastWritten()
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    return lastWritten;
+    std::lock_guard<std::mutex> lock(console.lock);
+    return console.lastWritten;
 }
 
 std::string HeadlessTitle()
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    return title;
+    std::lock_guard<std::mutex> lock(console.lock);
+    return console.title;
 }
 
 int32_t HeadlessConsoleWidth()
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    return consoleWidth;
+    std::lock_guard<std::mutex> lock(console.lock);
+    return console.width;
 }
 
 int32_t HeadlessConsoleHeight()
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    return consoleHeight;
+    std::lock_guard<std::mutex> lock(console.lock);
+    return console.height;
 }
 
 uint32_t PlatformTime() { return clockNow; }
@@ -134,24 +139,24 @@ void PlatformRestoreConsole() {}
 
 void PlatformSetTitle(const char* newTitle)
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    title = newTitle;
+    std::lock_guard<std::mutex> lock(console.lock);
+    console.title = newTitle;
 }
 
 void PlatformSetConsoleSize(int32_t width, int32_t height)
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    consoleWidth = width;
-    consoleHeight = height;
+    std::lock_guard<std::mutex> lock(console.lock);
+    console.width = width;
+    console.height = height;
 }
 
 void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    Capture(lastWritten, cells, width, height);
-    framesWritten++;
-    if (writeHook)
-        writeHook(cells, width, height);
+    std::lock_guard<std::mutex> lock(console.lock);
+    Capture(console.lastWritten, cells, width, height);
+    console.framesWritten++;
+    if (console.writeHook)
+        console.writeHook(cells, width, height);
 }
 
 void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height)
@@ -165,8 +170,8 @@ void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height)
 
 void PlatformWaitForKey() {}
 
-// Ends without running static destructors: the presenter thread may still
-// be writing into this backend's captured frames.
+// Ends without running static destructors, which other threads (the
+// presenter, the sound mixer) may still be using.
 void PlatformExit(int code)
 {
     std::fflush(stdout);
