@@ -39,6 +39,7 @@ int MakeMenuPictures(const KindContext& context);
 int MakeSounds(const KindContext& context);
 int MakeMusic(const KindContext& context);
 
+// How many files each of them will make, for the percentage.
 int CountMonsterFrames(const DataOptions& options);
 int CountPlayerFrames(const DataOptions& options);
 int CountProps(const DataOptions& options);

@@ -118,25 +118,24 @@ static bool Between(int bar, int first, int last) { return bar >= first && bar <
 static void PlayBar(Audio& a, Rng& rng, int bar, int bars)
 {
     const Chord chord = CHORDS[bar % 4];
-    const float t0 = 0.0f;
     const int triad[3] = {chord.root + 12, chord.root + 12 + chord.third, chord.root + 19};
     for (int note : triad)
-        Pad(a, t0, BAR, note + 12, 0.05f);
+        Pad(a, 0.0f, BAR, note + 12, 0.05f);
     const bool full = bars == FULL_BARS;
     const bool drums = !full || Between(bar, 4, bars - 3);
     if (!full || bar >= 2)
         for (int e = 0; e < 8; e++)
-            Bass(a, t0 + e * BEAT * 0.5f, chord.root + (e == 3 || e == 6 ? 12 : 0), 0.3f);
+            Bass(a, e * BEAT * 0.5f, chord.root + (e == 3 || e == 6 ? 12 : 0), 0.3f);
     if (!full || Between(bar, 4, 11) || Between(bar, 16, bars - 3))
         for (int s = 0; s < 16; s++)
-            Pluck(a, t0 + s * BEAT * 0.25f, triad[s % 3] + 24 + (s % 8 >= 6 ? 12 : 0), 0.07f, s % 2 ? 0.5f : -0.5f);
+            Pluck(a, s * BEAT * 0.25f, triad[s % 3] + 24 + (s % 8 >= 6 ? 12 : 0), 0.07f, s % 2 ? 0.5f : -0.5f);
     if (drums)
         for (int e = 0; e < 8; e++) {
             if (e == 0 || e == 4 || e == 7)
-                Kick(a, t0 + e * BEAT * 0.5f, 0.7f);
+                Kick(a, e * BEAT * 0.5f, 0.7f);
             if (e == 2 || e == 6 || (bar % 8 == 7 && e == 7))
-                Snare(a, rng, t0 + e * BEAT * 0.5f, 0.35f);
-            HiHat(a, rng, t0 + e * BEAT * 0.5f, e % 2 ? 0.12f : 0.2f);
+                Snare(a, rng, e * BEAT * 0.5f, 0.35f);
+            HiHat(a, rng, e * BEAT * 0.5f, e % 2 ? 0.12f : 0.2f);
         }
     if (full && Between(bar, 12, 23)) {
         const int* line = MELODY[(bar / 4) % 2][bar % 4];
@@ -146,7 +145,7 @@ static void PlayBar(Audio& a, Rng& rng, int bar, int bars)
             int held = 1;
             while (e + held < 8 && !line[e + held])
                 held++;
-            Lead(a, t0 + e * BEAT * 0.5f, held * BEAT * 0.5f, line[e], 0.12f);
+            Lead(a, e * BEAT * 0.5f, held * BEAT * 0.5f, line[e], 0.12f);
         }
     }
 }
