@@ -175,11 +175,13 @@ static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t 
     PutLittleEndian32(bytes, (uint32_t)height);
     bytes.append((const char*)cells, count * sizeof(Cell));
     WriteFile(DumpName(frame, "cells"), bytes);
-    if (!options.pixels || !LastConvertedPixels)
+    if (!options.pixels)
         return;
+    // A cleared frame shows the freshly cleared scene: black.
+    const Pixel* pixels = LastConvertedPixels ? LastConvertedPixels : ScenePixels;
     std::string image = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     for (size_t i = 0; i < count; i++) {
-        const Pixel p = LastConvertedPixels[i];
+        const Pixel p = pixels[i];
         image.push_back((char)p.red);
         image.push_back((char)p.green);
         image.push_back((char)p.blue);

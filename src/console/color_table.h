@@ -10,7 +10,8 @@ constexpr const char* COLOR_TABLE_FILE = "data\\color.oxa";
 
 extern Cell ColorTable[COLOR_TABLE_ENTRIES];
 
-// The pixels the current BackCells were converted from.
+// The pixels the current BackCells were converted from; null when they
+// were not (a cleared frame).
 extern const Pixel* LastConvertedPixels;
 
 // Reads the table; a missing or short file ends the program with a message.

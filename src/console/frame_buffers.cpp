@@ -49,6 +49,7 @@ void ResizeConsole()
         Reallocate(NormalBuffer, count);
         sharedWidth = frameWidth;
         sharedHeight = frameHeight;
+        LastConvertedPixels = nullptr;
     }
     PlatformSetTitle(CONSOLE_TITLE);
     PlatformSetConsoleSize(frameWidth, frameHeight);
@@ -59,6 +60,7 @@ void ClearCells(Cell cell)
     const int32_t count = frameWidth * frameHeight;
     for (int32_t i = 0; i < count; i++)
         BackCells[i] = cell;
+    LastConvertedPixels = nullptr;
 }
 
 void ChangeFrameSize(int32_t width, int32_t height)
