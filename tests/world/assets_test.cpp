@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -129,12 +131,27 @@ void ExpectLoadAssetsToEndWith(const std::string& message)
         ::testing::ExitedWithCode(1), message);
 }
 
+// Each test reads its own data folder in a folder of its own, since the
+// tests may run side by side.
 struct Assets : ::testing::Test {
+    std::filesystem::path previous;
+    std::filesystem::path folder;
     void SetUp() override
     {
         ForgetCatalogue();
-        std::filesystem::remove_all("data");
+        previous = std::filesystem::current_path();
+        folder = std::filesystem::temp_directory_path() /
+                 ("murkmoor-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
         SetAllFrameCounts(1);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
     }
 };
 
