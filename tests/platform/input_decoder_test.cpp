@@ -144,6 +144,9 @@ TEST(InputDecoder, MouseMotionIsCountedInPixels)
         {"old-style report", "\x1b[M@*%\x1b[M@+%", 8, 0},
         {"pixel reports start afresh", "\x1b[<35;10;5M\x1b[?1016;1$y\x1b[<35;200;90M\x1b[<35;203;90M", 3, 0},
         {"focus regained starts afresh", "\x1b[<35;10;5M\x1b[I\x1b[<35;30;5M", 0, 0},
+        {"an absurd cell size is not believed", "\x1b[6;999999;999999t\x1b[<35;10;5M\x1b[<35;11;5M", 8, 0},
+        {"huge jumps stay bounded", "\x1b[6;512;512t\x1b[<35;1;1M\x1b[<35;999999;1M\x1b[<35;1;1M\x1b[<35;999999;1M",
+         1 << 24, 0},
     };
     for (const auto& c : cases) {
         Fixture f;

@@ -186,13 +186,22 @@ static size_t ParseControlSequence(const uint8_t* bytes, size_t count, ControlSe
     return 0;
 }
 
+// A cell is a few to a few hundred pixels; other sizes are not believed.
+constexpr int32_t MAX_CELL_PIXELS = 512;
+// Far more than any real motion between two passes, far less than overflows.
+constexpr int64_t MAX_MOTION = 1 << 24;
+
+static int32_t AddMotion(int32_t motion, int32_t from, int32_t to, int32_t scale)
+{
+    const int64_t sum = (int64_t)motion + ((int64_t)to - from) * scale;
+    return (int32_t)std::clamp(sum, -MAX_MOTION, MAX_MOTION);
+}
+
 static void MouseAt(TerminalInput& input, int32_t x, int32_t y)
 {
     if (input.mouseKnown) {
-        const int32_t scaleX = input.pixelMouse ? 1 : input.cellWidth;
-        const int32_t scaleY = input.pixelMouse ? 1 : input.cellHeight;
-        input.motionX += (x - input.mouseX) * scaleX;
-        input.motionY += (y - input.mouseY) * scaleY;
+        input.motionX = AddMotion(input.motionX, input.mouseX, x, input.pixelMouse ? 1 : input.cellWidth);
+        input.motionY = AddMotion(input.motionY, input.mouseY, y, input.pixelMouse ? 1 : input.cellHeight);
     }
     input.mouseKnown = true;
     input.mouseX = x;
@@ -232,9 +241,11 @@ static void ApplyControlSequence(TerminalInput& input, KeyStateTable& keys, cons
             input.mouseKnown = false;  // the last position was in the other unit
         }
     } else if (s.marker == 0 && s.final == 't') {
-        if (Field(s, 0, 0, 0) == 6 && Field(s, 1, 0, 0) > 0 && Field(s, 2, 0, 0) > 0) {
-            input.cellHeight = Field(s, 1, 0, 16);
-            input.cellWidth = Field(s, 2, 0, 8);
+        const int32_t height = Field(s, 1, 0, 0);
+        const int32_t width = Field(s, 2, 0, 0);
+        if (Field(s, 0, 0, 0) == 6 && height > 0 && height <= MAX_CELL_PIXELS && width > 0 && width <= MAX_CELL_PIXELS) {
+            input.cellHeight = height;
+            input.cellWidth = width;
         }
     } else if (s.marker == 0 && s.intermediate == 0 && s.fieldCount == 0 && s.final == 'I') {
         input.mouseKnown = false;
