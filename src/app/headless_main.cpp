@@ -213,6 +213,8 @@ int main(int argc, char** argv)
     LoadScript();
     if (chdir(options.dir.c_str()) != 0)
         Usage(("cannot enter the game directory " + options.dir).c_str());
+    // No sound device is probed: OpenAL mixes into its null output.
+    setenv("ALSOFT_DRIVERS", "null", 1);
     HeadlessReset();
     HeadlessSetClock(options.clock);
     HeadlessSetClockStep(options.step);
