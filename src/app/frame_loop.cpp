@@ -1,11 +1,13 @@
 #include "app/frame_loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "app/player.h"
 #include "app/settings.h"
 #include "app/sound_frame.h"
+#include "app/thread_pool.h"
 #include "console/frame_buffers.h"
 #include "console/hud.h"
 #include "console/presenter.h"
@@ -31,40 +33,59 @@ constexpr int32_t THROW_ANIMATION = 9;
 constexpr float THROW_ANIMATION_SPEED = 1.5f;
 constexpr float FRAME_CLOCK_SCALE = 0.01f;
 constexpr int32_t WINNING_FRAGS = 1000;
+constexpr int32_t ROWS_PER_PART = 8;
 
-static void ClearDepth()
+FrameTimeLog FrameLog;
+
+static void MarkFrameStep(FrameStep step)
 {
-    const float cleared = (float)Settings.view_dist + DEPTH_CLEAR_BEYOND;
-    std::fill(DepthBuffer, DepthBuffer + (size_t)frameWidth * frameHeight, cleared);
+    if (FrameLog.count >= FrameLog.capacity)
+        return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    FrameLog.frames[FrameLog.count].at[step] = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    if (step == StepFrameEnd)
+        FrameLog.count++;
 }
 
-// One copy of the panorama strip, its left edge at screen column c.
-static void DrawPanoramaCopy(int32_t c, int32_t stripWidth, Vec4 view)
+// One copy of the panorama strip, its left edge at screen column c;
+// false when it misses the screen.
+static bool PanoramaCopy(int32_t c, int32_t stripWidth, SpriteBlit* blit)
 {
     const int32_t W = frameWidth;
     if (!(c + stripWidth > 0 && c < W))
-        return;
+        return false;
     const int32_t x0 = c > 0 ? c : 0;
     const int32_t dw = c > 0 ? std::min(stripWidth, W - c) : std::min(c + stripWidth, W);
     if (dw <= 0)
-        return;
+        return false;
     const int64_t iw = BackgroundImage->width;
     const int32_t sw = (int32_t)(iw * dw / stripWidth);
     const int32_t sx = c < 0 ? (int32_t)(iw * -(int64_t)c / stripWidth) : 0;
-    BlitSprite(BackgroundImage, sx, 0, sw, BackgroundImage->height, x0, 0, dw, frameHeight,
-               (float)Settings.view_dist, Vec4{0.0f, 0.0f, 0.0f, 0.0f}, view);
+    *blit = {BackgroundImage, sx, 0, sw, BackgroundImage->height, x0, 0, dw, frameHeight};
+    return true;
 }
 
-// The strip is five screens wide and repeated once to its left, so the two
-// copies always cover the screen; it moves right as the yaw grows.
-static void DrawPanorama(Vec4 view)
+// The depth clear and the panorama, a band of rows per thread. The strip
+// is five screens wide and repeated once to its left, so the two copies
+// always cover the screen; it moves right as the yaw grows.
+static void DrawBackground(Vec4 view)
 {
-    if (frameWidth <= 0 || frameHeight <= 0)
-        return;
-    const int32_t A = PANORAMA_SCREENS * frameWidth;
-    const float B = (float)frameWidth * Player.yaw * (float)PANORAMA_SCREENS * INV_TWO_PI;
-    DrawPanoramaCopy((int32_t)B, A, view);
-    DrawPanoramaCopy((int32_t)(B - (float)A), A, view);
+    SpriteBlit copies[2];
+    int32_t n = 0;
+    if (frameWidth > 0 && frameHeight > 0) {
+        const int32_t A = PANORAMA_SCREENS * frameWidth;
+        const float B = (float)frameWidth * Player.yaw * (float)PANORAMA_SCREENS * INV_TWO_PI;
+        n += PanoramaCopy((int32_t)B, A, &copies[n]);
+        n += PanoramaCopy((int32_t)(B - (float)A), A, &copies[n]);
+    }
+    const float cleared = (float)Settings.view_dist + DEPTH_CLEAR_BEYOND;
+    const float depth = (float)Settings.view_dist;
+    const size_t W = (size_t)frameWidth;
+    ParallelFor(frameHeight, ROWS_PER_PART, [&](int32_t first, int32_t end) {
+        std::fill(DepthBuffer + first * W, DepthBuffer + end * W, cleared);
+        for (int32_t k = 0; k < n; k++)
+            BlitSpriteRows(copies[k], depth, Vec4{0.0f, 0.0f, 0.0f, 0.0f}, view, first, end);
+    });
 }
 
 // The figure stands on the ground or the water surface straight ahead of
@@ -92,12 +113,15 @@ static void DrawPlayerFigure(Vec4 f)
 
 void DrawScene()
 {
-    ClearDepth();
     const Vec4 view = HeadingVector(Player.yaw);
-    DrawPanorama(view);
+    DrawBackground(view);
+    MarkFrameStep(StepBackground);
     RenderTerrain(Player.position, view);
+    MarkFrameStep(StepTerrain);
     RenderWorldObjects();
+    MarkFrameStep(StepObjects);
     DrawPlayerFigure(view);
+    MarkFrameStep(StepFigure);
 }
 
 static void AdvanceFrameClock()
@@ -127,15 +151,21 @@ void RunFrameLoop()
     frameTimeNow = PlatformTime();
     dt = 0.0f;
     do {
+        MarkFrameStep(StepFrameStart);
         DrawScene();
         RunPostChain();
+        MarkFrameStep(StepPostChain);
         DrawHud();
         PresentFrame();
+        MarkFrameStep(StepHandOver);
         AgeLights(dt);
         AdvanceFrameClock();
         AdvanceThrow();
         UpdatePlayerInput();
+        MarkFrameStep(StepInput);
         UpdateWorldObjects();
+        MarkFrameStep(StepUpdate);
         UpdateListenerAndMusic();
+        MarkFrameStep(StepFrameEnd);
     } while (!GameEnded());
 }

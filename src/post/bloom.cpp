@@ -2,11 +2,12 @@
 
 #include "app/settings.h"
 #include "post/color_byte.h"
+#include "post/pixel_rows.h"
 
-static void BrightPass(int32_t count)
+static void BrightPass(int32_t first, int32_t end)
 {
     const int32_t threshold = Settings.L_Bloom_Threshold;
-    for (int32_t i = 0; i < count; i++) {
+    for (int32_t i = first; i < end; i++) {
         const Pixel p = OutputPixels[i];
         const int32_t avg = (p.red + p.green + p.blue) / 3;
         const float v = (float)avg * (avg < threshold ? Settings.L_Bloom_Low : Settings.L_Bloom_High);
@@ -57,9 +58,9 @@ Pixel SampleBloom(float x, float y)
 // The quarter-size glow is enlarged at 0.25-texel steps; at the right and
 // bottom edges the sample reads one texel past it, which the full-size
 // buffer holds whenever the screen is at least 2 x 2.
-static void CompositeBloom()
+static void CompositeBloom(int32_t firstRow, int32_t endRow)
 {
-    for (int32_t i = 0; i < frameHeight; i++) {
+    for (int32_t i = firstRow; i < endRow; i++) {
         for (int32_t j = 0; j < frameWidth; j++) {
             const Pixel g = SampleBloom((float)j * 0.25f, (float)i * 0.25f);
             Pixel& out = OutputPixels[i * frameWidth + j];
@@ -74,8 +75,10 @@ void ApplyBloom()
 {
     if (frameWidth < 2 || frameHeight < 2)  // the edge samples would leave the buffer
         return;
-    BrightPass(frameWidth * frameHeight);
+    ForFramePixels(BrightPass);
+    // Each reduced row overwrites rows that other rows of the same
+    // reduction read: these two stay on one thread.
     ReduceBloom(frameHeight / 2, frameWidth / 2);
     ReduceBloom(frameHeight / 4, frameWidth / 4);
-    CompositeBloom();
+    ForFrameRows(CompositeBloom);
 }

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "console/frame_buffers.h"
 #include "post/color_byte.h"
+#include "post/pixel_rows.h"
 
 LightTable LightList;
 
@@ -53,13 +54,14 @@ static float Brightness(Vec4 p, Vec4 n)
 
 void ApplyLighting()
 {
-    const int32_t count = frameWidth * frameHeight;
-    for (int32_t i = 0; i < count; i++) {
-        const float b = Brightness(PositionBuffer[i], NormalBuffer[i]);
-        const Pixel scene = ScenePixels[i];
-        Pixel& lit = LitPixels[i];
-        lit.blue = ClampToByte((float)scene.blue * b);
-        lit.green = ClampToByte((float)scene.green * b);
-        lit.red = ClampToByte((float)scene.red * b);
-    }
+    ForFramePixels([](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; i++) {
+            const float b = Brightness(PositionBuffer[i], NormalBuffer[i]);
+            const Pixel scene = ScenePixels[i];
+            Pixel& lit = LitPixels[i];
+            lit.blue = ClampToByte((float)scene.blue * b);
+            lit.green = ClampToByte((float)scene.green * b);
+            lit.red = ClampToByte((float)scene.red * b);
+        }
+    });
 }

@@ -10,6 +10,7 @@
 #include "post/color_byte.h"
 #include "post/fog.h"
 #include "post/lighting.h"
+#include "post/pixel_rows.h"
 
 float DamageFlashTimer;
 
@@ -26,24 +27,26 @@ static void CopyPixels(Pixel* to, const Pixel* from)
 // the water surface.
 void ApplyUnderwaterTint()
 {
-    const int32_t count = frameWidth * frameHeight;
     const float waterlevel = Settings.waterlevel;
-    for (int32_t i = 0; i < count; i++) {
-        if (waterlevel > PositionBuffer[i].z) {
-            const Pixel scene = ScenePixels[i];
-            Pixel& lit = LitPixels[i];
-            lit.red = (uint8_t)(scene.red / 12);
-            lit.green = (uint8_t)(scene.green / 10 + 32);
-            lit.blue = (uint8_t)(scene.blue / 8 + 64);
+    ForFramePixels([waterlevel](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; i++) {
+            if (waterlevel > PositionBuffer[i].z) {
+                const Pixel scene = ScenePixels[i];
+                Pixel& lit = LitPixels[i];
+                lit.red = (uint8_t)(scene.red / 12);
+                lit.green = (uint8_t)(scene.green / 10 + 32);
+                lit.blue = (uint8_t)(scene.blue / 8 + 64);
+            }
         }
-    }
+    });
 }
 
 void ApplyDamageFlash()
 {
-    const int32_t count = frameWidth * frameHeight;
-    for (int32_t i = 0; i < count; i++)
-        OutputPixels[i].red = CapByte(OutputPixels[i].red + 160);
+    ForFramePixels([](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; i++)
+            OutputPixels[i].red = CapByte(OutputPixels[i].red + 160);
+    });
 }
 
 // A pass that is off is replaced by a plain copy, so that every buffer keeps

@@ -18,3 +18,21 @@ void DrawSprite(const Image* image, int32_t x, int32_t y, int32_t w, int32_t h,
 void BlitSprite(const Image* image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                 int32_t x0, int32_t y0, int32_t dw, int32_t dh,
                 float depth, Vec4 position, Vec4 normal);
+
+// The part of a picture that DrawSprite shows and where it goes.
+struct SpriteBlit {
+    const Image* image;
+    int32_t sx, sy, sw, sh;  // source, rows from the picture's top
+    int32_t x0, y0, dw, dh;  // destination on the screen
+};
+
+// Whether any of the w x h rectangle at (x, y) lies on the screen.
+bool SpriteShows(int32_t x, int32_t y, int32_t w, int32_t h);
+
+// DrawSprite's clipping; false when nothing shows.
+bool ClipSprite(const Image* image, int32_t x, int32_t y, int32_t w, int32_t h, SpriteBlit* blit);
+
+// BlitSprite over the screen rows firstRow .. endRow - 1 alone, so that
+// bands of the screen can be drawn apart, each in the same order.
+void BlitSpriteRows(const SpriteBlit& blit, float depth, Vec4 position, Vec4 normal,
+                    int32_t firstRow, int32_t endRow);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/settings.h"
+#include "app/thread_pool.h"
 #include "console/frame_buffers.h"
 #include "game/vector_math.h"
 #include "render/sprite.h"
@@ -180,28 +181,20 @@ static void MarchColumn(const ColumnRay& ray)
                 return;
 }
 
-void RenderTerrain(Vec4 eye, Vec4 direction)
+// What every column's ray is made from.
+struct TerrainView {
+    ColumnRay common;  // all but the column's own fields
+    Vec4 corner;       // bottom-left corner of the projection plane
+    Vec4 right;
+};
+
+static void MarchColumns(const TerrainView& view, int32_t first, int32_t end)
 {
-    const float lastS = (float)(Settings.view_dist - 1);
-    if (lastS < 1.0f)
-        return;
-    const Vec4 f = Normalized3(direction);
-    const Vec4 up = Normalized3({0.0f, 0.0f, 1.0f, 0.0f});
-    const Vec4 r = Cross3(f, up);
-    const Vec4 right = Normalized3(r);
-    const Vec4 screenUp = Normalized3(Cross3(r, f));
-    const Vec4 corner = {eye.x + ProjectionScale * f.x - PLANE_HALF_WIDTH * right.x - PLANE_HALF_HEIGHT * screenUp.x,
-                         eye.y + ProjectionScale * f.y - PLANE_HALF_WIDTH * right.y - PLANE_HALF_HEIGHT * screenUp.y,
-                         eye.z + ProjectionScale * f.z - PLANE_HALF_WIDTH * right.z - PLANE_HALF_HEIGHT * screenUp.z,
-                         0.0f};
-    ColumnRay ray;
-    ray.eye = eye;
-    ray.start = {eye.x - START_BEHIND * direction.x, eye.y - START_BEHIND * direction.y,
-                 eye.z - START_BEHIND * direction.z, 0.0f};
-    ray.lastS = lastS;
-    ray.waterFromS = (float)Settings.view_dist - WATER_HORIZON;
+    const Vec4 eye = view.common.eye;
+    const Vec4 corner = view.corner, right = view.right;
     const float lastColumn = (float)(frameWidth - 1);
-    for (int32_t i = 0; i < frameWidth; i++) {
+    ColumnRay ray = view.common;
+    for (int32_t i = first; i < end; i++) {
         // A one-column screen looks straight ahead instead of dividing by zero.
         const float t = frameWidth > 1 ? (float)i / lastColumn : 0.5f;
         const float across = 2.0f * PLANE_HALF_WIDTH * t;
@@ -212,4 +205,34 @@ void RenderTerrain(Vec4 eye, Vec4 direction)
         ray.rowScale = (float)frameHeight * Length3(d);
         MarchColumn(ray);
     }
+}
+
+// Columns of this many go to one thread at a time; each column writes only
+// its own pixels.
+constexpr int32_t COLUMNS_PER_PART = 8;
+
+void RenderTerrain(Vec4 eye, Vec4 direction)
+{
+    const float lastS = (float)(Settings.view_dist - 1);
+    if (lastS < 1.0f)
+        return;
+    const Vec4 f = Normalized3(direction);
+    const Vec4 up = Normalized3({0.0f, 0.0f, 1.0f, 0.0f});
+    const Vec4 r = Cross3(f, up);
+    TerrainView view;
+    view.right = Normalized3(r);
+    const Vec4 screenUp = Normalized3(Cross3(r, f));
+    const Vec4 right = view.right;
+    view.corner = {eye.x + ProjectionScale * f.x - PLANE_HALF_WIDTH * right.x - PLANE_HALF_HEIGHT * screenUp.x,
+                   eye.y + ProjectionScale * f.y - PLANE_HALF_WIDTH * right.y - PLANE_HALF_HEIGHT * screenUp.y,
+                   eye.z + ProjectionScale * f.z - PLANE_HALF_WIDTH * right.z - PLANE_HALF_HEIGHT * screenUp.z,
+                   0.0f};
+    ColumnRay& ray = view.common;
+    ray.eye = eye;
+    ray.start = {eye.x - START_BEHIND * direction.x, eye.y - START_BEHIND * direction.y,
+                 eye.z - START_BEHIND * direction.z, 0.0f};
+    ray.lastS = lastS;
+    ray.waterFromS = (float)Settings.view_dist - WATER_HORIZON;
+    ParallelFor(frameWidth, COLUMNS_PER_PART,
+                [&view](int32_t first, int32_t end) { MarchColumns(view, first, end); });
 }

@@ -2,9 +2,11 @@
 
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 #include "app/player.h"
 #include "app/settings.h"
+#include "app/thread_pool.h"
 #include "console/frame_buffers.h"
 #include "game/vector_math.h"
 #include "render/sprite.h"
@@ -35,16 +37,9 @@ const Image* AnimationFrame(int32_t set, int32_t animation, float clock)
     return MonsterFrames[set][animation][(int32_t)clock % count];
 }
 
-struct Look {
-    const Image* picture;
-    float size;  // times the base size of a thing 3 units tall
-};
-
-static Look MonsterLook(WorldObject& monster, float yaw)
+static void AdvanceWalk(WorldObject& monster)
 {
     monster.anim_clock = monster.anim_clock + dt * WALK_ANIMATION_SPEED;
-    const int32_t direction = ViewedDirection(yaw, monster.heading);
-    return {AnimationFrame(monster.monster_set, direction, monster.anim_clock), 1.0f};
 }
 
 static const Image* CorpsePicture(const WorldObject& corpse)
@@ -53,55 +48,149 @@ static const Image* CorpsePicture(const WorldObject& corpse)
     return frames >= 1 ? MonsterFrames[corpse.monster_set][DEATH_ANIMATION][frames - 1] : BodyImage;
 }
 
-// Null for a kind that is not drawn.
-static Look LookOf(WorldObject& object, float yaw)
+// Times the base size of a thing 3 units tall; 0 for a kind not drawn.
+static float SizeOf(ObjectKind kind)
+{
+    switch (kind) {
+    case KindMonster:
+    case KindCorpse: return 1.0f;
+    case KindBomb: return 0.5f;
+    case KindTree:
+    case KindLeaves:
+    case KindLooseLeaves:
+    case KindThuja: return 3.0f;
+    case KindExplosion: return 2.0f;
+    case KindMushroom: return 0.3f;
+    }
+    return 0.0f;
+}
+
+static const Image* PictureOf(const WorldObject& object, float yaw)
 {
     switch (object.kind) {
-    case KindMonster: return MonsterLook(object, yaw);
-    case KindBomb: return {BombImage, 0.5f};
-    case KindCorpse: return {CorpsePicture(object), 1.0f};
-    case KindTree: return {TreeImages[object.variant], 3.0f};
+    case KindMonster: return AnimationFrame(object.monster_set, ViewedDirection(yaw, object.heading), object.anim_clock);
+    case KindBomb: return BombImage;
+    case KindCorpse: return CorpsePicture(object);
+    case KindTree: return TreeImages[object.variant];
     case KindLeaves:
-    case KindLooseLeaves: return {LeavesImages[object.variant], 3.0f};
-    case KindExplosion: return {ExplosionFrames[(int32_t)object.anim_clock], 2.0f};
-    case KindMushroom: return {MushroomImage, 0.3f};
-    case KindThuja: return {ThujaImage, 3.0f};
+    case KindLooseLeaves: return LeavesImages[object.variant];
+    case KindExplosion: return ExplosionFrames[(int32_t)object.anim_clock];
+    case KindMushroom: return MushroomImage;
+    case KindThuja: return ThujaImage;
     }
-    return {nullptr, 0.0f};
+    return nullptr;
 }
+
+// The frame's camera, as every object's transform and projection use it.
+struct ObjectCamera {
+    float yaw, s, c;
+    Vec4 eye;
+    float farthest, W, H, halfW, halfH;
+};
+
+struct Square {
+    int32_t left, top, size;
+};
+
+// The sprite stands on the projected point of the object's position.
+static Square Project(const ObjectCamera& camera, const WorldObject& object, float k)
+{
+    const Vec4 view = object.view;
+    const float r = 1.0f / view.y;
+    const float base = camera.H * ProjectionScale * r;
+    const float xo = camera.W * view.x * ProjectionScale * r * 0.25f;
+    const float yo = view.z * camera.H * ProjectionScale * r * 0.33333334f;
+    const float size = base * k;
+    return {(int32_t)(camera.halfW - size * 0.5f + xo), (int32_t)(camera.halfH - size - yo), (int32_t)size};
+}
+
+// Objects of this many are transformed by one thread at a time. A part
+// writes only its own objects and its own stretch of ShownObjects: the
+// indices, in order, of those whose sprite reaches the screen.
+constexpr int32_t OBJECTS_PER_PART = 4096;
+constexpr int32_t MAX_PARTS = (OBJECT_CAPACITY + OBJECTS_PER_PART - 1) / OBJECTS_PER_PART;
+static int32_t ShownObjects[OBJECT_CAPACITY];
+static int32_t ShownCount[MAX_PARTS];
+
+// Every object gets its view; monsters in the depth range walk on, seen
+// or not.
+static void TransformObjects(const ObjectCamera& camera, int32_t first, int32_t end)
+{
+    int32_t shown = 0;
+    for (int32_t i = first; i < end; i++) {
+        WorldObject& object = WorldObjects[i];
+        const float dx = object.position.x - camera.eye.x;
+        const float dy = object.position.y - camera.eye.y;
+        const float dz = object.position.z - camera.eye.z;
+        const float lateral = camera.c * dx - camera.s * dy;
+        const float depth = camera.c * dy + camera.s * dx;
+        object.view = {lateral, depth, dz, 0.0f};
+        if (!((double)depth > NEAREST_DEPTH && depth < camera.farthest))
+            continue;
+        const float k = SizeOf(object.kind);
+        if (k == 0.0f)
+            continue;
+        if (object.kind == KindMonster)
+            AdvanceWalk(object);
+        const Square square = Project(camera, object, k);
+        if (SpriteShows(square.left, square.top, square.size, square.size))
+            ShownObjects[first + shown++] = i;
+    }
+    ShownCount[first / OBJECTS_PER_PART] = shown;
+}
+
+struct ShownSprite {
+    SpriteBlit blit;
+    float depth;
+    Vec4 position;
+};
+
+// The frame's sprites in array order; its room is kept from frame to frame.
+static std::vector<ShownSprite> sprites;
+
+static void ListSprites(const ObjectCamera& camera)
+{
+    sprites.clear();
+    for (int32_t part = 0; part * OBJECTS_PER_PART < ObjectCount; part++) {
+        const int32_t* shown = ShownObjects + part * OBJECTS_PER_PART;
+        for (int32_t n = 0; n < ShownCount[part]; n++) {
+            const WorldObject& object = WorldObjects[shown[n]];
+            const Image* picture = PictureOf(object, camera.yaw);
+            if (!picture)
+                continue;
+            const Square square = Project(camera, object, SizeOf(object.kind));
+            ShownSprite sprite;
+            if (ClipSprite(picture, square.left, square.top, square.size, square.size, &sprite.blit)) {
+                sprite.depth = object.view.y;
+                sprite.position = object.position;
+                sprites.push_back(sprite);
+            }
+        }
+    }
+}
+
+// Rows of this many are drawn by one thread at a time, every sprite in
+// array order, so each pixel sees the same sequence of writes.
+constexpr int32_t ROWS_PER_PART = 8;
 
 void RenderWorldObjects()
 {
-    const float yaw = Player.yaw;
-    const float s = std::sin(-yaw);
-    const float c = std::cos(-yaw);
-    const Vec4 eye = Player.position;
-    const Vec4 forward = HeadingVector(yaw);
-    const float farthest = (float)Settings.view_dist;
-    const float W = (float)frameWidth;
-    const float H = (float)frameHeight;
-    const float halfW = (float)(frameWidth / 2);
-    const float halfH = (float)(frameHeight / 2);
-    for (int32_t i = 0; i < ObjectCount; i++) {
-        WorldObject& object = WorldObjects[i];
-        const float dx = object.position.x - eye.x;
-        const float dy = object.position.y - eye.y;
-        const float dz = object.position.z - eye.z;
-        const float lateral = c * dx - s * dy;
-        const float depth = c * dy + s * dx;
-        object.view = {lateral, depth, dz, 0.0f};
-        if (!((double)depth > NEAREST_DEPTH && depth < farthest))
-            continue;
-        const Look look = LookOf(object, yaw);
-        if (!look.picture)
-            continue;
-        const float r = 1.0f / depth;
-        const float base = H * ProjectionScale * r;
-        const float xo = W * lateral * ProjectionScale * r * 0.25f;
-        const float yo = dz * H * ProjectionScale * r * 0.33333334f;
-        const float size = base * look.size;
-        const int32_t left = (int32_t)(halfW - size * 0.5f + xo);
-        const int32_t top = (int32_t)(halfH - size - yo);
-        DrawSprite(look.picture, left, top, (int32_t)size, (int32_t)size, depth, object.position, forward);
-    }
+    ObjectCamera camera;
+    camera.yaw = Player.yaw;
+    camera.s = std::sin(-camera.yaw);
+    camera.c = std::cos(-camera.yaw);
+    camera.eye = Player.position;
+    camera.farthest = (float)Settings.view_dist;
+    camera.W = (float)frameWidth;
+    camera.H = (float)frameHeight;
+    camera.halfW = (float)(frameWidth / 2);
+    camera.halfH = (float)(frameHeight / 2);
+    ParallelFor(ObjectCount, OBJECTS_PER_PART,
+                [&camera](int32_t first, int32_t end) { TransformObjects(camera, first, end); });
+    ListSprites(camera);
+    const Vec4 forward = HeadingVector(camera.yaw);
+    ParallelFor(frameHeight, ROWS_PER_PART, [&forward](int32_t first, int32_t end) {
+        for (const ShownSprite& sprite : sprites)
+            BlitSpriteRows(sprite.blit, sprite.depth, sprite.position, forward, first, end);
+    });
 }

@@ -1,10 +1,6 @@
 #include "world/terrain.h"
 
-#include <algorithm>
-#include <system_error>
-#include <thread>
-#include <vector>
-
+#include "app/thread_pool.h"
 #include "world/assets.h"
 
 constexpr int32_t TEXEL_COUNT = TERRAIN_SIZE * TERRAIN_SIZE;
@@ -86,28 +82,12 @@ static void ComputeNormalRows(int32_t firstRow, int32_t endRow)
     }
 }
 
-// Every texel is written by exactly one worker from inputs no worker
-// changes, so the result is the same as one pass in order.
-static void RunOverRows(void (*work)(int32_t, int32_t))
-{
-    const int32_t workers = (int32_t)std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    const int32_t rowsEach = (TERRAIN_SIZE + workers - 1) / workers;
-    std::vector<std::thread> threads;
-    for (int32_t first = rowsEach; first < TERRAIN_SIZE; first += rowsEach) {
-        const int32_t end = std::min(first + rowsEach, TERRAIN_SIZE);
-        try {
-            threads.emplace_back(work, first, end);
-        } catch (const std::system_error&) {
-            work(first, end);  // no thread to be had: the same rows in place
-        }
-    }
-    work(0, std::min(rowsEach, TERRAIN_SIZE));
-    for (std::thread& thread : threads)
-        thread.join();
-}
+// Every texel is written by exactly one part from inputs no part changes,
+// so the result is the same as one pass in order.
+constexpr int32_t ROWS_PER_PART = 32;
 
 void BuildTerrainMaps()
 {
-    RunOverRows(CopyPictureRows);
-    RunOverRows(ComputeNormalRows);
+    ParallelFor(TERRAIN_SIZE, ROWS_PER_PART, CopyPictureRows);
+    ParallelFor(TERRAIN_SIZE, ROWS_PER_PART, ComputeNormalRows);
 }

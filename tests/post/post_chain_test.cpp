@@ -1,4 +1,13 @@
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "app/thread_pool.h"
 #include "console/color_table.h"
+#include "post_reference.h"
 #include "small_frame.h"
 #include "test_names.h"
 
@@ -218,6 +227,93 @@ TEST_F(PostChain, AFlashOfFourLastsThreeFramesOfDtOnePointFive)
         EXPECT_EQ(EntryOf(BackCells[0]), (red >> 2) * 4096) << "frame " << frame;
         AgeLights(dt);
     }
+}
+
+// Whole frames of game sizes against the reference, with the passes on and
+// off, on one thread and on all: surfaces near and far, at, above and
+// under the water, the background, uncovered and unreadable depths, and
+// explosion lights among them.
+struct ChainAgainstReference : PostChain {
+    std::mt19937 random{2718};
+
+    void FillGameLikeFrame()
+    {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const float D = (float)Settings.view_dist;
+        for (int32_t i = 0; i < Count(); i++) {
+            const uint32_t bits = random();
+            std::memcpy(&ScenePixels[i], &bits, sizeof bits);
+            const float pick = unit(random);
+            DepthBuffer[i] = pick < 0.2f ? D : pick < 0.25f ? D + 2.0f : pick < 0.27f ? std::nanf("") : D * unit(random);
+            const float z = pick > 0.9f ? Settings.waterlevel : Settings.waterlevel + 8.0f * unit(random) - 3.0f;
+            PositionBuffer[i] = Vec4{2048.0f * unit(random), 2048.0f * unit(random), z, 0.0f};
+            const Vec4 n = {unit(random) - 0.5f, unit(random) - 0.5f, unit(random), 0.0f};
+            const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) + 1e-7f;
+            NormalBuffer[i] = Vec4{n.x / length, n.y / length, n.z / length, 0.0f};
+        }
+        LightList.count = 0;
+        for (int k = 0; k < 3; k++) {
+            const Vec4 at = PositionBuffer[random() % Count()];
+            AddLight(Vec4{at.x + 3.0f, at.y, at.z + 2.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
+            for (int32_t i = 0; i < 200; i++)  // surfaces in its reach
+                PositionBuffer[random() % Count()] = Vec4{at.x + 10.0f * unit(random), at.y, at.z, 0.0f};
+        }
+    }
+};
+
+TEST_F(ChainAgainstReference, GameSizedFramesLeaveIdenticalBuffers)
+{
+    const int32_t sizes[][2] = {{240, 130}, {161, 97}, {80, 25}};
+    const int32_t cores = std::min(8, (int32_t)std::max(1u, std::thread::hardware_concurrency()));
+    for (int index = 0; index < 12; index++) {
+        Allocate(sizes[index % 3][0], sizes[index % 3][1]);
+        Settings.waterlevel = 12.0f;
+        Settings.L_Light_Enabled = index % 4 != 1;
+        Settings.L_Light_Abmient = 0.6f;
+        Settings.L_Fog_Enabled = index % 4 != 2;
+        Settings.L_Fog_R = 132;
+        Settings.L_Fog_G = 142;
+        Settings.L_Fog_B = 150;
+        Settings.L_Bloom_Enabled = index % 4 != 3;
+        Settings.L_Bloom_Threshold = 170;
+        Settings.L_Bloom_High = index % 2 ? 0.0625f : 0.3f;  // 0.3 overflows the sums
+        Settings.L_Bloom_Low = 0.012f;
+        Settings.L_HDR_Nonlinear_Tonemaping_Enabled = index % 2;
+        FillGameLikeFrame();
+        DamageFlashTimer = index % 3 ? 0.0f : 2.0f;
+        dt = 0.4f;
+        SetParallelThreads(index % 2 ? 1 : cores);
+
+        const size_t n = (size_t)Count();
+        const std::vector<Pixel> scene(ScenePixels, ScenePixels + n);
+        const LightTable lights = LightList;
+        std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
+        std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
+        std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
+        RunPostChain();
+        const std::vector<Pixel> lit(LitPixels, LitPixels + n), output(OutputPixels, OutputPixels + n);
+        const std::vector<Pixel> bloom(BloomPixels, BloomPixels + n);
+        const std::vector<Cell> cells(BackCells, BackCells + n);
+        const LightTable lightsAfter = LightList;
+        const float flashAfter = DamageFlashTimer;
+
+        LightList = lights;
+        DamageFlashTimer = index % 3 ? 0.0f : 2.0f;
+        std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
+        std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
+        std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
+        ReferenceRunPostChain();
+
+        SCOPED_TRACE(testing::Message() << "frame " << index << ", " << frameWidth << "x" << frameHeight);
+        EXPECT_EQ(std::memcmp(scene.data(), ScenePixels, n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(lit.data(), LitPixels, n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(output.data(), OutputPixels, n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(bloom.data(), BloomPixels, n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(cells.data(), BackCells, n * sizeof(Cell)), 0);
+        EXPECT_EQ(std::memcmp(&lightsAfter, &LightList, sizeof(LightTable)), 0);
+        EXPECT_EQ(flashAfter, DamageFlashTimer);
+    }
+    SetParallelThreads(cores);
 }
 
 }  // namespace

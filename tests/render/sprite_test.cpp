@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "render/scene_fixture.h"
 #include "render/sprite.h"
+#include "render/sprite_reference.h"
 
 namespace {
 
@@ -210,6 +213,66 @@ TEST(Blit, DrawsTheGivenSourceRectangleIntoTheDestination)
     EXPECT_TRUE(screen.Untouched(screen.At(7, 5)));
     EXPECT_TRUE(screen.Untouched(screen.At(6, 6)));
     EXPECT_TRUE(screen.Untouched(screen.At(0, 2)));
+}
+
+bool SameScreens(const TestScreen& a, const TestScreen& b)
+{
+    const size_t n = a.depth.size();
+    return std::memcmp(a.scene.data(), b.scene.data(), n * sizeof(Pixel)) == 0 &&
+           std::memcmp(a.depth.data(), b.depth.data(), n * sizeof(float)) == 0 &&
+           std::memcmp(a.position.data(), b.position.data(), n * sizeof(Vec4)) == 0 &&
+           std::memcmp(a.normal.data(), b.normal.data(), n * sizeof(Vec4)) == 0;
+}
+
+// Hundreds of overlapping sprites of every size and overhang, some at equal
+// depths, drawn whole by DrawSprite and by the reference, and once more in
+// bands of the screen drawn apart in an odd order.
+TEST(Sprite, ManySpritesMatchTheReferenceAndBandsDrawnApartMatchTheWhole)
+{
+    std::mt19937 random(31337);
+    std::vector<TestImage> pictures;
+    for (int32_t k = 0; k < 6; k++)
+        pictures.push_back(PlacePicture(1 + (int32_t)(random() % 40), 1 + (int32_t)(random() % 40)));
+    struct Drawn {
+        int32_t picture, x, y, w, h;
+        float depth;
+    };
+    std::vector<Drawn> sprites;
+    for (int32_t k = 0; k < 400; k++) {
+        const int32_t w = (int32_t)(random() % 300) - 10, h = (int32_t)(random() % 200) - 10;
+        sprites.push_back({(int32_t)(random() % pictures.size()), (int32_t)(random() % 400) - 150,
+                           (int32_t)(random() % 250) - 100, w, h, (float)(random() % 20)});
+    }
+    const Vec4 position = {1.0f, 2.0f, 3.0f, 4.0f};
+    TestScreen whole(97, 61), reference(97, 61), banded(97, 61);
+    std::vector<SpriteBlit> blits;
+    std::vector<float> depths;
+    whole.Install();
+    for (const Drawn& d : sprites)
+        DrawSprite(&pictures[(size_t)d.picture].image, d.x, d.y, d.w, d.h, d.depth, position, LOOK);
+    reference.Install();
+    for (const Drawn& d : sprites)
+        ReferenceDrawSprite(&pictures[(size_t)d.picture].image, d.x, d.y, d.w, d.h, d.depth, position, LOOK);
+    banded.Install();
+    for (const Drawn& d : sprites) {
+        SpriteBlit blit;
+        if (ClipSprite(&pictures[(size_t)d.picture].image, d.x, d.y, d.w, d.h, &blit)) {
+            blits.push_back(blit);
+            depths.push_back(d.depth);
+        }
+    }
+    const int32_t bands[][2] = {{40, 61}, {0, 1}, {13, 40}, {1, 13}};
+    for (const auto& band : bands)
+        for (size_t k = 0; k < blits.size(); k++)
+            BlitSpriteRows(blits[k], depths[k], position, LOOK, band[0], band[1]);
+
+    EXPECT_TRUE(SameScreens(whole, reference));
+    EXPECT_TRUE(SameScreens(whole, banded));
+    EXPECT_GT(blits.size(), 100u);
+    size_t drawn = 0;
+    for (size_t p = 0; p < whole.depth.size(); p++)
+        drawn += !whole.Untouched(p);
+    EXPECT_GT(drawn, whole.depth.size() / 2);
 }
 
 }  // namespace

@@ -8,13 +8,20 @@
 #include "world/assets.h"
 #include "world/image.h"
 
+// Loaded once for every suite that asks.
 static bool LoadGeneratedMaps()
 {
+    static Image* colorMap = nullptr;
+    static Image* heightMap = nullptr;
     const std::string data = std::string(MURKMOOR_SOURCE_DIR) + "/data/";
-    if (!std::filesystem::exists(data + "lcm.bmp") || !std::filesystem::exists(data + "lhm.bmp"))
-        return false;
-    ColorMapImage = LoadImage((data + "lcm.bmp").c_str());
-    HeightMapImage = LoadImage((data + "lhm.bmp").c_str());
+    if (!colorMap) {
+        if (!std::filesystem::exists(data + "lcm.bmp") || !std::filesystem::exists(data + "lhm.bmp"))
+            return false;
+        colorMap = LoadImage((data + "lcm.bmp").c_str());
+        heightMap = LoadImage((data + "lhm.bmp").c_str());
+    }
+    ColorMapImage = colorMap;
+    HeightMapImage = heightMap;
     BuildTerrainMaps();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/thread_pool.h"
 #include "render/scene_fixture.h"
 #include "render/terrain_fixture.h"
 #include "render/terrain_reference.h"
@@ -294,6 +295,7 @@ TEST_F(TerrainAgainstReference, RandomCamerasLeaveIdenticalBuffers)
     for (int index = 0; index < 40; index++) {
         const Camera c = RandomCamera(random, index);
         UseSettings(c.viewDist, c.waterlevel);
+        SetParallelThreads(index % 3 == 0 ? 1 : 8);
         TestScreen fast(c.width, c.height);
         TestScreen reference(c.width, c.height);
         FillAlike(fast, reference, c, random);
@@ -311,6 +313,7 @@ TEST_F(TerrainAgainstReference, RandomCamerasLeaveIdenticalBuffers)
         EXPECT_EQ(FirstDifference(fast.normal.data(), reference.normal.data(), n, sizeof(Vec4)), n);
         camerasThatDrew += fast.depth != before;
     }
+    SetParallelThreads(8);
     EXPECT_GT(camerasThatDrew, 30);
 }
 

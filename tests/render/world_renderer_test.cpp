@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "app/player.h"
+#include "app/random.h"
 #include "app/settings.h"
+#include "app/thread_pool.h"
 #include "render/picture_fixture.h"
+#include "render/terrain_fixture.h"
+#include "render/world_reference.h"
 #include "render/world_renderer.h"
+#include "world/terrain.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -300,5 +307,140 @@ TEST_F(WorldRendering, DirectionAnimationWithoutFramesIsRefused)
     EXPECT_DEATH(Render(), "count > 0");
 }
 #endif
+
+// The whole world of a game, against the reference, from cameras among
+// the objects: every kind near the eye, pictures of many sizes with keyed
+// holes, screens partly covered already.
+class WorldAgainstReference : public testing::Test {
+protected:
+    static std::vector<WorldObject> world;
+    std::deque<TestImage> pictures;
+    std::mt19937 random{977};
+
+    static void SetUpTestSuite()
+    {
+        FillRealSizedTerrain();
+        Settings = SettingsRecord{};
+        Settings.waterlevel = 12.0f;
+        SeedRand(4242);
+        PopulateWorld();
+        world.assign(WorldObjects, WorldObjects + ObjectCount);
+        delete[] WorldObjects;
+        WorldObjects = nullptr;
+        ObjectCount = 0;
+    }
+    static void TearDownTestSuite() { world = {}; }
+
+    void SetUp() override
+    {
+        Settings.view_dist = 100;
+        for (int32_t set = 0; set < MONSTER_SETS; set++)
+            for (int32_t animation = 0; animation < MONSTER_ANIMATIONS; animation++)
+                Settings.MonsterFrameCounts[set][animation] = 1 + (int32_t)(random() % 8);
+        Settings.MonsterFrameCounts[3][8] = 0;  // corpses of set 3 show the body
+        for (auto& set : MonsterFrames)
+            for (auto& animation : set)
+                for (Image*& frame : animation)
+                    frame = Picture();
+        BombImage = Picture();
+        BodyImage = Picture();
+        TreeImages[0] = Picture();
+        TreeImages[1] = Picture();
+        LeavesImages[0] = Picture();
+        LeavesImages[1] = Picture();
+        MushroomImage = Picture();
+        ThujaImage = Picture();
+        for (Image*& frame : ExplosionFrames)
+            frame = Picture();
+    }
+    void TearDown() override
+    {
+        SetParallelThreads(8);
+        WorldObjects = nullptr;
+        ObjectCount = 0;
+    }
+
+    // Colours from the place and the picture, one pixel in seven keyed.
+    Image* Picture()
+    {
+        const int32_t width = 3 + (int32_t)(random() % 30), height = 3 + (int32_t)(random() % 30);
+        const uint32_t seed = random();
+        pictures.emplace_back(width, height, [seed, height](int32_t column, int32_t top) {
+            const uint32_t hash = (seed ^ (uint32_t)column * 2654435761u ^ (uint32_t)top * 40503u) * 2246822519u;
+            if ((column == 0 && top == height - 1) || hash % 7 == 0)
+                return KEY_COLOUR;
+            return Rgb{(uint8_t)(hash >> 8), (uint8_t)(hash >> 16), (uint8_t)(hash >> 24)};
+        });
+        return &pictures.back().image;
+    }
+
+    // Objects near the eye take every kind, one of them not drawn at all.
+    void MixKindsNear(std::vector<WorldObject>& objects, Vec4 eye)
+    {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (WorldObject& object : objects) {
+            const float dx = object.position.x - eye.x, dy = object.position.y - eye.y;
+            if (dx * dx + dy * dy > 60.0f * 60.0f || unit(random) < 0.5f)
+                continue;
+            object.kind = (ObjectKind)(random() % 10);
+            object.monster_set = (int32_t)(random() % 8);
+            object.variant = (int32_t)(random() % 2);
+            object.anim_clock = 10.99f * unit(random);
+            object.heading = 6.2831855f * unit(random);
+        }
+    }
+};
+std::vector<WorldObject> WorldAgainstReference::world;
+
+TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
+{
+    static const int32_t sizes[][2] = {{240, 130}, {80, 25}, {160, 70}, {33, 17}, {1, 1}};
+    static const float frameTimes[] = {0.4f, 0.0f, 1.3f};
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int camerasThatDrew = 0;
+    for (int index = 0; index < 15; index++) {
+        const WorldObject& near = world[random() % world.size()];
+        Player.position = {near.position.x + 20.0f * unit(random) - 10.0f,
+                           near.position.y + 20.0f * unit(random) - 10.0f, 0.0f, 0.0f};
+        Player.position.z = TerrainHeightAt(Player.position.x, Player.position.y) + 1.0f + 5.0f * unit(random);
+        Player.yaw = 6.2831855f * unit(random);
+        dt = frameTimes[index % 3];
+        SetParallelThreads(index % 4 == 3 ? 1 : 8);
+        std::vector<WorldObject> fast = world;
+        MixKindsNear(fast, Player.position);
+        std::vector<WorldObject> reference = fast;
+
+        const int32_t width = sizes[index % 5][0], height = sizes[index % 5][1];
+        TestScreen drawn(width, height), expected(width, height);
+        for (size_t p = 0; p < drawn.depth.size(); p++) {
+            drawn.depth[p] = index % 2 ? 102.0f * unit(random) : 102.0f;
+            const uint32_t bits = random();
+            std::memcpy(&drawn.scene[p], &bits, sizeof bits);
+        }
+        expected.depth = drawn.depth;
+        expected.scene = drawn.scene;
+        const std::vector<float> before = drawn.depth;
+
+        drawn.Install();
+        WorldObjects = fast.data();
+        ObjectCount = (int32_t)fast.size();
+        RenderWorldObjects();
+        expected.Install();
+        WorldObjects = reference.data();
+        ReferenceRenderWorldObjects();
+
+        SCOPED_TRACE(testing::Message() << "camera " << index << " at " << Player.position.x << ","
+                                        << Player.position.y << " yaw " << Player.yaw << " size " << width << "x"
+                                        << height);
+        const size_t n = drawn.depth.size();
+        EXPECT_EQ(std::memcmp(drawn.scene.data(), expected.scene.data(), n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(drawn.depth.data(), expected.depth.data(), n * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(drawn.position.data(), expected.position.data(), n * sizeof(Vec4)), 0);
+        EXPECT_EQ(std::memcmp(drawn.normal.data(), expected.normal.data(), n * sizeof(Vec4)), 0);
+        EXPECT_EQ(std::memcmp(fast.data(), reference.data(), fast.size() * sizeof(WorldObject)), 0);
+        camerasThatDrew += drawn.depth != before;
+    }
+    EXPECT_GT(camerasThatDrew, 10);
+}
 
 }  // namespace

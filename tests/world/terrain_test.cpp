@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/thread_pool.h"
 #include "bmp_builder.h"
 #include "world/assets.h"
 #include "world/terrain.h"
@@ -219,19 +220,25 @@ TEST_F(TerrainPictures, TexelRowsComeFromStoredRowsCountedDownFrom2047)
         }
 }
 
-TEST_F(TerrainPictures, BuiltNormalsEqualOnePassInOrderBitForBit)
+TEST_F(TerrainPictures, BuiltNormalsEqualOnePassInOrderBitForBitOnAnyNumberOfThreads)
 {
-    std::memset(NormalMap, 0xFF, TEXELS * sizeof(Vec4));
-    BuildTerrainMaps();
-    std::vector<Vec4> built(NormalMap, NormalMap + TEXELS);
-
     std::memset(NormalMap, 0, TEXELS * sizeof(Vec4));
+    BuildTerrainMaps();
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
             ComputeTexelNormal(tx, ty);
-    EXPECT_EQ(std::memcmp(built.data(), NormalMap, TEXELS * sizeof(Vec4)), 0);
+    const std::vector<Vec4> inOrder(NormalMap, NormalMap + TEXELS);
+    const std::vector<Texel> texels(TerrainMap, TerrainMap + TEXELS);
+    for (int32_t threads : {1, 8}) {
+        SetParallelThreads(threads);
+        std::memset(TerrainMap, 0xCC, TEXELS * sizeof(Texel));
+        std::memset(NormalMap, 0xFF, TEXELS * sizeof(Vec4));
+        BuildTerrainMaps();
+        EXPECT_EQ(std::memcmp(texels.data(), TerrainMap, TEXELS * sizeof(Texel)), 0) << threads << " threads";
+        EXPECT_EQ(std::memcmp(inOrder.data(), NormalMap, TEXELS * sizeof(Vec4)), 0) << threads << " threads";
+    }
     // The heights are far from flat, so the normals are not all alike.
-    EXPECT_LT(built[TexelIndex(5, 5)].z, 0.9f);
+    EXPECT_LT(inOrder[TexelIndex(5, 5)].z, 0.9f);
 }
 
 }  // namespace

@@ -1,0 +1,364 @@
+// frame_timings: the real game on the headless backend, timed. From a fixed
+// seed it plays the same scripted game (walking, turning, a bomb every half
+// second) through RunFrameLoop at each of the start menu's five sizes, and
+// prints the median and 99th-percentile frame, the median of every pass,
+// and the cost of start-up and of setting up a game.
+//
+//   frame_timings [--dir DIR] [--frames N] [--seed S] [--threads N] [--json FILE]
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "app/player.h"
+#include "app/random.h"
+#include "app/settings.h"
+#include "app/thread_pool.h"
+#include "console/color_table.h"
+#include "console/frame_buffers.h"
+#include "game/camera.h"
+#include "game/objects_update.h"
+#include "platform/headless/headless.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "post/lighting.h"
+#include "post/post_chain.h"
+#include "screens/start_menu.h"
+#include "sound/sound.h"
+#include "world/assets.h"
+#include "world/terrain.h"
+#include "world/world_objects.h"
+
+namespace {
+
+struct Options {
+    std::string dir = ".";
+    int32_t frames = 600;
+    uint32_t seed = 1;
+    int32_t threads = 0;  // 0: as many as the game uses
+    std::string json;
+};
+
+struct MenuSize {
+    int key;
+    int32_t width, height;
+};
+const MenuSize MENU_SIZES[] = {{'1', 80, 25}, {'2', 80, 50}, {'3', 120, 50}, {'4', 160, 70}, {'5', 240, 130}};
+
+struct Pass {
+    const char* name;
+    FrameStep from, to;
+};
+const Pass PASSES[] = {
+    {"clear+panorama", StepFrameStart, StepBackground},
+    {"RenderTerrain", StepBackground, StepTerrain},
+    {"RenderWorldObjects", StepTerrain, StepObjects},
+    {"figure", StepObjects, StepFigure},
+    {"RunPostChain", StepFigure, StepPostChain},
+    {"HUD+hand-over", StepPostChain, StepHandOver},
+    {"UpdatePlayerInput", StepHandOver, StepInput},
+    {"UpdateWorldObjects", StepInput, StepUpdate},
+};
+constexpr int PASS_COUNT = sizeof PASSES / sizeof PASSES[0];
+
+struct SizeResult {
+    MenuSize size;
+    double median, p99;  // milliseconds, whole frames
+    double passes[PASS_COUNT];
+    int32_t frags, objects;  // at the end: the same at every size
+};
+
+// Milliseconds of the steps of start-up and of each game's set-up.
+struct SetUpResult {
+    double startToMenu, loadAssets, initSound;
+    std::vector<double> buildTerrain, populate;
+};
+
+Options options;
+SizeResult results[5];
+SetUpResult setUp;
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point programStart = Clock::now();
+
+double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+template <typename Step>
+double Timed(Step step)
+{
+    const Clock::time_point start = Clock::now();
+    step();
+    return MillisecondsSince(start);
+}
+
+[[noreturn]] void Usage(const char* fault)
+{
+    std::fprintf(stderr, "frame_timings: %s\nusage: frame_timings [--dir DIR] [--frames N] [--seed S] [--threads N] [--json FILE]\n",
+                 fault);
+    std::exit(2);
+}
+
+uint32_t Number(const char* text, uint32_t lowest)
+{
+    char* end;
+    errno = 0;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (*text == '\0' || *text == '-' || *end != '\0' || errno != 0 || value < lowest || value > 1000000)
+        Usage((std::string("not a fitting number: ") + text).c_str());
+    return (uint32_t)value;
+}
+
+void ParseArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            Usage(("unknown option or missing value: " + option).c_str());
+        const char* value = argv[++i];
+        if (option == "--dir")
+            options.dir = value;
+        else if (option == "--frames")
+            options.frames = (int32_t)Number(value, 1);
+        else if (option == "--seed")
+            options.seed = Number(value, 0);
+        else if (option == "--threads")
+            options.threads = (int32_t)Number(value, 1);
+        else if (option == "--json")
+            options.json = value;
+        else
+            Usage(("unknown option: " + option).c_str());
+    }
+}
+
+// What the scripted player does, decided at each hand-over.
+enum Phase { StartingUp, InMenu, Playing };
+Phase phase;
+int32_t menuFrames;
+const MenuSize* chosenSize;
+
+// Menu: the first frame marks the end of start-up; the size key, then
+// ENTER, as a player would press them.
+void ScriptMenu()
+{
+    if (menuFrames++ == 0) {
+        if (setUp.startToMenu == 0.0)
+            setUp.startToMenu = MillisecondsSince(programStart);
+        HeadlessSetKey(chosenSize->key, true);
+    } else {
+        HeadlessSetKey(chosenSize->key, false);
+        HeadlessSetKey(KeyEnter, true);
+    }
+}
+
+// Walks all the time with SPACE held, which the throw cooldown turns into
+// a bomb every half second; turns left, goes straight, turns right, then
+// turns by mouse, 40 frames each. The player cannot die before the last
+// frame, which ends the game.
+void ScriptPlay()
+{
+    const int32_t frame = FrameLog.count;
+    const int32_t quarter = frame / 40 % 4;
+    HeadlessSetKey(KeyLeft, quarter == 0);
+    HeadlessSetKey(KeyRight, quarter == 2);
+    if (quarter == 3)
+        HeadlessMoveCursor(-5, 0);
+    Player.hp = frame + 1 < options.frames ? 100 : 0;
+}
+
+void OnHandOver(uint64_t, const Cell*, int32_t, int32_t)
+{
+    if (phase == InMenu)
+        ScriptMenu();
+    else if (phase == Playing)
+        ScriptPlay();
+}
+
+// StartUp's steps in its order, the two large ones timed.
+void StartUpTimed()
+{
+    SeedRand(options.seed);
+    LoadColorTable(COLOR_TABLE_FILE);
+    PlatformOpenConsole();
+    ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
+    setUp.loadAssets = Timed(LoadAssets);
+    setUp.initSound = Timed(InitSound);
+}
+
+void ChooseSizeInMenu(const MenuSize& size)
+{
+    phase = InMenu;
+    menuFrames = 0;
+    chosenSize = &size;
+    RunStartMenu();
+    HeadlessSetKey(KeyEnter, false);
+}
+
+// A game as the game cycle starts it, and without what an earlier game
+// left behind, so that every size plays the very same game.
+void NewGame()
+{
+    Player = PlayerRecord{};
+    Player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
+    Player.hp = 100;
+    throwCooldown = 0.0f;
+    moveDamping = 0.0f;
+    nearMonsterFlag = true;
+    LightList.count = 0;
+    DamageFlashTimer = 0.0f;
+    setUp.buildTerrain.push_back(Timed(BuildTerrainMaps));
+    SeedRand(options.seed);  // every size plays the same world
+    setUp.populate.push_back(Timed(PopulateWorld));
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, (size_t)(fraction * (double)values.size()));
+    return values[index];
+}
+
+double Between(const FrameTimes& frame, FrameStep from, FrameStep to)
+{
+    return (double)(frame.at[to] - frame.at[from]) * 1e-6;
+}
+
+SizeResult Summarise(const MenuSize& size, const std::vector<FrameTimes>& frames)
+{
+    SizeResult result{};
+    result.size = size;
+    std::vector<double> values;
+    for (const FrameTimes& frame : frames)
+        values.push_back(Between(frame, StepFrameStart, StepFrameEnd));
+    result.median = Percentile(values, 0.5);
+    result.p99 = Percentile(values, 0.99);
+    for (int p = 0; p < PASS_COUNT; p++) {
+        values.clear();
+        for (const FrameTimes& frame : frames)
+            values.push_back(Between(frame, PASSES[p].from, PASSES[p].to));
+        result.passes[p] = Percentile(values, 0.5);
+    }
+    return result;
+}
+
+SizeResult PlayAt(const MenuSize& size)
+{
+    ChooseSizeInMenu(size);
+    NewGame();
+    std::vector<FrameTimes> frames((size_t)options.frames);
+    FrameLog = {frames.data(), options.frames, 0};
+    phase = Playing;
+    HeadlessSetKey('W', true);
+    HeadlessSetKey(KeySpace, true);
+    RunFrameLoop();
+    HeadlessSetKey('W', false);
+    HeadlessSetKey(KeySpace, false);
+    frames.resize((size_t)FrameLog.count);
+    FrameLog = {};
+    SizeResult result = Summarise(size, frames);
+    result.frags = Player.frags;
+    result.objects = ObjectCount;
+    return result;
+}
+
+double PeakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double)usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+double Median(std::vector<double> values)
+{
+    return Percentile(std::move(values), 0.5);
+}
+
+void PrintTable(double peak)
+{
+    std::printf("frame_timings: %d frames a size, seed %u, %d threads on %u cores\n\n", options.frames, options.seed,
+                ParallelThreads(), std::thread::hardware_concurrency());
+    std::printf("%-8s %8s %8s", "size", "median", "p99");
+    for (const Pass& pass : PASSES)
+        std::printf(" %*s", std::max(8, (int)std::strlen(pass.name)), pass.name);
+    std::printf("  frags objects\n");
+    for (const SizeResult& r : results) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%dx%d", r.size.width, r.size.height);
+        std::printf("%-8s %8.3f %8.3f", size, r.median, r.p99);
+        for (int p = 0; p < PASS_COUNT; p++)
+            std::printf(" %*.3f", std::max(8, (int)std::strlen(PASSES[p].name)), r.passes[p]);
+        std::printf("  %5d %7d\n", r.frags, r.objects);
+    }
+    std::printf("(milliseconds; frame = draw, post chain, hand-over, input, update, sound)\n\n");
+    std::printf("start-up to the first menu frame %8.1f ms\n", setUp.startToMenu);
+    std::printf("LoadAssets                       %8.1f ms\n", setUp.loadAssets);
+    std::printf("InitSound                        %8.1f ms\n", setUp.initSound);
+    std::printf("BuildTerrainMaps, first game     %8.1f ms (median of all %.1f ms)\n", setUp.buildTerrain[0],
+                Median(setUp.buildTerrain));
+    std::printf("PopulateWorld, first game        %8.1f ms (median of all %.1f ms)\n", setUp.populate[0],
+                Median(setUp.populate));
+    std::printf("peak resident memory             %8.1f MB\n", peak);
+}
+
+void WriteJson(double peak)
+{
+    FILE* file = std::fopen(options.json.c_str(), "w");
+    if (!file) {
+        std::fprintf(stderr, "frame_timings: cannot write %s\n", options.json.c_str());
+        std::exit(1);
+    }
+    std::fprintf(file, "{\n  \"frames\": %d, \"seed\": %u, \"threads\": %d, \"cores\": %u,\n  \"sizes\": [\n",
+                 options.frames, options.seed, ParallelThreads(), std::thread::hardware_concurrency());
+    for (int s = 0; s < 5; s++) {
+        const SizeResult& r = results[s];
+        std::fprintf(file, "    {\"width\": %d, \"height\": %d, \"median_ms\": %.4f, \"p99_ms\": %.4f", r.size.width,
+                     r.size.height, r.median, r.p99);
+        for (int p = 0; p < PASS_COUNT; p++)
+            std::fprintf(file, ", \"%s\": %.4f", PASSES[p].name, r.passes[p]);
+        std::fprintf(file, ", \"frags\": %d, \"objects\": %d}%s\n", r.frags, r.objects, s < 4 ? "," : "");
+    }
+    std::fprintf(file,
+                 "  ],\n  \"start_to_menu_ms\": %.2f, \"LoadAssets_ms\": %.2f, \"InitSound_ms\": %.2f,\n"
+                 "  \"BuildTerrainMaps_first_ms\": %.2f, \"BuildTerrainMaps_median_ms\": %.2f,\n"
+                 "  \"PopulateWorld_first_ms\": %.2f, \"PopulateWorld_median_ms\": %.2f,\n"
+                 "  \"peak_resident_mb\": %.1f\n}\n",
+                 setUp.startToMenu, setUp.loadAssets, setUp.initSound, setUp.buildTerrain[0],
+                 Median(setUp.buildTerrain), setUp.populate[0], Median(setUp.populate), peak);
+    std::fclose(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ParseArguments(argc, argv);
+    if (chdir(options.dir.c_str()) != 0)
+        Usage(("cannot enter the game directory " + options.dir).c_str());
+    if (options.threads)
+        SetParallelThreads(options.threads);
+    HeadlessReset();
+    HeadlessSetClockStep(40);  // 25 frames a second of game time: dt = 0.4
+    HeadlessSetHandOverHook(OnHandOver);
+    phase = StartingUp;
+    ReadSettings();
+    StartUpTimed();
+    for (int s = 0; s < 5; s++)
+        results[s] = PlayAt(MENU_SIZES[s]);
+    const double peak = PeakResidentMegabytes();
+    PrintTable(peak);
+    if (!options.json.empty())
+        WriteJson(peak);
+    PlatformExit(0);
+}

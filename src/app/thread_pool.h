@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+// A few worker threads of our own, started by the first parallel run and
+// kept for the life of the process. A run splits the items 0 .. count - 1
+// into parts of `grain` items; the workers and the calling thread take
+// parts until none is left, and the call returns when all are done.
+//
+// Each part must write only what no other part touches, from inputs that
+// no part changes: then the result is the same whatever the number of
+// threads and however the parts fall to them.
+
+using PartWork = void (*)(int32_t first, int32_t end, void* context);
+
+void RunParallel(int32_t count, int32_t grain, PartWork work, void* context);
+
+// work(first, end) with a lambda or a plain function.
+template <typename Work>
+void ParallelFor(int32_t count, int32_t grain, Work work)
+{
+    RunParallel(
+        count, grain,
+        [](int32_t first, int32_t end, void* context) { (*(const Work*)context)(first, end); },
+        (void*)&work);
+}
+
+// Threads that take part in a run, the caller's included: at most eight,
+// at most the machine's cores. Setting 1 runs every part on the caller.
+int32_t ParallelThreads();
+void SetParallelThreads(int32_t threads);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/vec4.h"
+#include "world/image.h"
+
+// DrawSprite read line by line: the clipping as written, every source
+// column found by its own division. The blitter must leave exactly the
+// same buffers.
+void ReferenceDrawSprite(const Image* image, int32_t x, int32_t y, int32_t w, int32_t h, float depth, Vec4 position,
+                         Vec4 normal);

@@ -1,0 +1,80 @@
+#include "render/world_reference.h"
+
+#include <cmath>
+
+#include "app/player.h"
+#include "app/settings.h"
+#include "console/frame_buffers.h"
+#include "render/sprite_reference.h"
+#include "world/assets.h"
+#include "world/world_objects.h"
+
+namespace {
+
+const Image* MonsterPicture(WorldObject& monster)
+{
+    monster.anim_clock = monster.anim_clock + dt * 0.18f;
+    float a = Player.yaw - monster.heading - 3.1415927f;
+    if (a < 0.0f)
+        a += 6.2831855f;
+    if (a > 6.2831855f)
+        a -= 6.2831855f;
+    const int32_t direction = (int32_t)(a * 0.15915494f * 8.0f + 0.5f) & 7;
+    const int32_t frame = (int32_t)monster.anim_clock % Settings.MonsterFrameCounts[monster.monster_set][direction];
+    return MonsterFrames[monster.monster_set][direction][frame];
+}
+
+// The picture and size factor of the kind table; no picture for a kind
+// that is not drawn.
+const Image* PictureOf(WorldObject& object, float* k)
+{
+    const int32_t deathFrames = Settings.MonsterFrameCounts[object.monster_set][8];
+    switch (object.kind) {
+    case KindMonster: *k = 1.0f; return MonsterPicture(object);
+    case KindBomb: *k = 0.5f; return BombImage;
+    case KindCorpse: *k = 1.0f; return deathFrames >= 1 ? MonsterFrames[object.monster_set][8][deathFrames - 1] : BodyImage;
+    case KindTree: *k = 3.0f; return TreeImages[object.variant];
+    case KindLeaves: *k = 3.0f; return LeavesImages[object.variant];
+    case KindExplosion: *k = 2.0f; return ExplosionFrames[(int32_t)object.anim_clock];
+    case KindLooseLeaves: *k = 3.0f; return LeavesImages[object.variant];
+    case KindMushroom: *k = 0.3f; return MushroomImage;
+    case KindThuja: *k = 3.0f; return ThujaImage;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ReferenceRenderWorldObjects()
+{
+    const float s = std::sin(-Player.yaw);
+    const float c = std::cos(-Player.yaw);
+    const Vec4 eye = Player.position;
+    const float fx = -std::sin(Player.yaw), fy = std::cos(Player.yaw);
+    const float length = std::sqrt(fx * fx + fy * fy + 0.0f * 0.0f) + 1e-7f;
+    const Vec4 forward = {fx / length, fy / length, 0.0f / length, 0.0f};
+    const float W = (float)frameWidth, H = (float)frameHeight;
+    for (int32_t i = 0; i < ObjectCount; i++) {
+        WorldObject& object = WorldObjects[i];
+        const float dx = object.position.x - eye.x;
+        const float dy = object.position.y - eye.y;
+        const float dz = object.position.z - eye.z;
+        const float lateral = c * dx - s * dy;
+        const float depth = c * dy + s * dx;
+        object.view = {lateral, depth, dz, 0.0f};
+        if (!((double)depth > 0.1 && depth < (float)Settings.view_dist))
+            continue;
+        float k = 0.0f;
+        const Image* picture = PictureOf(object, &k);
+        if (!picture)
+            continue;
+        const float r = 1.0f / depth;
+        const float S = H * 3.0f * r;
+        const float xo = W * lateral * 3.0f * r * 0.25f;
+        const float yo = dz * H * 3.0f * r * 0.33333334f;
+        const float size = S * k;
+        const int32_t left = (int32_t)((float)(frameWidth / 2) - size * 0.5f + xo);
+        const int32_t top = (int32_t)((float)(frameHeight / 2) - size - yo);
+        ReferenceDrawSprite(picture, left, top, (int32_t)size, (int32_t)size, depth, object.position, forward);
+    }
+}
