@@ -17,6 +17,10 @@ constexpr const char* ANIMATION_FRAMES_KEY = "L_Monster_Animation_Frames";
 constexpr int32_t MIN_FRAME_SIZE = 2;
 constexpr int32_t MAX_FRAME_SIZE = 1000;
 
+// The world repeats every 2048 units; far beyond, the terrain's float
+// sample distance stops advancing and a frame never ends.
+constexpr int32_t MAX_VIEW_DISTANCE = 4096;
+
 constexpr int FIGURE_SET = 8;
 constexpr int DEATH_ANIMATION = 8;
 
@@ -58,9 +62,16 @@ static int32_t ReadInt(lua_State* L, const char* key)
     return TruncateToInt(ReadNumber(L, key));
 }
 
+// NaN compares false with everything, so the game's range tests let it
+// through: a NaN throw speed lets one bomb kill every monster.
 static float ReadFloat(lua_State* L, const char* key)
 {
-    return (float)ReadNumber(L, key);
+    const float value = (float)ReadNumber(L, key);
+    if (!std::isfinite(value)) {
+        std::printf("'%s' should be a finite number\n", key);
+        ConfigurationErrorExit();
+    }
+    return value;
 }
 
 static int32_t ReadFrameSize(lua_State* L, const char* key)
@@ -78,6 +89,10 @@ static int32_t ReadViewDistance(lua_State* L, const char* key)
     int32_t distance = ReadInt(L, key);
     if (distance < 0) {
         std::printf("'%s' should not be negative\n", key);
+        ConfigurationErrorExit();
+    }
+    if (distance > MAX_VIEW_DISTANCE) {
+        std::printf("'%s' should be at most %d\n", key, MAX_VIEW_DISTANCE);
         ConfigurationErrorExit();
     }
     return distance;

@@ -229,6 +229,7 @@ TEST_F(SettingsTest, AcceptsTheEdgesOfEveryRange)
         {"L_StartResolution_Width", "2"},
         {"L_StartResolution_Height", "1000"},
         {"view_dist", "0"},
+        {"L_Bloom_High", "-0.5"},
         // Only the death animations of the monsters and the figure's unused
         // animation 8 may be empty; animation 9 of the monsters likewise.
         {"L_Monster_Animation_Frames", FramesTable([](int k) {
@@ -242,6 +243,7 @@ TEST_F(SettingsTest, AcceptsTheEdgesOfEveryRange)
     EXPECT_EQ(Settings.L_StartResolution_Width, 2);
     EXPECT_EQ(Settings.L_StartResolution_Height, 1000);
     EXPECT_EQ(Settings.view_dist, 0);
+    EXPECT_EQ(Settings.L_Bloom_High, -0.5f);
     EXPECT_EQ(Settings.MonsterFrameCounts[0][8], 0);
     EXPECT_EQ(Settings.MonsterFrameCounts[7][9], 0);
     EXPECT_EQ(Settings.MonsterFrameCounts[8][8], 0);
@@ -358,6 +360,11 @@ TEST_F(SettingsDeathTest, ValuesOutOfRange)
         {{"L_StartResolution_Height", "0/0"}, "'L_StartResolution_Height" + sizeRange},
         {{"view_dist", "-1"}, "'view_dist' should not be negative\n"},
         {{"view_dist", "-1e300"}, "'view_dist' should not be negative\n"},
+        {{"view_dist", "4097"}, "'view_dist' should be at most 4096\n"},
+        {{"L_BombThrowVert", "0/0"}, "'L_BombThrowVert' should be a finite number\n"},
+        {{"waterlevel", "math.huge"}, "'waterlevel' should be a finite number\n"},
+        {{"L_Light_Abmient", "-1/0"}, "'L_Light_Abmient' should be a finite number\n"},
+        {{"L_Bloom_Low", "1e39"}, "'L_Bloom_Low' should be a finite number\n"},
         {{"L_Monster_Animation_Frames", FramesWith(1, "33")},
          element + "1 (set 0, animation 0) should be between 1 and 32\n"},
         {{"L_Monster_Animation_Frames", FramesWith(9, "33")},
