@@ -75,6 +75,7 @@ struct SizeResult {
     MenuSize size;
     double median, p99;  // milliseconds, whole frames
     double passes[PASS_COUNT];
+    double handOverP99;  // the most the presenter can hold the frame up
     int32_t frags, objects;  // at the end: the same at every size
 };
 
@@ -164,17 +165,16 @@ void ScriptMenu()
 }
 
 // Walks all the time with SPACE held, which the throw cooldown turns into
-// a bomb every half second; turns left, goes straight, turns right, then
-// turns by mouse, 40 frames each. The player cannot die before the last
-// frame, which ends the game.
+// a bomb every half second; every 80 frames turns left by key for 10,
+// walks straight on for 30, turns right by mouse for 10. The player cannot
+// die before the last frame, which ends the game.
 void ScriptPlay()
 {
     const int32_t frame = FrameLog.count;
-    const int32_t quarter = frame / 40 % 4;
-    HeadlessSetKey(KeyLeft, quarter == 0);
-    HeadlessSetKey(KeyRight, quarter == 2);
-    if (quarter == 3)
-        HeadlessMoveCursor(-5, 0);
+    const int32_t step = frame % 80;
+    HeadlessSetKey(KeyLeft, step < 10);
+    if (step >= 40 && step < 50)
+        HeadlessMoveCursor(5, 0);
     Player.hp = frame + 1 < options.frames ? 100 : 0;
 }
 
@@ -249,6 +249,8 @@ SizeResult Summarise(const MenuSize& size, const std::vector<FrameTimes>& frames
         for (const FrameTimes& frame : frames)
             values.push_back(Between(frame, PASSES[p].from, PASSES[p].to));
         result.passes[p] = Percentile(values, 0.5);
+        if (PASSES[p].to == StepHandOver)
+            result.handOverP99 = Percentile(values, 0.99);
     }
     return result;
 }
@@ -292,14 +294,14 @@ void PrintTable(double peak)
     std::printf("%-8s %8s %8s", "size", "median", "p99");
     for (const Pass& pass : PASSES)
         std::printf(" %*s", std::max(8, (int)std::strlen(pass.name)), pass.name);
-    std::printf("  frags objects\n");
+    std::printf(" hand-over-p99  frags objects\n");
     for (const SizeResult& r : results) {
         char size[16];
         std::snprintf(size, sizeof size, "%dx%d", r.size.width, r.size.height);
         std::printf("%-8s %8.3f %8.3f", size, r.median, r.p99);
         for (int p = 0; p < PASS_COUNT; p++)
             std::printf(" %*.3f", std::max(8, (int)std::strlen(PASSES[p].name)), r.passes[p]);
-        std::printf("  %5d %7d\n", r.frags, r.objects);
+        std::printf(" %13.3f  %5d %7d\n", r.handOverP99, r.frags, r.objects);
     }
     std::printf("(milliseconds; frame = draw, post chain, hand-over, input, update, sound)\n\n");
     std::printf("start-up to the first menu frame %8.1f ms\n", setUp.startToMenu);
@@ -327,7 +329,8 @@ void WriteJson(double peak)
                      r.size.height, r.median, r.p99);
         for (int p = 0; p < PASS_COUNT; p++)
             std::fprintf(file, ", \"%s\": %.4f", PASSES[p].name, r.passes[p]);
-        std::fprintf(file, ", \"frags\": %d, \"objects\": %d}%s\n", r.frags, r.objects, s < 4 ? "," : "");
+        std::fprintf(file, ", \"hand-over p99\": %.4f, \"frags\": %d, \"objects\": %d}%s\n", r.handOverP99, r.frags,
+                     r.objects, s < 4 ? "," : "");
     }
     std::fprintf(file,
                  "  ],\n  \"start_to_menu_ms\": %.2f, \"LoadAssets_ms\": %.2f, \"InitSound_ms\": %.2f,\n"

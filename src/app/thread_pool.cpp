@@ -82,7 +82,10 @@ static uint64_t AwaitRun(uint64_t seen)
         const uint32_t wake = wakeCount.load();
         const uint64_t number = runNumber.load();
         if (IsNewRun(number, seen)) {
-            workersAsleep.fetch_sub(1);
+            // The caller woke one worker; that one wakes the rest, so
+            // the caller is back at its own parts at once.
+            if (workersAsleep.fetch_sub(1) > 1)
+                wakeCount.notify_all();
             return number;
         }
         wakeCount.wait(wake);
@@ -152,7 +155,7 @@ void RunParallel(int32_t count, int32_t grain, PartWork work, void* context)
     runNumber.store(number);
     wakeCount.fetch_add(1);
     if (workersAsleep.load() > 0)
-        wakeCount.notify_all();
+        wakeCount.notify_one();
     TakeParts(run);
     while (partsDone.load(std::memory_order_acquire) != run.parts)
         CpuRelax();

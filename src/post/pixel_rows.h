@@ -11,7 +11,7 @@
 template <typename Work>
 void ForFrameRows(Work work)
 {
-    const int32_t rowsPerPart = 2048 / (frameWidth > 0 ? frameWidth : 1) + 1;
+    const int32_t rowsPerPart = 512 / (frameWidth > 0 ? frameWidth : 1) + 1;
     ParallelFor(frameHeight, rowsPerPart, work);
 }
 

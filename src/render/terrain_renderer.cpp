@@ -209,7 +209,7 @@ static void MarchColumns(const TerrainView& view, int32_t first, int32_t end)
 
 // Columns of this many go to one thread at a time; each column writes only
 // its own pixels.
-constexpr int32_t COLUMNS_PER_PART = 8;
+constexpr int32_t COLUMNS_PER_PART = 4;
 
 void RenderTerrain(Vec4 eye, Vec4 direction)
 {

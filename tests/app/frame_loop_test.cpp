@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <functional>
 #include <vector>
 
@@ -126,6 +128,27 @@ TEST_F(FrameLoop, FirstFrameHasNoTimeThenTheClockRuns)
     EXPECT_FLOAT_EQ(shots[1].dt, 0.4f);
     EXPECT_FLOAT_EQ(shots[2].dt, 0.4f);
     EXPECT_EQ(frameTimeNow, 0xFFFFFFF0u + 120u);
+}
+
+// The harness's clock readings: one set per frame while there is room, in
+// the order of the steps, none once it is full.
+TEST_F(FrameLoop, EachFrameLeavesItsStepReadingsWhileThereIsRoom)
+{
+    std::vector<FrameTimes> frames(3);
+    for (FrameTimes& frame : frames)
+        std::fill(std::begin(frame.at), std::end(frame.at), -1);
+    FrameLog = {frames.data(), 2, 0};
+    Run(4);
+    FrameLog = {};
+    ASSERT_EQ(shots.size(), 4u);
+    for (int f = 0; f < 2; f++) {
+        EXPECT_GT(frames[f].at[StepFrameStart], 0) << f;
+        for (int step = 1; step < FRAME_STEP_COUNT; step++)
+            EXPECT_LE(frames[f].at[step - 1], frames[f].at[step]) << "frame " << f << " step " << step;
+    }
+    EXPECT_LE(frames[0].at[StepFrameEnd], frames[1].at[StepFrameStart]);
+    EXPECT_EQ(frames[2].at[StepFrameStart], -1);
+    EXPECT_EQ(frames[2].at[StepFrameEnd], -1);
 }
 
 // The panorama shows in the top row, far above the water's horizon.

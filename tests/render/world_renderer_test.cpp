@@ -301,6 +301,8 @@ TEST_F(WorldRendering, EveryPixelOfAnObjectCarriesItsPositionAndFacesTheCamera)
 #ifndef NDEBUG
 TEST_F(WorldRendering, DirectionAnimationWithoutFramesIsRefused)
 {
+    // The renderer's worker threads are running: the child starts afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     Settings.MonsterFrameCounts[1][4] = 0;
     WorldObject& monster = Add(KindMonster, 0.0f, 5.0f, 0.0f);
     monster.monster_set = 1;
