@@ -7,10 +7,12 @@ goes back to the menu and leaves, and checks how the terminal is left.
 
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_pane import REPORT_STATUS_AND_MODES, TmuxPane, wait_until  # noqa: E402
 
 
 def fail(message):
@@ -18,45 +20,19 @@ def fail(message):
     sys.exit(1)
 
 
-class Pane:
+class Pane(TmuxPane):
     def __init__(self, binary, game_dir, workdir):
-        self.socket = "murkmoor-play-e2e-%d" % os.getpid()
         script = os.path.join(workdir, "run.sh")
-        # After the game: its status and whether echo and line mode are back.
         with open(script, "w") as f:
-            f.write("cd '%s'\n"
-                    "'%s'\n"
-                    "echo status=$?\n"
-                    "stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(echo|icanon)$' | tr '\\n' ' '\n"
-                    "echo modes\n"
-                    "exec sleep 600\n" % (game_dir, binary))
-        env = dict(os.environ, LC_ALL="C.UTF-8")
-        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "120", "-y", "50",
-                        "bash " + script], env=env, check=True)
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket] + list(args), check=True,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True).stdout
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p")
-
-    def format(self, name):
-        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
+            f.write("cd '%s'\n'%s'\n" % (game_dir, binary) + REPORT_STATUS_AND_MODES + "exec sleep 600\n")
+        TmuxPane.__init__(self, "murkmoor-play-e2e-%d" % os.getpid(), (120, 50), script)
 
     def keys(self, *keys):
         self.tmux("send-keys", *keys)
 
     def wait_for(self, what, predicate, seconds=30):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if predicate(self.screen()):
-                return
-            time.sleep(0.05)
-        fail("timed out waiting for %s; the pane shows:\n%s" % (what, self.screen()))
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
+        if not wait_until(lambda: predicate(self.screen()), seconds):
+            fail("timed out waiting for %s; the pane shows:\n%s" % (what, self.screen()))
 
 
 HUD = re.compile(r"HP:100  FRAGS:0  monsters left:1000  ammo: unlimited  FPS:[0-9.]+  x=(\d+) y=(\d+)")

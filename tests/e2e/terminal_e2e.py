@@ -22,49 +22,29 @@ import termios
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_pane import REPORT_STATUS_AND_MODES, TmuxPane, wait_until  # noqa: E402
 
-class Pane:
-    """A tmux server of our own with one pane that runs the probe in a shell,
-    which then reports the probe's exit status and the terminal's modes."""
+
+class Pane(TmuxPane):
+    """The probe in a pane, reporting afterwards its exit status, the
+    terminal's modes and whatever input it left for the shell."""
 
     def __init__(self, probe, case, workdir):
-        self.socket = "murkmoor-e2e-%s-%d" % (case, os.getpid())
         self.log = os.path.join(workdir, "probe.log")
         argument = "--wait-key" if case == "wait-key" else self.log
         script = os.path.join(workdir, "run.sh")
-        # After the probe: its status, the terminal's modes, and whatever
-        # input it left for the shell (read gives up on a partial line).
+        # read gives up on a partial line.
         with open(script, "w") as f:
-            f.write("ulimit -c 0\n"
-                    "'%s' '%s'\n"
-                    "echo status=$?\n"
-                    "stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(echo|icanon)$' | tr '\\n' ' '\n"
-                    "echo modes\n"
+            f.write("ulimit -c 0\n'%s' '%s'\n" % (probe, argument) + REPORT_STATUS_AND_MODES +
                     "read -t 0.3 -r leftover\n"
                     "echo \"leftover=[$leftover]\"\n"
-                    "exec sleep 600\n" % (probe, argument))
-        # tmux shows the glyphs only under a UTF-8 locale.
-        env = dict(os.environ, LC_ALL="C.UTF-8")
-        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "30",
-                        "bash " + script], env=env, check=True)
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket] + list(args), check=True,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True).stdout
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p", "-J")
-
-    def format(self, name):
-        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
+                    "exec sleep 600\n")
+        TmuxPane.__init__(self, "murkmoor-e2e-%s-%d" % (case, os.getpid()), (100, 30), script)
 
     def wait_for(self, what, predicate, seconds=15):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if predicate():
-                return
-            time.sleep(0.05)
-        fail("timed out waiting for %s; the pane shows:\n%s" % (what, self.screen()))
+        if not wait_until(predicate, seconds):
+            fail("timed out waiting for %s; the pane shows:\n%s" % (what, self.screen()))
 
     def probe_pid(self):
         self.wait_for("the probe's first frame", lambda: "PROBE READY" in self.screen())

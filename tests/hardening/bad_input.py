@@ -16,9 +16,11 @@ import os
 import re
 import shutil
 import struct
-import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_pane import REPORT_STATUS_AND_MODES, TmuxPane, wait_until  # noqa: E402
 
 CLOSING = "Something wrong with config.lua. Press any key to exit"
 NUMERIC_KEYS = [
@@ -224,44 +226,19 @@ def game_directory(row, data, config, work):
     return game
 
 
-class Pane:
-    """A tmux server of the row's own, whose one pane runs the game in a
-    shell that afterwards reports the status and the terminal's modes."""
+class Pane(TmuxPane):
+    """A pane of the row's own that runs the game, then reports the status
+    and the terminal's modes."""
 
     def __init__(self, name, game, command, size):
-        self.socket = "murkmoor-hardening-%d-%s" % (os.getpid(), re.sub(r"\W", "", name))
         script = os.path.join(game, "run.sh")
         with open(script, "w") as f:
-            f.write("cd '%s'\n%s\necho \"status=$?\"\n"
-                    "stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(echo|icanon)$' | tr '\\n' ' '\n"
-                    "echo modes\nexec sleep 600\n" % (game, command))
+            f.write("cd '%s'\n%s\n" % (game, command) + REPORT_STATUS_AND_MODES +
+                    "exec sleep 600\n")
         # The exits under test leave their buffers to the end of the process:
         # no leak report, but every other sanitizer report stays on.
-        env = dict(os.environ, LC_ALL="C.UTF-8", ASAN_OPTIONS="detect_leaks=0")
-        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", str(size[0]),
-                        "-y", str(size[1]), "sh " + script], env=env, check=True)
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket] + list(args), check=True, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, text=True).stdout
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p", "-J")
-
-    def format(self, name):
-        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
-
-
-def wait_until(predicate, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.1)
-    return False
+        TmuxPane.__init__(self, "murkmoor-hardening-%d-%s" % (os.getpid(), re.sub(r"\W", "", name)), size, script,
+                          shell="sh", env={"ASAN_OPTIONS": "detect_leaks=0"})
 
 
 def run_row(row, game_binary, data, config, work):
