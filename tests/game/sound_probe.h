@@ -6,16 +6,26 @@
 // heard: the others stay null and are silent.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "sound/sound.h"
 
 constexpr int PROBE_VOICES = 8;
-constexpr const char* PROBE_FILE = "game_test_probe.wav";
+
+// One file per test process: the tests of a program run side by side.
+inline const std::string& ProbeFile()
+{
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("murkmoor-probe-" + std::to_string(getpid()) + ".wav")).string();
+    return path;
+}
 
 // A minute of 16-bit mono silence at 8000 Hz: long enough to outlast a test.
 inline void WriteProbeFile()
@@ -26,7 +36,7 @@ inline void WriteProbeFile()
         0x20746d66, 16, 0x00010001, rate, rate * 2, 0x00100002,  // "fmt " PCM, mono, 16 bits
         0x61746164, bytes,  // "data"
     };
-    FILE* file = std::fopen(PROBE_FILE, "wb");
+    FILE* file = std::fopen(ProbeFile().c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fwrite(header, sizeof header, 1, file);
     std::vector<uint8_t> silence(bytes);
@@ -39,6 +49,7 @@ inline void ReleaseProbeSystem()
 {
     SystemRelease(AudioSystem);
     AudioSystem = nullptr;
+    std::remove(ProbeFile().c_str());
 }
 
 struct SoundProbe {
@@ -54,7 +65,7 @@ struct SoundProbe {
             ASSERT_EQ(SystemCreate(&AudioSystem), SOUND_OK);
             std::atexit(ReleaseProbeSystem);
             ASSERT_EQ(SystemInit(AudioSystem, PROBE_VOICES), SOUND_OK);
-            ASSERT_EQ(SystemCreateSound(AudioSystem, PROBE_FILE, SOUND_MODE_2D, &probeSound), SOUND_OK);
+            ASSERT_EQ(SystemCreateSound(AudioSystem, ProbeFile().c_str(), SOUND_MODE_2D, &probeSound), SOUND_OK);
         }
         sound = probeSound;
         for (SoundChannel& probe : probes)
