@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
@@ -102,15 +104,66 @@ TEST(ConvertToCells, PixelRowsBecomeConsoleRowsWithoutFlip)
     EXPECT_EQ(EntryOf(BackCells[1]), 0);
 }
 
-TEST(LoadColorTable, AMissingOrShortFileEndsWithAMessageNamingIt)
-{
-    const auto folder = std::filesystem::temp_directory_path() / "murkmoor-color-table";
-    std::filesystem::create_directories(folder);
-    const std::string shortFile = (folder / "short.oxa").string();
-    FILE* file = std::fopen(shortFile.c_str(), "wb");
-    std::fputs("too short", file);
-    std::fclose(file);
+namespace {
 
+// A folder of this test process's own: test programs run side by side.
+struct ColorTableFile : ::testing::Test {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("murkmoor-color-table-" + std::to_string(getpid()));
+    void SetUp() override { std::filesystem::create_directories(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string Write(const char* name, const std::vector<uint8_t>& bytes)
+    {
+        const std::string path = (folder / name).string();
+        FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        if (file) {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
+        return path;
+    }
+};
+
+// Four bytes per entry that name it: character and spare its low bits, the
+// attribute's low byte its high bits, and a high byte that differs from any
+// low byte, so that a swapped attribute shows.
+std::vector<uint8_t> NamingTableBytes()
+{
+    std::vector<uint8_t> bytes;
+    for (int e = 0; e < COLOR_TABLE_ENTRIES; e++)
+        bytes.insert(bytes.end(), {(uint8_t)e, (uint8_t)(e >> 8), (uint8_t)(e >> 16), 0xA5});
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(ColorTableFile, PixelsPickTheEntryAtRedTimes4096PlusGreenTimes64PlusBlue)
+{
+    const std::vector<uint8_t> bytes = NamingTableBytes();
+    LoadColorTable(Write("color.oxa", bytes).c_str());
+    frameWidth = 1;
+    frameHeight = 1;
+    ResizeConsole();
+    const struct {
+        uint8_t red, green, blue;
+        int r, g, b;  // levels
+    } pixels[] = {{255, 4, 8, 63, 1, 2}, {8, 252, 132, 2, 63, 33}, {64, 128, 255, 16, 32, 63}, {0, 0, 0, 0, 0, 0}};
+    for (const auto& p : pixels) {
+        const Pixel pixel = {p.blue, p.green, p.red, 0};
+        ConvertToCells(&pixel, 0);
+        const size_t at = 4 * (size_t)(p.r * 4096 + p.g * 64 + p.b);
+        const Cell cell = BackCells[0];
+        EXPECT_EQ(cell.character, bytes[at]) << p.r << " " << p.g << " " << p.b;
+        EXPECT_EQ(cell.spare, bytes[at + 1]);
+        EXPECT_EQ(cell.attribute, bytes[at + 2] | bytes[at + 3] << 8) << "little-endian";
+    }
+}
+
+TEST_F(ColorTableFile, AMissingOrShortFileEndsWithAMessageNamingIt)
+{
+    const std::string shortFile = Write("short.oxa", {'t', 'o', 'o', ' ', 's', 'h', 'o', 'r', 't'});
     for (const std::string& path : {(folder / "missing.oxa").string(), shortFile}) {
         EXPECT_EXIT(
             {

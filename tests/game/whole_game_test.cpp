@@ -1,81 +1,46 @@
-// The whole game on the headless backend: from a fixed seed a scripted
-// player walks, turns and throws bombs, then stands still until the monsters
-// have bitten it to death. Each game runs in a child process of its own, from
-// program start to the game-over screen.
+// The whole game on the headless backend, against values recorded once:
+// from a fixed seed, on data the generator makes from its own fixed seed, a
+// scripted player walks, turns and throws bombs, then stands still until
+// the monsters have bitten it to death. Any change to the game's arithmetic
+// or to the order of its random draws changes the world at some checkpoint.
+// The values hold for every build of the tests (the arithmetic is plain
+// single precision) and for any number of worker threads.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <string>
+#include <iterator>
 
+#include "app/game_child.h"
 #include "app/player.h"
 #include "app/random.h"
-#include "app/startup.h"
-#include "data_set.h"
-#include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr uint32_t START_CLOCK = 4242;  // the random seed
-constexpr uint32_t FRAME_MS = 40;
-constexpr uint64_t THROWING_FRAMES = 1000;
-constexpr uint64_t FRAME_LIMIT = 9000;
+constexpr uint32_t FRAME_MS = 100;
+constexpr uint64_t THROWING_FRAMES = 150;
+constexpr uint64_t FRAME_LIMIT = 1000;
+constexpr uint64_t CHECKPOINTS[] = {50, 100, 150, 250};
+constexpr size_t CHECKPOINT_COUNT = std::size(CHECKPOINTS);
 
-// Small pictures and few frames keep the data quick to make; monsters
-// notice the player from far away.
-const char* const CONFIG = R"(
-L_StartResolution_Width = 80
-L_StartResolution_Height = 25
-waterlevel = 12
-L_Fog_Enabled = 0
-L_Fog_R = 132
-L_Fog_G = 142
-L_Fog_B = 150
-L_Bloom_Enabled = 0
-L_Bloom_Threshold = 170
-L_Bloom_High = 0.0625
-L_Bloom_Low = 0.012
-L_HDR_Nonlinear_Tonemaping_Enabled = 1
-L_Light_Enabled = 1
-L_Light_Abmient = 0.6
-L_Skip_Menu = 1
-view_dist = 60
-L_Monster_View_Dist = 120
-L_Monster_Animation_Frames = {
-  1, 1, 1, 1, 1, 1, 1, 1, 2, 0,  1, 1, 1, 1, 1, 1, 1, 1, 2, 0,
-  1, 1, 1, 1, 1, 1, 1, 1, 2, 0,  1, 1, 1, 1, 1, 1, 1, 1, 2, 0,
-  1, 1, 1, 1, 1, 1, 1, 1, 2, 0,  1, 1, 1, 1, 1, 1, 1, 1, 2, 0,
-  1, 1, 1, 1, 1, 1, 1, 1, 2, 0,  1, 1, 1, 1, 1, 1, 1, 1, 2, 0,
-  2, 2, 2, 2, 2, 2, 2, 2, 0, 2,
-}
-L_BombThrowHor = 1.0
-L_BombThrowVert = 1.0
-L_BombThrowTimer = 3.0
-)";
-
-struct GameRecord {
-    bool ended;
-    uint64_t frames;          // handed over when the game-over screen came
-    uint64_t first_play;      // frame at which the game was first shown
-    uint64_t first_bite;      // frame at which hp first fell
-    int32_t frags_thrown;     // frags when the player stopped throwing
-    uint32_t seed;
+struct WorldState {
+    uint64_t frame;
     int32_t hp;
     int32_t frags;
     int32_t objects;
-    Vec4 position;
-    float yaw;
-    uint64_t world_hash;      // every object and every texel
+    uint64_t hash;  // every object, texel and normal, and the player
+};
+
+struct GameRecord {
+    bool ended;
+    uint32_t seed;
+    WorldState at[CHECKPOINT_COUNT];
+    WorldState end;  // at the first frame of the game-over screen
 };
 
 uint64_t Hash(const void* data, size_t size, uint64_t hash)
@@ -86,150 +51,76 @@ uint64_t Hash(const void* data, size_t size, uint64_t hash)
     return hash;
 }
 
-GameRecord record;
-int resultPipe;
-
-void Finish(uint64_t frame)
+WorldState StateAt(uint64_t frame)
 {
-    record.frames = frame;
-    record.seed = RandSeed();
-    record.hp = Player.hp;
-    record.frags = Player.frags;
-    record.objects = ObjectCount;
-    record.position = Player.position;
-    record.yaw = Player.yaw;
     uint64_t hash = Hash(WorldObjects, sizeof(WorldObject) * (size_t)ObjectCount, 14695981039346656037u);
-    record.world_hash = Hash(TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
-    ssize_t written = write(resultPipe, &record, sizeof record);
-    _exit(written == (ssize_t)sizeof record ? 0 : 3);
+    hash = Hash(TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
+    hash = Hash(NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
+    hash = Hash(&Player, sizeof Player, hash);
+    return {frame, Player.hp, Player.frags, ObjectCount, hash};
 }
+
+GameRecord record;
+size_t nextCheckpoint;
 
 // Walks in a wide circle throwing bombs ahead, then stands and lets the
 // monsters bite. Bombs dropped at its own feet would dig a pit below the
 // water that neither the player nor the monsters could enter.
 void FollowScript(uint64_t frame)
 {
-    if (gamesEnded > 0) {
-        record.ended = true;
-        Finish(frame);
+    if (gamesEnded > 0 || frame >= FRAME_LIMIT) {
+        record.ended = gamesEnded > 0;
+        record.seed = RandSeed();
+        record.end = StateAt(frame);
+        SendRecord(record);
     }
-    if (frame >= FRAME_LIMIT)
-        Finish(frame);
-    if (record.first_play == 0 && Player.hp == 100)
-        record.first_play = frame;
-    if (record.first_play != 0 && record.first_bite == 0 && Player.hp < 100)
-        record.first_bite = frame;
+    if (nextCheckpoint < CHECKPOINT_COUNT && frame == CHECKPOINTS[nextCheckpoint])
+        record.at[nextCheckpoint++] = StateAt(frame);
     if (frame == 1) {
         HeadlessSetKey('W', true);
         HeadlessSetKey(KeySpace, true);
     }
-    if (frame < THROWING_FRAMES && frame % 50 == 25)
+    if (frame < THROWING_FRAMES && frame % 20 == 10)
         HeadlessMoveCursor(40, 0);
     if (frame == THROWING_FRAMES) {
-        record.frags_thrown = Player.frags;
         HeadlessSetKey('W', false);
         HeadlessSetKey(KeySpace, false);
     }
 }
 
-[[noreturn]] void PlayInChild(const fs::path& folder)
+bool operator==(const WorldState& a, const WorldState& b)
 {
-    if (chdir(folder.c_str()) != 0)
-        _exit(2);
-    HeadlessReset();
-    HeadlessSetClock(START_CLOCK);
-    HeadlessSetClockStep(FRAME_MS);
-    HeadlessSetHandOverHook([](uint64_t frame, const Cell*, int32_t, int32_t) { FollowScript(frame); });
-    RunMurkmoor();
+    return a.frame == b.frame && a.hp == b.hp && a.frags == b.frags && a.objects == b.objects && a.hash == b.hash;
 }
 
-class WholeGameTest : public ::testing::Test {
-protected:
-    static fs::path folder;
+void PrintTo(const WorldState& s, std::ostream* out)
+{
+    *out << "{" << s.frame << ", " << s.hp << ", " << s.frags << ", " << s.objects << ", 0x" << std::hex << s.hash
+         << std::dec << "u}";
+}
 
-    static void SetUpTestSuite()
-    {
-        folder = fs::temp_directory_path() / ("murkmoor_whole_game_" + std::to_string(getpid()));
-        fs::create_directories(folder);
-        FILE* config = std::fopen((folder / "config.lua").c_str(), "w");
-        ASSERT_NE(config, nullptr);
-        std::fputs(CONFIG, config);
-        std::fclose(config);
-        const fs::path here = fs::current_path();
-        fs::current_path(folder);
-        DataOptions options;
-        options.folder = "data";
-        options.quick = true;
-        ReadFrameCounts(options);
-        ASSERT_TRUE(MakeDataSet(options));
-        fs::current_path(here);
-    }
-
-    static void TearDownTestSuite() { fs::remove_all(folder); }
-
-    // Starts a game in a child; Collect waits for its record.
-    static pid_t Start(int* pipeRead)
-    {
-        int ends[2];
-        if (pipe(ends) != 0)
-            return -1;
-        std::fflush(nullptr);
-        pid_t child = fork();
-        if (child == 0) {
-            close(ends[0]);
-            resultPipe = ends[1];
-            PlayInChild(folder);
-        }
-        close(ends[1]);
-        *pipeRead = ends[0];
-        return child;
-    }
-
-    static GameRecord Collect(pid_t child, int pipeRead)
-    {
-        GameRecord result{};
-        ssize_t got = read(pipeRead, &result, sizeof result);
-        close(pipeRead);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-        EXPECT_EQ(got, (ssize_t)sizeof result);
-        return result;
-    }
+const WorldState EXPECTED_AT[CHECKPOINT_COUNT] = {
+    {50, 100, 0, 84006, 0x86bec3509ee03d1bu},
+    {100, 98, 1, 84003, 0x126f6799f9eb93b0u},
+    {150, 98, 3, 84001, 0x868b1880b1e7856u},
+    {250, 82, 3, 83994, 0x556c722f43a900d6u},
 };
-
-fs::path WholeGameTest::folder;
-
-TEST_F(WholeGameTest, AScriptedPlayerFragsIsBittenAndLosesTheSameWayEveryTime)
-{
-    int firstPipe, secondPipe;
-    pid_t first = Start(&firstPipe);
-    ASSERT_GT(first, 0);
-    pid_t second = Start(&secondPipe);
-    ASSERT_GT(second, 0);
-    GameRecord a = Collect(first, firstPipe);
-    GameRecord b = Collect(second, secondPipe);
-
-    EXPECT_TRUE(a.ended) << "no end after " << a.frames << " frames, hp " << a.hp;
-    EXPECT_LE(a.hp, 0);
-    EXPECT_GT(a.frags_thrown, 0);
-    EXPECT_GE(a.frags, a.frags_thrown);
-    EXPECT_LT(a.frags, 1000);
-    EXPECT_GT(a.first_bite, a.first_play);
-    EXPECT_GT(a.frames, THROWING_FRAMES);
-    EXPECT_EQ(a.seed, START_CLOCK);
-    std::printf("ended after %llu frames: hp %d, frags %d (%d while throwing), play from frame %llu, first bite at %llu\n",
-                (unsigned long long)a.frames, a.hp, a.frags, a.frags_thrown, (unsigned long long)a.first_play,
-                (unsigned long long)a.first_bite);
-
-    EXPECT_EQ(a.frames, b.frames);
-    EXPECT_EQ(a.first_bite, b.first_bite);
-    EXPECT_EQ(a.hp, b.hp);
-    EXPECT_EQ(a.frags, b.frags);
-    EXPECT_EQ(a.objects, b.objects);
-    EXPECT_EQ(std::memcmp(&a.position, &b.position, sizeof a.position), 0);
-    EXPECT_EQ(a.yaw, b.yaw);
-    EXPECT_EQ(a.world_hash, b.world_hash);
-}
+const WorldState EXPECTED_END = {325, -1, 3, 83994, 0xa78a54a949538974u};
 
 }  // namespace
+
+TEST(WholeGame, AScriptedPlayerFragsIsBittenAndLosesWithTheRecordedWorld)
+{
+    const std::filesystem::path folder = MakeGameFolder("whole_game");
+    const GameRecord r =
+        CollectGame<GameRecord>(StartGame(folder, START_CLOCK, FRAME_MS, [](uint64_t frame, const Cell*, int32_t, int32_t) {
+            FollowScript(frame);
+        }));
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(r.seed, START_CLOCK);
+    EXPECT_TRUE(r.ended) << "no end after " << r.end.frame << " frames, hp " << r.end.hp;
+    for (size_t i = 0; i < CHECKPOINT_COUNT; i++)
+        EXPECT_EQ(r.at[i], EXPECTED_AT[i]) << "checkpoint " << i;
+    EXPECT_EQ(r.end, EXPECTED_END);
+}
