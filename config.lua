@@ -33,7 +33,8 @@ L_Light_Abmient = 0.6
 -- 1: the first start menu is passed over and the game starts at once.
 L_Skip_Menu = 0
 
--- Drawing distance in world units: terrain, objects and fog end here.
+-- Drawing distance in world units: terrain, objects and fog end here. At
+-- most 4096; every unit more slows every frame.
 view_dist = 100
 
 -- Monsters within this distance notice the player and hunt.
@@ -43,7 +44,8 @@ L_Monster_View_Dist = 40
 -- sets 0-7 are monsters (animations 0-7 the eight directions they are seen
 -- from, 8 their death, the last picture of which is the corpse; 9 unused);
 -- set 8 is the player's figure (0-7 the eight walking directions, 8 unused,
--- 9 the throw). At most 32 each; animations that are drawn need at least 1.
+-- 9 the throw). At most 32 each; animations that are drawn need at least 1,
+-- the others may have 0.
 L_Monster_Animation_Frames = {
   8, 8, 8, 8, 8, 8, 8, 8, 6, 0,  -- monster set 0
   8, 8, 8, 8, 8, 8, 8, 8, 6, 0,  -- monster set 1

@@ -17,10 +17,13 @@ constexpr const char* ANIMATION_FRAMES_KEY = "L_Monster_Animation_Frames";
 constexpr int32_t MIN_FRAME_SIZE = 2;
 constexpr int32_t MAX_FRAME_SIZE = 1000;
 
-// The world repeats every 2048 units; far beyond, the terrain's float
-// sample distance stops advancing and a frame never ends.
+// Every unit of view distance adds four terrain samples to each column of
+// each frame: at this cap the widest frame marches 16 million samples, tens
+// of milliseconds on eight cores. Frames slow down in step beyond it, until
+// the march's float distance stops advancing at 2^22 and a frame never ends.
 constexpr int32_t MAX_VIEW_DISTANCE = 4096;
 
+constexpr int32_t LEAST_DRAWN_FRAMES = 1;
 constexpr int FIGURE_SET = 8;
 constexpr int DEATH_ANIMATION = 8;
 
@@ -32,12 +35,22 @@ constexpr int DEATH_ANIMATION = 8;
     PlatformExit(0);
 }
 
-// Lua numbers are doubles: values beyond the int range saturate instead of
-// overflowing the conversion, so that the range checks still see them.
+// NaN compares false with everything, so the game's range tests would let
+// it through (a NaN throw speed lets one bomb kill every monster), and an
+// infinity has no int to become.
+static void RequireFinite(bool finite, const char* key)
+{
+    if (!finite) {
+        std::printf("'%s' should be a finite number\n", key);
+        ConfigurationErrorExit();
+    }
+}
+
+// Lua numbers are doubles: finite values beyond the int range saturate
+// instead of overflowing the conversion, so that the range checks still
+// see them.
 static int32_t TruncateToInt(lua_Number value)
 {
-    if (std::isnan(value))
-        return 0;
     if (value <= (lua_Number)INT32_MIN)
         return INT32_MIN;
     if (value >= (lua_Number)INT32_MAX)
@@ -59,18 +72,17 @@ static lua_Number ReadNumber(lua_State* L, const char* key)
 
 static int32_t ReadInt(lua_State* L, const char* key)
 {
-    return TruncateToInt(ReadNumber(L, key));
+    const lua_Number value = ReadNumber(L, key);
+    RequireFinite(std::isfinite(value), key);
+    return TruncateToInt(value);
 }
 
-// NaN compares false with everything, so the game's range tests let it
-// through: a NaN throw speed lets one bomb kill every monster.
+// Checked after the rounding, which turns a number beyond the float range
+// into an infinity.
 static float ReadFloat(lua_State* L, const char* key)
 {
     const float value = (float)ReadNumber(L, key);
-    if (!std::isfinite(value)) {
-        std::printf("'%s' should be a finite number\n", key);
-        ConfigurationErrorExit();
-    }
+    RequireFinite(std::isfinite(value), key);
     return value;
 }
 
@@ -106,14 +118,34 @@ static bool AnimationIsDrawn(int set, int animation)
     return animation < DEATH_ANIMATION;
 }
 
-static void CheckFrameCount(int32_t count, int element, int set, int animation)
+// Starts the message that refuses element k of the frame table.
+static void PrintFrameElement(int element, int set, int animation)
 {
-    int32_t least = AnimationIsDrawn(set, animation) ? 1 : 0;
-    if (count > MONSTER_FRAMES || count < least) {
-        std::printf("'%s' element %d (set %d, animation %d) should be between %d and %d\n",
-                    ANIMATION_FRAMES_KEY, element, set, animation, least, MONSTER_FRAMES);
+    std::printf("'%s' element %d (set %d, animation %d) should be ", ANIMATION_FRAMES_KEY, element, set, animation);
+}
+
+// A drawn animation needs a frame to pick. The others load frames only for
+// a positive count and no pick ever divides by or indexes with it (a corpse
+// of a set without death frames shows BodyImage), so only the table's size
+// bounds them.
+static int32_t FrameCount(lua_Number value, int element, int set, int animation)
+{
+    if (!std::isfinite(value)) {
+        PrintFrameElement(element, set, animation);
+        std::printf("a finite number\n");
         ConfigurationErrorExit();
     }
+    const int32_t count = TruncateToInt(value);
+    const bool drawn = AnimationIsDrawn(set, animation);
+    if (count > MONSTER_FRAMES || (drawn && count < LEAST_DRAWN_FRAMES)) {
+        PrintFrameElement(element, set, animation);
+        if (drawn)
+            std::printf("between %d and %d\n", LEAST_DRAWN_FRAMES, MONSTER_FRAMES);
+        else
+            std::printf("at most %d\n", MONSTER_FRAMES);
+        ConfigurationErrorExit();
+    }
+    return count;
 }
 
 static void ReadAnimationFrames(lua_State* L)
@@ -130,9 +162,7 @@ static void ReadAnimationFrames(lua_State* L)
             ConfigurationErrorExit();
         int set = (k - 1) / MONSTER_ANIMATIONS;
         int animation = (k - 1) % MONSTER_ANIMATIONS;
-        int32_t count = TruncateToInt(lua_tonumber(L, -1));
-        CheckFrameCount(count, k, set, animation);
-        Settings.MonsterFrameCounts[set][animation] = count;
+        Settings.MonsterFrameCounts[set][animation] = FrameCount(lua_tonumber(L, -1), k, set, animation);
         lua_pop(L, 1);
     }
     lua_pop(L, 1);

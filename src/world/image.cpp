@@ -58,7 +58,8 @@ static uint8_t* ReadWholeFile(const char* path, long* size)
 }
 
 // Only what every consumer takes for granted: a bottom-up, uncompressed
-// 24-bit picture whose rows all lie inside the file.
+// 24-bit picture whose pixels all lie inside the file. The last row may
+// lack its padding, which nothing reads.
 static void CheckHeaders(const char* path, const uint8_t* data, long size)
 {
     if (size < BMP_HEADERS_SIZE)
@@ -76,7 +77,8 @@ static void CheckHeaders(const char* path, const uint8_t* data, long size)
     if (width < 1 || height < 1 || width > MAX_IMAGE_WIDTH)
         RejectImage(path, "its width or height is out of range");
     const int64_t stride = ((int64_t)width * 3 + 3) / 4 * 4;
-    if ((int64_t)ReadU32(data + 10) + (int64_t)height * stride > (int64_t)size)
+    const int64_t pixelsEnd = (int64_t)ReadU32(data + 10) + (int64_t)(height - 1) * stride + (int64_t)width * 3;
+    if (pixelsEnd > (int64_t)size)
         RejectImage(path, "its pixel rows do not fit in the file");
 }
 

@@ -15,8 +15,8 @@ struct Image {
 constexpr int PATH_BUFFER_SIZE = 100;
 
 // Reads the picture whole, in one read. A file that is not a readable,
-// uncompressed, bottom-up 24-bit BMP whose rows all lie inside it ends the
-// program with a message naming it.
+// uncompressed, bottom-up 24-bit BMP whose pixels all lie inside it ends
+// the program with a message naming it.
 Image* LoadImage(const char* path);
 
 // Bounded printf-style formatting into a caller's buffer of PATH_BUFFER_SIZE bytes.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const CLOSING = "\nSomething wrong with config.lua. Press any key to exit";
+constexpr int READ_RETURNED = 42;
 
 struct Key {
     std::string name;
@@ -140,6 +142,21 @@ protected:
         ReadSettings();
     }
 
+    // The configuration error exit would end this program with code 0, as
+    // if every test had passed: a child reads the script first, and it is
+    // read here only if the child came back.
+    void ReadAccepted()
+    {
+        EXPECT_EXIT(
+            {
+                ReadSettingsShowingOutput();
+                std::_Exit(READ_RETURNED);
+            },
+            ::testing::ExitedWithCode(READ_RETURNED), "");
+        if (!HasFailure())
+            ReadSettings();
+    }
+
     void ExpectConfigError(const std::string& script, const std::string& output)
     {
         WriteConfig(script);
@@ -178,7 +195,7 @@ TEST_F(SettingsTest, StoresEveryKeyInItsField)
         {"L_BombThrowVert", "0.1"},
         {"L_BombThrowTimer", "3.5"},
     }));
-    ReadSettings();
+    ReadAccepted();
 
     EXPECT_EQ(Settings.L_StartResolution_Width, 80);
     EXPECT_EQ(Settings.L_StartResolution_Height, 41);
@@ -215,7 +232,7 @@ TEST_F(SettingsTest, ScriptMayComputeWithBaseStringAndMath)
         {"L_Monster_Animation_Frames",
          "{}; for k = 1, 90 do L_Monster_Animation_Frames[k] = 3 end; unused_extra = {}"},
     }));
-    ReadSettings();
+    ReadAccepted();
 
     EXPECT_EQ(Settings.view_dist, 101);
     EXPECT_EQ(Settings.L_Fog_R, 9);
@@ -223,38 +240,67 @@ TEST_F(SettingsTest, ScriptMayComputeWithBaseStringAndMath)
     EXPECT_EQ(Settings.MonsterFrameCounts[8][9], 3);
 }
 
+// Whether an animation is drawn by a frame number modulo its count: the
+// eight directions of the monsters, and all but animation 8 of the figure.
+bool IsDrawn(int k)
+{
+    int set = (k - 1) / 10, animation = (k - 1) % 10;
+    return set < 8 ? animation < 8 : animation != 8;
+}
+
 TEST_F(SettingsTest, AcceptsTheEdgesOfEveryRange)
 {
-    WriteConfig(ScriptWith({
-        {"L_StartResolution_Width", "2"},
-        {"L_StartResolution_Height", "1000"},
-        {"view_dist", "0"},
-        {"L_Bloom_High", "-0.5"},
-        // Only the death animations of the monsters and the figure's unused
-        // animation 8 may be empty; animation 9 of the monsters likewise.
-        {"L_Monster_Animation_Frames", FramesTable([](int k) {
-             int set = (k - 1) / 10, animation = (k - 1) % 10;
-             bool mayBeEmpty = set < 8 ? animation >= 8 : animation == 8;
-             return mayBeEmpty ? 0 : 32;
-         })},
-    }));
-    ReadSettings();
+    struct Case {
+        Key change;
+        int32_t SettingsRecord::*field;
+        int32_t stored;
+    };
+    const Case cases[] = {
+        {{"L_StartResolution_Width", "2"}, &SettingsRecord::L_StartResolution_Width, 2},
+        {{"L_StartResolution_Width", "1000.9"}, &SettingsRecord::L_StartResolution_Width, 1000},
+        {{"L_StartResolution_Height", "2"}, &SettingsRecord::L_StartResolution_Height, 2},
+        {{"L_StartResolution_Height", "1000"}, &SettingsRecord::L_StartResolution_Height, 1000},
+        {{"view_dist", "0"}, &SettingsRecord::view_dist, 0},
+        {{"view_dist", "4096.9"}, &SettingsRecord::view_dist, 4096},
+        {{"L_Fog_R", "-1e300"}, &SettingsRecord::L_Fog_R, INT32_MIN},
+        {{"L_Fog_G", "1e300"}, &SettingsRecord::L_Fog_G, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change.name + " = " + c.change.value);
+        WriteConfig(ScriptWith({c.change}));
+        ReadAccepted();
+        EXPECT_EQ(Settings.*c.field, c.stored);
+    }
+}
 
-    EXPECT_EQ(Settings.L_StartResolution_Width, 2);
-    EXPECT_EQ(Settings.L_StartResolution_Height, 1000);
-    EXPECT_EQ(Settings.view_dist, 0);
-    EXPECT_EQ(Settings.L_Bloom_High, -0.5f);
-    EXPECT_EQ(Settings.MonsterFrameCounts[0][8], 0);
-    EXPECT_EQ(Settings.MonsterFrameCounts[7][9], 0);
-    EXPECT_EQ(Settings.MonsterFrameCounts[8][8], 0);
-    EXPECT_EQ(Settings.MonsterFrameCounts[8][9], 32);
+// Drawn animations hold 1 to 32 frames; the others any count up to 32,
+// none or fewer included, since nothing picks a frame by it.
+TEST_F(SettingsTest, UndrawnAnimationsTakeAnyCountUpToTheTableSize)
+{
+    const struct {
+        const char* undrawn;
+        int32_t stored;
+    } cases[] = {{"32", 32}, {"0", 0}, {"-1.5", -1}, {"-1e300", INT32_MIN}};
+    // The drawn ones at both ends of their range.
+    const auto drawnCount = [](int k) { return k % 2 ? 1 : 32; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.undrawn);
+        std::string table = "{";
+        for (int k = 1; k <= 90; k++)
+            table += (IsDrawn(k) ? std::to_string(drawnCount(k)) : c.undrawn) + ",";
+        WriteConfig(ScriptWith({{"L_Monster_Animation_Frames", table + "}"}}));
+        ReadAccepted();
+        for (int k = 1; k <= 90; k++)
+            EXPECT_EQ(Settings.MonsterFrameCounts[(k - 1) / 10][(k - 1) % 10], IsDrawn(k) ? drawnCount(k) : c.stored)
+                << "element " << k;
+    }
 }
 
 TEST_F(SettingsTest, SampleConfigurationOfTheRepositoryReads)
 {
     fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
     fs::copy_file(root / "config.lua", folder / "config.lua");
-    ReadSettings();
+    ReadAccepted();
 
     EXPECT_EQ(Settings.L_StartResolution_Width, 120);
     EXPECT_EQ(Settings.L_StartResolution_Height, 50);
@@ -357,20 +403,20 @@ TEST_F(SettingsDeathTest, ValuesOutOfRange)
         {{"L_StartResolution_Width", "1e300"}, "'L_StartResolution_Width" + sizeRange},
         {{"L_StartResolution_Height", "1.99"}, "'L_StartResolution_Height" + sizeRange},
         {{"L_StartResolution_Height", "-5"}, "'L_StartResolution_Height" + sizeRange},
-        {{"L_StartResolution_Height", "0/0"}, "'L_StartResolution_Height" + sizeRange},
         {{"view_dist", "-1"}, "'view_dist' should not be negative\n"},
         {{"view_dist", "-1e300"}, "'view_dist' should not be negative\n"},
         {{"view_dist", "4097"}, "'view_dist' should be at most 4096\n"},
-        {{"L_BombThrowVert", "0/0"}, "'L_BombThrowVert' should be a finite number\n"},
-        {{"waterlevel", "math.huge"}, "'waterlevel' should be a finite number\n"},
-        {{"L_Light_Abmient", "-1/0"}, "'L_Light_Abmient' should be a finite number\n"},
+        {{"view_dist", "4194305"}, "'view_dist' should be at most 4096\n"},
+        // Finite as a double, but not as a float.
         {{"L_Bloom_Low", "1e39"}, "'L_Bloom_Low' should be a finite number\n"},
         {{"L_Monster_Animation_Frames", FramesWith(1, "33")},
          element + "1 (set 0, animation 0) should be between 1 and 32\n"},
         {{"L_Monster_Animation_Frames", FramesWith(9, "33")},
-         element + "9 (set 0, animation 8) should be between 0 and 32\n"},
-        {{"L_Monster_Animation_Frames", FramesWith(19, "-1")},
-         element + "19 (set 1, animation 8) should be between 0 and 32\n"},
+         element + "9 (set 0, animation 8) should be at most 32\n"},
+        {{"L_Monster_Animation_Frames", FramesWith(10, "1e300")},
+         element + "10 (set 0, animation 9) should be at most 32\n"},
+        {{"L_Monster_Animation_Frames", FramesWith(89, "32.5 + 1")},
+         element + "89 (set 8, animation 8) should be at most 32\n"},
         {{"L_Monster_Animation_Frames", FramesWith(78, "0")},
          element + "78 (set 7, animation 7) should be between 1 and 32\n"},
         {{"L_Monster_Animation_Frames", FramesWith(81, "0.5")},
@@ -382,6 +428,30 @@ TEST_F(SettingsDeathTest, ValuesOutOfRange)
         SCOPED_TRACE(c.change.name + " = " + c.change.value);
         ExpectConfigError(ScriptWith({c.change}), c.message + CLOSING);
     }
+}
+
+TEST_F(SettingsDeathTest, EveryKeyRefusesANumberThatIsNotFinite)
+{
+    for (const std::string& key : NumericKeyNames())
+        for (const char* value : {"0/0", "math.huge", "-math.huge"}) {
+            SCOPED_TRACE(key + " = " + value);
+            ExpectConfigError(ScriptWith({{key, value}}), "'" + key + "' should be a finite number\n" + CLOSING);
+        }
+    const std::string element = "'L_Monster_Animation_Frames' element ";
+    const struct {
+        int element;
+        std::string message;
+    } elements[] = {
+        {1, element + "1 (set 0, animation 0) should be a finite number\n"},
+        {9, element + "9 (set 0, animation 8) should be a finite number\n"},
+        {90, element + "90 (set 8, animation 9) should be a finite number\n"},
+    };
+    for (const auto& c : elements)
+        for (const char* value : {"0/0", "-math.huge"}) {
+            SCOPED_TRACE(c.message + value);
+            ExpectConfigError(ScriptWith({{"L_Monster_Animation_Frames", FramesWith(c.element, value)}}),
+                              c.message + CLOSING);
+        }
 }
 
 TEST_F(SettingsDeathTest, FirstFailingKeyStopsTheReading)

@@ -2,16 +2,23 @@
 
 #include <lua.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 constexpr size_t MEMORY_LIMIT = 64u << 20;
 constexpr int HOOK_INTERVAL = 1000;
 constexpr long INSTRUCTION_LIMIT = 20'000'000;
+// One instruction may copy a whole string (s = 1 .. s in a loop takes time
+// that grows with the square of the steps), so the count alone does not
+// bound the time. The fuzzer may run an input twice (again to look for a
+// leak), and both runs stay far below its timeout.
+constexpr std::chrono::seconds TIME_LIMIT{1};
 
 static lua_State* openState;
 static size_t memoryInUse;
 static long instructionsLeft;
+static std::chrono::steady_clock::time_point deadline;
 
 extern "C" void __real_lua_close(lua_State* L);
 
@@ -33,7 +40,7 @@ static void* BudgetAllocate(void*, void* block, size_t oldSize, size_t newSize)
 static void CountInstructions(lua_State* L, lua_Debug*)
 {
     instructionsLeft -= HOOK_INTERVAL;
-    if (instructionsLeft > 0)
+    if (instructionsLeft > 0 && std::chrono::steady_clock::now() < deadline)
         return;
     // From now on every instruction fails, so that a script catching the
     // error with pcall cannot go on looping.
@@ -68,6 +75,7 @@ extern "C" void __wrap_lua_close(lua_State* L)
 void ResetLuaBudget()
 {
     instructionsLeft = INSTRUCTION_LIMIT;
+    deadline = std::chrono::steady_clock::now() + TIME_LIMIT;
 }
 
 void CloseAbandonedLuaState()

@@ -2,10 +2,10 @@
 // settings with values the game can run with or takes the configuration
 // error exit; it never crashes.
 
+#include <lua.hpp>
+
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "app/settings.h"
 #include "fuzz/fuzz_exit.h"
@@ -33,19 +33,28 @@ static void CheckAcceptedSettings()
         }
 }
 
+static std::string scriptPath;
+
+extern "C" int __real_luaL_loadfile(lua_State* L, const char* name);
+
+// The reader loads config.lua from the working directory; the link hands it
+// this process's own scratch copy instead. Changing directory would break
+// the fuzzer's fork mode, which starts its jobs by the paths it was given.
+extern "C" int __wrap_luaL_loadfile(lua_State* L, const char*)
+{
+    return __real_luaL_loadfile(L, scriptPath.c_str());
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SilenceStandardOutput();
-    // The reader takes config.lua from the working directory.
-    const std::string script = ScratchPath(CONFIG_FILE);
-    if (chdir(script.substr(0, script.rfind('/')).c_str()) != 0)
-        std::abort();
+    scriptPath = ScratchPath(CONFIG_FILE);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    WriteScratchFile(CONFIG_FILE, data, size);
+    WriteScratchFile(scriptPath, data, size);
     ResetLuaBudget();
     try {
         ReadSettings();

@@ -1,3 +1,5 @@
+// Kept only as a check: the fast, threaded post chain must equal these plain passes.
+
 #include "post_reference.h"
 
 #include <cmath>

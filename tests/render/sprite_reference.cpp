@@ -1,3 +1,5 @@
+// Kept only as a check: the fast blitter, drawn in row bands by threads, must equal this plain one.
+
 #include "render/sprite_reference.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Kept only as a check: the batched, threaded terrain march must equal this plain one.
+
 #include "render/terrain_reference.h"
 
 #include <cmath>

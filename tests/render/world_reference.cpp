@@ -1,3 +1,5 @@
+// Kept only as a check: the fast, threaded object pass must equal this plain one.
+
 #include "render/world_reference.h"
 
 #include <cmath>

@@ -2,16 +2,22 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/player.h"
 #include "app/settings.h"
 #include "bmp_builder.h"
 #include "platform/platform.h"
+#include "render/scene_fixture.h"
+#include "render/world_renderer.h"
 #include "support/stdout_to_stderr.h"
 #include "world/assets.h"
 #include "world/terrain.h"
+#include "world/world_objects.h"
 
 namespace {
 
@@ -195,6 +201,63 @@ TEST_F(Assets, FrameCountsSayHowManyFramesEachAnimationReads)
                 EXPECT_EQ(MonsterFrames[set][animation][frame] != nullptr,
                           frame < Settings.MonsterFrameCounts[set][animation])
                     << set << ", " << animation << ", " << frame;
+}
+
+// Whether an animation is picked by a frame number modulo its count.
+bool IsDrawn(int set, int animation)
+{
+    return set == MONSTER_SETS - 1 ? animation != 8 : animation < 8;
+}
+
+// Undrawn animations may have no frames or a count below zero: nothing is
+// loaded for them, and frames of monsters and corpses of every set draw
+// without a pick by such a count (the sanitizers watch the indexing); the
+// corpses show BodyImage.
+TEST_F(Assets, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
+{
+    const int32_t undrawn[] = {0, -1, INT32_MIN};
+    for (int set = 0; set < MONSTER_SETS; set++)
+        for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
+            if (!IsDrawn(set, animation))
+                Settings.MonsterFrameCounts[set][animation] = undrawn[(set + animation) % 3];
+    WriteCatalogue(CatalogueInOrder());
+    const Bgr body{40, 50, 60};
+    WriteBytes(PlatformFilePath("data\\body.bmp"), MakeBmp(3, 3, [body](int32_t c, int32_t r) {
+                   return c == 0 && r == 0 ? Bgr{0, 0, 0} : body;
+               }));
+    LoadAssets();
+    for (int set = 0; set < MONSTER_SETS; set++)
+        for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
+            EXPECT_EQ(MonsterFrames[set][animation][0] != nullptr, IsDrawn(set, animation)) << set << ", " << animation;
+
+    // Straight ahead at depth 5, the corpse covers columns 14..25 and rows
+    // 4..15; a monster of the same set walks beside it.
+    TestScreen screen(40, 20);
+    Settings.view_dist = 100;
+    Player.position = {0.0f, 0.0f, 20.0f, 0.0f};
+    Player.yaw = 0.0f;
+    dt = 1.0f;
+    for (int32_t set = 0; set < MONSTER_SETS - 1; set++) {
+        WorldObject objects[2] = {};
+        objects[0].kind = KindMonster;
+        objects[0].position = {3.0f, 8.0f, 18.5f, 0.0f};
+        objects[1].kind = KindCorpse;
+        objects[1].position = {0.0f, 5.0f, 18.5f, 0.0f};
+        objects[0].monster_set = objects[1].monster_set = set;
+        WorldObjects = objects;
+        ObjectCount = 2;
+        for (int frame = 0; frame < 3; frame++) {
+            std::fill(screen.depth.begin(), screen.depth.end(), TestScreen::FAR);
+            RenderWorldObjects();
+        }
+        const Pixel drawn = screen.scene[screen.At(20, 10)];
+        EXPECT_EQ(drawn.blue, body.blue) << "set " << set;
+        EXPECT_EQ(drawn.green, body.green) << "set " << set;
+        EXPECT_EQ(drawn.red, body.red) << "set " << set;
+        EXPECT_FLOAT_EQ(objects[0].anim_clock, 3.0f * 0.18f) << "set " << set;
+    }
+    WorldObjects = nullptr;
+    ObjectCount = 0;
 }
 
 TEST_F(Assets, RefusesMoreFramesThanTheTableHolds)

@@ -71,6 +71,29 @@ TEST(LoadImage, RowsStayAsStoredBottomRowFirstBlueGreenRedWithPadding)
     EXPECT_EQ(std::memcmp(image.file_data, file.data(), file.size()), 0);
 }
 
+TEST(LoadImage, TakesALastRowWithoutItsPadding)
+{
+    const struct {
+        int32_t width;
+        size_t padding;
+    } cases[] = {{1, 1}, {2, 2}, {3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::vector<uint8_t> file = MakeBmp(c.width, 2, Numbered);
+        file.resize(file.size() - c.padding);
+        const std::string path = (Fixtures() / ("unpadded" + std::to_string(c.width) + ".bmp")).string();
+        WriteBytes(path, file);
+        const Image& image = Load(path);
+        EXPECT_EQ(image.stride, (int32_t)(3 * c.width + c.padding));
+        // The last pixel of the top row, the file's last byte.
+        const uint8_t* last = image.pixels + image.stride + 3 * (c.width - 1);
+        EXPECT_EQ(last[0], c.width - 1);
+        EXPECT_EQ(last[1], 1);
+        EXPECT_EQ(last[2], 0x5A);
+        EXPECT_EQ(last + 3, image.file_data + file.size());
+    }
+}
+
 // A picture written by another program, with the 124-byte info header, so
 // its pixel rows start at byte 138 rather than 54.
 const char* WRITE_V5_BMP = R"(
@@ -143,7 +166,8 @@ TEST(LoadImage, RefusesWhatIsNotAReadableBottomUp24BitBmpNamingTheFile)
         {"huge_width.bmp", Broken([](auto& f) { PutU32(f, 18, 0x7FFFFFFF); }), "width or height"},
         {"no_height.bmp", Broken([](auto& f) { PutU32(f, 22, 0); }), "width or height is out of range"},
         {"top_down.bmp", Broken([](auto& f) { PutU32(f, 22, (uint32_t)-2); }), "rows are stored top-down"},
-        {"rows_cut.bmp", Broken([](auto& f) { f.pop_back(); }), "pixel rows do not fit in the file"},
+        // Its last row's 2 bytes of padding and the last pixel byte gone.
+        {"rows_cut.bmp", Broken([](auto& f) { f.resize(f.size() - 3); }), "pixel rows do not fit in the file"},
         {"tall.bmp", Broken([](auto& f) { PutU32(f, 22, 3); }), "pixel rows do not fit in the file"},
         {"far_offset.bmp", Broken([](auto& f) { PutU32(f, 10, 0xFFFFFFF0); }), "pixel rows do not fit"},
     };
