@@ -9,7 +9,6 @@
 
 constexpr int32_t CHANNEL_COUNT = 100;
 constexpr float MUSIC_VOLUME = 0.1f;
-static const char* const MUSIC_FILE = "data\\music\\music.mp3";
 
 Sound* IntroSound;
 Sound* BoomSound;
@@ -62,12 +61,17 @@ static void ReleaseSoundAtExit()
 
 void InitSound()
 {
+    InitSoundOn(SOUND_OUTPUT_DEVICE);
+}
+
+void InitSoundOn(SoundOutputKind output)
+{
     static bool releaseRegistered = false;
     if (!releaseRegistered)
         std::atexit(ReleaseSoundAtExit);
     releaseRegistered = true;
     Check(SystemCreate(&AudioSystem));
-    Check(SystemInit(AudioSystem, CHANNEL_COUNT));
+    Check(SystemInit(AudioSystem, CHANNEL_COUNT, output));
     IntroSound = LoadSound("data\\sounds\\intro.wav", SOUND_MODE_2D);
     PlaySoundAt(IntroSound, Player.position);
     BoomSound = LoadSound("data\\sounds\\boom.wav", SOUND_MODE_3D);
@@ -76,7 +80,7 @@ void InitSound()
     NoMonstersSound = LoadSound("data\\sounds\\no_monsters.wav", SOUND_MODE_2D);
     SplatSound = LoadSound("data\\sounds\\splat.wav", SOUND_MODE_3D);
     LoadSoundSet("data\\sounds\\z00%d.wav", SOUND_MODE_3D, GrowlSounds, 7);
-    MusicSound = LoadSound(MUSIC_FILE, SOUND_MODE_STREAM);
+    MusicSound = LoadSound("data\\music\\music.mp3", SOUND_MODE_STREAM);
     StartMusic();
 }
 
@@ -93,9 +97,9 @@ void PlaySoundAt(Sound* sound, Vec4 position)
 
 void StartMusic()
 {
-    // The music is read from its file at every start, so a failure may be
-    // the file's.
-    Check(SystemPlaySound(AudioSystem, MusicSound, false, &MusicChannel), PlatformFilePath(MUSIC_FILE).c_str());
+    // The music plays from what InitSound read of its file: a restart reads
+    // nothing from disk, so the file may be gone by now.
+    Check(SystemPlaySound(AudioSystem, MusicSound, false, &MusicChannel));
     ChannelSetVolume(MusicChannel, MUSIC_VOLUME);
 }
 

@@ -19,7 +19,10 @@ extern Sound* MusicSound;
 extern SoundSystem* AudioSystem;
 extern SoundChannel MusicChannel;
 
+// On the sound device, or without one on the silent output.
 void InitSound();
+// The same on the given output: tests run the game's sound on the loopback.
+void InitSoundOn(SoundOutputKind output);
 
 // Plays the sound once at a world position (z is the height).
 void PlaySoundAt(Sound* sound, Vec4 position);

@@ -1,19 +1,65 @@
 #include "sound/sound_decoder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
-SoundResult OpenDecoder(SoundDecoder* decoder, const char* path, uint32_t mode)
+SoundResult ReadSoundFile(const char* path, std::string* bytes)
 {
-    // Opened here rather than by libsndfile, whose errors do not tell a
+    // Read here rather than by libsndfile, whose errors do not tell a
     // missing file from an undecodable one.
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
         return errno == ENOENT || errno == ENOTDIR ? SOUND_ERR_FILE_NOT_FOUND : SOUND_ERR_FILE_BAD;
+    bytes->clear();
+    char block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        bytes->append(block, got);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? SOUND_ERR_FILE_BAD : SOUND_OK;
+}
+
+static SoundDecoder* Reader(void* decoder)
+{
+    return static_cast<SoundDecoder*>(decoder);
+}
+
+static sf_count_t FileLength(void* decoder)
+{
+    return (sf_count_t)Reader(decoder)->bytes->size();
+}
+
+static sf_count_t Seek(sf_count_t offset, int whence, void* decoder)
+{
+    SoundDecoder* reader = Reader(decoder);
+    sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? reader->at : FileLength(decoder);
+    reader->at = std::clamp<sf_count_t>(base + offset, 0, FileLength(decoder));
+    return reader->at;
+}
+
+static sf_count_t Read(void* out, sf_count_t count, void* decoder)
+{
+    SoundDecoder* reader = Reader(decoder);
+    sf_count_t got = std::min(count, FileLength(decoder) - reader->at);
+    std::copy_n(reader->bytes->data() + reader->at, got, static_cast<char*>(out));
+    reader->at += got;
+    return got;
+}
+
+static sf_count_t Tell(void* decoder)
+{
+    return Reader(decoder)->at;
+}
+
+SoundResult OpenDecoder(SoundDecoder* decoder, const std::string* bytes, uint32_t mode)
+{
+    static SF_VIRTUAL_IO memoryFile = {FileLength, Seek, Read, nullptr, Tell};
+    decoder->bytes = bytes;
+    decoder->at = 0;
     SF_INFO info = {};
-    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+    SNDFILE* file = sf_open_virtual(&memoryFile, SFM_READ, &info, decoder);
     if (file == nullptr)
         return SOUND_ERR_FORMAT;
     if (info.channels < 1 || info.samplerate < 1 || info.frames == 0) {

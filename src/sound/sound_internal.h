@@ -18,8 +18,9 @@
 
 struct Sound {
     uint32_t mode = 0;
-    std::string path;
     ALuint buffer = 0;  // the whole decoded sound; 0 when streamed
+    // A streamed sound's file, read once: its restarts read nothing from disk.
+    std::string bytes;
 };
 
 // A streamed voice keeps this many buffers of STREAM_FRAMES queued.

@@ -56,6 +56,25 @@ static bool OpenDevice(SoundOutput* output)
     return CreateContext(output, nullptr);
 }
 
+// Without HRTF or limiter the loopback mix is plain panning and gain.
+static bool OpenLoopbackOutput(SoundOutput* output)
+{
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,           ALC_FREQUENCY,   SOUND_LOOPBACK_RATE,
+                                 ALC_HRTF_SOFT,            ALC_FALSE,       ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_FALSE,                0};
+    output->device = alcLoopbackOpenDeviceSOFT(nullptr);
+    if (output->device != nullptr &&
+        !alcIsRenderFormatSupportedSOFT(output->device, SOUND_LOOPBACK_RATE, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        alcCloseDevice(output->device);
+        output->device = nullptr;
+    }
+    if (!CreateContext(output, attributes))
+        return false;
+    output->loopback = true;
+    return true;
+}
+
 static bool OpenSilentOutput(SoundOutput* output)
 {
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
@@ -70,10 +89,11 @@ static bool OpenSilentOutput(SoundOutput* output)
     return true;
 }
 
-SoundResult OpenOutput(SoundOutput* output)
+SoundResult OpenOutput(SoundOutput* output, SoundOutputKind kind)
 {
     int saved = SilenceStandardError();
-    bool opened = OpenDevice(output) || OpenSilentOutput(output);
+    bool opened = kind == SOUND_OUTPUT_LOOPBACK ? OpenLoopbackOutput(output)
+                                                : OpenDevice(output) || OpenSilentOutput(output);
     if (opened && alcMakeContextCurrent(output->context) == ALC_FALSE) {
         CloseOutput(output);
         opened = false;
@@ -93,6 +113,11 @@ void MixSilentOutput(SoundOutput* output)
         alcRenderSamplesSOFT(output->device, block, frames);
         output->framesMixed += frames;
     }
+}
+
+void MixLoopbackOutput(SoundOutput* output, float* stereo, int32_t frames)
+{
+    alcRenderSamplesSOFT(output->device, stereo, frames);
 }
 
 void CloseOutput(SoundOutput* output)

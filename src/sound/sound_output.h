@@ -2,7 +2,8 @@
 
 // Where the mix goes: the default sound device, or, when there is none (a
 // server, a terminal over SSH), a silent output that OpenAL mixes into on
-// our clock and we drop, so that sounds still end in real time.
+// our clock and we drop, so that sounds still end in real time; or a
+// loopback output that only the caller mixes.
 
 #include <AL/alc.h>
 
@@ -15,11 +16,14 @@ struct SoundOutput {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool silent = false;
+    bool loopback = false;
     std::chrono::steady_clock::time_point started;
     int64_t framesMixed = 0;
 };
 
-SoundResult OpenOutput(SoundOutput* output);
+SoundResult OpenOutput(SoundOutput* output, SoundOutputKind kind);
 // Mixes, on the silent output, whatever the clock says is due.
 void MixSilentOutput(SoundOutput* output);
+// Mixes the frames on the loopback output.
+void MixLoopbackOutput(SoundOutput* output, float* stereo, int32_t frames);
 void CloseOutput(SoundOutput* output);

@@ -16,7 +16,7 @@ static bool QueueNextBlock(Voice* voice, ALuint buffer)
 
 SoundResult StartStream(Voice* voice, Sound* sound)
 {
-    SoundResult result = OpenDecoder(&voice->stream, sound->path.c_str(), sound->mode);
+    SoundResult result = OpenDecoder(&voice->stream, &sound->bytes, sound->mode);
     if (result != SOUND_OK)
         return result;
     voice->streamEnded = false;

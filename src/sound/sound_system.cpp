@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -6,6 +7,9 @@
 // How often the worker feeds the streams and mixes the silent output.
 constexpr std::chrono::milliseconds WORKER_PERIOD{10};
 constexpr int64_t DECODE_BLOCK_FRAMES = 65536;
+// The loopback output is fed between blocks this short against the streams'
+// queued buffers, so that a stream never runs dry.
+constexpr int64_t RENDER_BLOCK_FRAMES = 1024;
 
 SoundResult SystemCreate(SoundSystem** system)
 {
@@ -55,14 +59,14 @@ static SoundResult CreateVoices(SoundSystem* system, int32_t count)
     return SOUND_OK;
 }
 
-SoundResult SystemInit(SoundSystem* system, int32_t maxChannels)
+SoundResult SystemInit(SoundSystem* system, int32_t maxChannels, SoundOutputKind output)
 {
-    if (system == nullptr || maxChannels < 1)
+    if (system == nullptr || maxChannels < 1 || (output != SOUND_OUTPUT_DEVICE && output != SOUND_OUTPUT_LOOPBACK))
         return SOUND_ERR_INVALID_PARAM;
     std::lock_guard<std::mutex> hold(system->lock);
     if (system->initialized)
         return SOUND_ERR_INITIALIZED;
-    SoundResult result = OpenOutput(&system->output);
+    SoundResult result = OpenOutput(&system->output, output);
     if (result != SOUND_OK)
         return result;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
@@ -73,7 +77,9 @@ SoundResult SystemInit(SoundSystem* system, int32_t maxChannels)
         return result;
     }
     system->initialized = true;
-    system->worker = std::thread(RunWorker, system);
+    // A loopback system runs on its caller's clock alone.
+    if (!system->output.loopback)
+        system->worker = std::thread(RunWorker, system);
     return SOUND_OK;
 }
 
@@ -112,11 +118,11 @@ static SoundResult UploadSound(Sound* sound, const SoundDecoder& decoder, const 
     return SOUND_ERR_MEMORY;
 }
 
-// A sound played from memory: decoded whole now.
-static SoundResult LoadSound(Sound* sound)
+// A sound played from a buffer: decoded whole now.
+static SoundResult LoadSound(Sound* sound, const std::string& bytes)
 {
     SoundDecoder decoder;
-    SoundResult result = OpenDecoder(&decoder, sound->path.c_str(), sound->mode);
+    SoundResult result = OpenDecoder(&decoder, &bytes, sound->mode);
     if (result != SOUND_OK)
         return result;
     std::vector<int16_t> samples;
@@ -130,12 +136,15 @@ static SoundResult LoadSound(Sound* sound)
     return result;
 }
 
-// A streamed sound: only checked now, decoded while it plays.
-static SoundResult CheckStreamedSound(Sound* sound)
+// A streamed sound: kept as it is in the file, only checked now, decoded
+// while it plays.
+static SoundResult KeepStreamedSound(Sound* sound, std::string* bytes)
 {
     SoundDecoder decoder;
-    SoundResult result = OpenDecoder(&decoder, sound->path.c_str(), sound->mode);
+    SoundResult result = OpenDecoder(&decoder, bytes, sound->mode);
     CloseDecoder(&decoder);
+    if (result == SOUND_OK)
+        sound->bytes = std::move(*bytes);
     return result;
 }
 
@@ -147,10 +156,13 @@ SoundResult SystemCreateSound(SoundSystem* system, const char* path, uint32_t mo
     std::lock_guard<std::mutex> hold(system->lock);
     if (!system->initialized)
         return SOUND_ERR_UNINITIALIZED;
+    std::string bytes;
+    SoundResult result = ReadSoundFile(path, &bytes);
+    if (result != SOUND_OK)
+        return result;
     auto created = std::make_unique<Sound>();
     created->mode = mode;
-    created->path = path;
-    SoundResult result = (mode & SOUND_MODE_STREAM) ? CheckStreamedSound(created.get()) : LoadSound(created.get());
+    result = (mode & SOUND_MODE_STREAM) ? KeepStreamedSound(created.get(), &bytes) : LoadSound(created.get(), bytes);
     if (result != SOUND_OK)
         return result;
     *sound = created.get();
@@ -192,5 +204,22 @@ SoundResult SystemUpdate(SoundSystem* system)
         return SOUND_ERR_UNINITIALIZED;
     for (Voice& voice : system->voices)
         FreeIfFinished(&voice);
+    return SOUND_OK;
+}
+
+SoundResult SystemRenderSamples(SoundSystem* system, float* stereo, int64_t frames)
+{
+    if (system == nullptr || stereo == nullptr || frames < 0)
+        return SOUND_ERR_INVALID_PARAM;
+    std::lock_guard<std::mutex> hold(system->lock);
+    if (!system->initialized)
+        return SOUND_ERR_UNINITIALIZED;
+    if (!system->output.loopback)
+        return SOUND_ERR_INVALID_PARAM;
+    for (int64_t done = 0; done < frames; done += RENDER_BLOCK_FRAMES) {
+        FeedStreams(system);
+        int32_t block = (int32_t)std::min(frames - done, RENDER_BLOCK_FRAMES);
+        MixLoopbackOutput(&system->output, stereo + 2 * done, block);
+    }
     return SOUND_OK;
 }

@@ -6,7 +6,8 @@
 //
 // Vectors are in the layer's frame: x to the right, y up, z forward. Main
 // thread only; the system's own worker thread feeds streamed sounds and,
-// without a sound device, runs the silent output.
+// without a sound device, runs the silent output. A loopback system has no
+// worker: the caller mixes it.
 
 #include <cstdint>
 
@@ -28,13 +29,28 @@ enum SoundResult : int32_t {
 // Modes of a sound, given when it is created.
 constexpr uint32_t SOUND_MODE_2D = 0x00;      // plays at the listener, whatever its position
 constexpr uint32_t SOUND_MODE_3D = 0x10;      // positioned, fading with distance
-// Decoded from its file while it plays, so that creating it costs nothing;
-// its voice is never taken for another sound.
+// Decoded while it plays from the file's bytes, read once when it is
+// created, so that creating it costs little and playing it again reads
+// nothing from disk; its voice is never taken for another sound.
 constexpr uint32_t SOUND_MODE_STREAM = 0x20;
 
 // Distance fall-off of 3D sounds: inverse distance between these bounds.
 constexpr float SOUND_MIN_DISTANCE = 1.0f;
 constexpr float SOUND_MAX_DISTANCE = 10000.0f;
+
+// Where a system's mix goes.
+enum SoundOutputKind : int32_t {
+    // The default sound device; without a usable one, a silent output that
+    // keeps real time, which is not a failure.
+    SOUND_OUTPUT_DEVICE = 0,
+    // Nothing plays but what SystemRenderSamples mixes, so the same calls
+    // give the same samples, however busy the machine.
+    SOUND_OUTPUT_LOOPBACK,
+};
+
+// The loopback output's format: float stereo, interleaved left and right,
+// without limiter, so that silence is exactly 0.
+constexpr int32_t SOUND_LOOPBACK_RATE = 44100;
 
 struct SoundVector {
     float x, y, z;
@@ -53,10 +69,8 @@ struct SoundChannel {
 };
 
 SoundResult SystemCreate(SoundSystem** system);
-// Opens the sound device with a pool of maxChannels voices. Without a usable
-// device the system plays into a silent output that keeps real time, which
-// is not a failure.
-SoundResult SystemInit(SoundSystem* system, int32_t maxChannels);
+// Opens the output with a pool of maxChannels voices.
+SoundResult SystemInit(SoundSystem* system, int32_t maxChannels, SoundOutputKind output);
 // Stops every sound and frees the system with all its sounds.
 SoundResult SystemRelease(SoundSystem* system);
 
@@ -69,6 +83,9 @@ SoundResult SystemSet3DListenerAttributes(SoundSystem* system, SoundVector posit
                                           SoundVector up);
 // The per-frame work: channels whose sounds have ended become invalid.
 SoundResult SystemUpdate(SoundSystem* system);
+// Loopback output only: mixes the next `frames` frames into `stereo`, on the
+// caller's thread, feeding the streamed sounds as it goes.
+SoundResult SystemRenderSamples(SoundSystem* system, float* stereo, int64_t frames);
 
 // Ignored, with success, by 2D sounds.
 SoundResult ChannelSet3DAttributes(SoundChannel channel, SoundVector position);

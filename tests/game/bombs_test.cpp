@@ -100,8 +100,6 @@ TEST_F(BombTest, WithDtZeroNothingBurnsMovesOrAnimates)
 
 TEST_F(BombTest, TheFuseBurnsInSecondsAndTheBombTurnsIntoAnExplosion)
 {
-    sounds.Start();
-    BoomSound = sounds.sound;
     dt = 0.4f;
     WorldObject& bomb = AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}, {0, 0, 0, 0}, 3.0f);
     int frames = 0;
@@ -112,7 +110,9 @@ TEST_F(BombTest, TheFuseBurnsInSecondsAndTheBombTurnsIntoAnExplosion)
     EXPECT_NEAR(frames, 75, 1);  // 3 s at 40 ms a frame
     EXPECT_EQ(bomb.kind, KindExplosion);
     EXPECT_EQ(bomb.anim_clock, 0.0f);
-    EXPECT_EQ(sounds.Played(), 1);
+    PlayedSound boom = OnlyPlayed(sounds);
+    EXPECT_EQ(boom.sound, BoomSound);
+    ExpectAt(boom, {1500.0f, 1500.0f, DRY_GROUND, 0.0f});
     ASSERT_EQ(LightList.count, 1);
     const Light& light = LightList.lights[0];
     EXPECT_EQ(light.position.x, 1500.0f);
@@ -224,15 +224,18 @@ TEST_F(BombTest, OneKillInTenOnAverageIsTaunted)
     for (bool taunts : {true, false}) {
         SCOPED_TRACE(taunts);
         SetUp();
-        sounds.Start();
-        for (Sound*& taunt : TauntSounds)
-            taunt = sounds.sound;
         uint32_t seed = 1;
         while ((Draws(seed, 205)[204] % 10 == 0) != taunts)
             seed++;
         AddMonster(1501.0f, 1500.0f);
         Detonate(&AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}));
-        EXPECT_EQ(sounds.Played(), taunts ? 1 : 0);
+        std::vector<PlayedSound> played = sounds.Played();
+        ASSERT_EQ(played.size(), taunts ? 2u : 1u);
+        EXPECT_EQ(played[0].sound, BoomSound);
+        if (taunts) {
+            EXPECT_TRUE(OneOf(played[1].sound, TauntSounds));
+            EXPECT_FALSE(played[1].positioned);
+        }
         EXPECT_EQ(DrawsTaken(seed), taunts ? 206 : 205);
     }
 }

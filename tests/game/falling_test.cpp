@@ -63,7 +63,8 @@ struct SplatCase {
     bool splats;
 };
 
-// A sub-step that ends exactly on the ground makes no sound.
+// A sub-step that ends exactly on the ground makes no sound; one that sinks
+// below it splats there, before the corpse is put back on the ground.
 TEST_F(FallingTest, OnlyACorpseSinkingBelowTheGroundSplats)
 {
     const SplatCase cases[] = {{0.5f, false}, {0.4f, true}, {2.0f, false}, {1.9f, true}};
@@ -71,13 +72,20 @@ TEST_F(FallingTest, OnlyACorpseSinkingBelowTheGroundSplats)
         for (const SplatCase& c : cases) {
             SCOPED_TRACE(testing::Message() << kind << " from " << c.above);
             SetUp();
-            sounds.Start();
-            SplatSound = sounds.sound;
             WorldObject& object = Add(kind, {1500.0f, 1500.0f, DRY_GROUND + c.above, 0.0f});
             object.velocity.z = -5.0f;
             UpdateFalling(&object);
             EXPECT_EQ(object.position.z, DRY_GROUND);
-            EXPECT_EQ(sounds.Played(), c.splats && kind == KindCorpse ? 1 : 0);
+            std::vector<PlayedSound> played = sounds.Played();
+            ASSERT_EQ(played.size(), c.splats && kind == KindCorpse ? 1u : 0u);
+            if (!played.empty()) {
+                EXPECT_EQ(played[0].sound, SplatSound);
+                EXPECT_TRUE(played[0].positioned);
+                EXPECT_EQ(played[0].at.x, 1500.0f);
+                EXPECT_EQ(played[0].at.y, 1500.0f);
+                EXPECT_LT(played[0].at.z, DRY_GROUND);
+                EXPECT_GT(played[0].at.z, DRY_GROUND - 0.6f);
+            }
         }
 }
 

@@ -18,7 +18,7 @@
 #include "post/lighting.h"
 #include "post/post_chain.h"
 #include "sound/sound.h"
-#include "sound_probe.h"
+#include "played_sounds.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
@@ -72,7 +72,7 @@ inline int DrawsTaken(uint32_t seed)
 class GameTest : public ::testing::Test {
 protected:
     std::vector<WorldObject> block = std::vector<WorldObject>(BLOCK_CAPACITY);
-    SoundProbe sounds;
+    SoundRecorder sounds;
 
     void SetUp() override
     {
@@ -98,17 +98,8 @@ protected:
         nearMonsterFlag = false;
         DamageFlashTimer = 0.0f;
         LightList.count = 0;
-        SilenceAllSounds();
+        sounds.Start();
         SeedRand(1);
-    }
-
-    static void SilenceAllSounds()
-    {
-        BoomSound = HitSound = NoMonstersSound = SplatSound = nullptr;
-        for (Sound*& taunt : TauntSounds)
-            taunt = nullptr;
-        for (Sound*& growl : GrowlSounds)
-            growl = nullptr;
     }
 
     void TearDown() override

@@ -89,11 +89,14 @@ TEST_F(MonsterTest, OnFlatGroundABiteReachesAboutOnePointNineFour)
     for (const BiteCase& c : cases) {
         SCOPED_TRACE(c.horizontal);
         SetUp();
-        sounds.Start();
-        HitSound = sounds.sound;
         WorldObject& monster = AddMonster(FIGURE_X + c.horizontal, FIGURE_Y);
         UpdateMonster(&monster);
-        EXPECT_EQ(sounds.Played(), c.bites ? 1 : 0);
+        std::vector<PlayedSound> played = sounds.Played();
+        ASSERT_EQ(played.size(), c.bites ? 1u : 0u);
+        if (c.bites) {
+            EXPECT_EQ(played[0].sound, HitSound);
+            EXPECT_FALSE(played[0].positioned);
+        }
         EXPECT_EQ(DamageFlashTimer == 4.0f, c.bites);
         EXPECT_FLOAT_EQ(monster.attack_cooldown, c.bites ? 9.0f : 0.0f);
         EXPECT_GE(Player.hp, c.bites ? 96 : 100);
@@ -143,7 +146,8 @@ struct GrowlCase {
     int k;  // a growl is one draw in k
 };
 
-// A growl costs one more draw: the pick of the sound.
+// A growl costs one more draw: the pick of the sound. It sounds from where
+// the monster stood before its step.
 TEST_F(MonsterTest, AGrowlComesOnceInTruncTwoHundredDtPlusOne)
 {
     // At dt 0.02 and 0.015 the product in single precision would round up
@@ -153,15 +157,18 @@ TEST_F(MonsterTest, AGrowlComesOnceInTruncTwoHundredDtPlusOne)
         for (bool growls : {true, false}) {
             SCOPED_TRACE(testing::Message() << "dt " << c.dt << (growls ? " growls" : " quiet"));
             SetUp();
-            sounds.Start();
-            for (Sound*& growl : GrowlSounds)
-                growl = sounds.sound;
             dt = c.dt;
             WorldObject& monster = AddMonster(1060.0f, 1060.0f);
+            Vec4 growledAt = monster.position;
             uint32_t seed = SeedWhereFirstDraw(growls, c.k);
             EXPECT_TRUE(UpdateMonster(&monster));
             EXPECT_EQ(DrawsTaken(seed), growls ? 4 : 3);
-            EXPECT_EQ(sounds.Played(), growls ? 1 : 0);
+            std::vector<PlayedSound> played = sounds.Played();
+            ASSERT_EQ(played.size(), growls ? 1u : 0u);
+            if (growls) {
+                EXPECT_TRUE(OneOf(played[0].sound, GrowlSounds));
+                ExpectAt(played[0], growledAt);
+            }
         }
     }
 }

@@ -1,6 +1,20 @@
 #include "game_fixture.h"
 
-class ObjectsUpdateTest : public GameTest {};
+// Read before any test sets it: the flag as the program starts.
+const bool NEAR_FLAG_AT_START = nearMonsterFlag;
+
+class ObjectsUpdateTest : public GameTest {
+protected:
+    void ExpectNoMonstersSaid(bool said)
+    {
+        std::vector<PlayedSound> played = sounds.Played();
+        ASSERT_EQ(played.size(), said ? 1u : 0u);
+        if (said) {
+            EXPECT_EQ(played[0].sound, NoMonstersSound);
+            EXPECT_FALSE(played[0].positioned);
+        }
+    }
+};
 
 // The last object moves into a finished explosion's slot and is stepped
 // there, once.
@@ -69,24 +83,30 @@ TEST_F(ObjectsUpdateTest, TheNearFlagFollowsTheMonstersWithinViewDistance)
     for (const NearCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flag_before << " " << c.monster_x);
         SetUp();
-        sounds.Start();
-        NoMonstersSound = sounds.sound;
         nearMonsterFlag = c.flag_before;
         AddMonster(1500.0f, 1500.0f);
         AddMonster(c.monster_x, 1027.0f);
         UpdateWorldObjects();
         EXPECT_EQ(nearMonsterFlag, c.flag_after);
-        EXPECT_EQ(sounds.Played(), c.says_so ? 1 : 0);
+        ExpectNoMonstersSaid(c.says_so);
     }
+}
+
+// No game sets the flag again, so only the program's first update can say so
+// without a monster having come near.
+TEST_F(ObjectsUpdateTest, TheFirstUpdateWithNoMonsterNearSaysSo)
+{
+    nearMonsterFlag = NEAR_FLAG_AT_START;
+    AddMonster(1500.0f, 1500.0f);
+    UpdateWorldObjects();
+    ExpectNoMonstersSaid(true);
 }
 
 TEST_F(ObjectsUpdateTest, AnEmptyWorldClearsTheNearFlagAndSaysSo)
 {
-    sounds.Start();
-    NoMonstersSound = sounds.sound;
     nearMonsterFlag = true;
     UpdateWorldObjects();
     EXPECT_FALSE(nearMonsterFlag);
     UpdateWorldObjects();
-    EXPECT_EQ(sounds.Played(), 1);
+    ExpectNoMonstersSaid(true);
 }

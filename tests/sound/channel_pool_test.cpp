@@ -37,7 +37,7 @@ TEST_F(RecordedSystemTest, AnEndedSoundsVoiceIsTakenBeforeAPlayingOne)
     Sound* longShot = MakeSound(LONG_TONE, SOUND_MODE_2D);
     SoundChannel older = Play(longShot);
     SoundChannel ended = Play(MakeSound(SHORT_TONE, SOUND_MODE_2D));
-    WaitUntil(0.4);
+    Render(0.1);
     SoundChannel next = Play(longShot);
 
     EXPECT_TRUE(IsValid(music));
@@ -77,7 +77,7 @@ protected:
             break;
         case StaleKind::EndedAndUpdated: {
             stale = Play(shortShot);
-            WaitUntil(0.3);
+            Render(0.1);
             bool playing = true;
             // Ended, but valid until the update.
             EXPECT_EQ(ChannelIsPlaying(stale, &playing), SOUND_OK);
@@ -95,7 +95,7 @@ protected:
 };
 
 // The live sound on the same voice must not hear of the stale calls: it goes
-// on at full volume, unpaused, to the end of the recording.
+// on at full volume, unpaused, over the whole span mixed after them.
 TEST_P(StaleChannelTest, FailsEveryCallAndLeavesTheVoiceAlone)
 {
     Open(1);
@@ -109,15 +109,12 @@ TEST_P(StaleChannelTest, FailsEveryCallAndLeavesTheVoiceAlone)
     EXPECT_EQ(ChannelSetPaused(stale, true), SOUND_ERR_INVALID_HANDLE);
     EXPECT_EQ(ChannelSetVolume(stale, 0.0f), SOUND_ERR_INVALID_HANDLE);
     EXPECT_EQ(ChannelSet3DAttributes(stale, {1.0f, 0.0f, 0.0f}), SOUND_ERR_INVALID_HANDLE);
-    double checked = Elapsed();
     EXPECT_TRUE(IsValid(live));
-    WaitUntil(checked + 0.3);
-    Recording recording = Close();
+    size_t checked = Render(0.3);
 
-    size_t from = FrameAt(recording, checked + 0.1);
-    size_t to = recording.left.size();
-    ASSERT_LT(from, to);
-    EXPECT_GT(ToneAmplitude(recording.left, recording.rate, 441.0f, from, to), 0.2f);
+    size_t end = recording.left.size();
+    EXPECT_GT(ToneAmplitude(recording.left, 441.0f, checked, end), 0.25f);
+    EXPECT_GT(PeakLevel(recording.left, checked, checked + FramesIn(0.01)), 0.25f) << "paused or silenced at once";
 }
 
 static std::string StaleName(const testing::TestParamInfo<StaleKind>& info)

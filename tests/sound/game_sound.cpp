@@ -3,13 +3,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "app/player.h"
 #include "app/sound_frame.h"
-#include "sound/openal_config.h"
+#include "sound/test_directory.h"
 
-void GameSoundTest::StartGame(const GameSounds& sounds)
+void GameSoundTest::StartGame(const GameSounds& sounds, SoundOutputKind output)
 {
     gameDirectory = NewDirectory("game");
     WriteGameSounds(gameDirectory, sounds);
@@ -17,8 +16,8 @@ void GameSoundTest::StartGame(const GameSounds& sounds)
     ASSERT_EQ(chdir(gameDirectory.c_str()), 0);
     Player = PlayerRecord{};
     Player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
-    started = std::chrono::steady_clock::now();
-    InitSound();
+    recording = Recording{};
+    InitSoundOn(output);
 }
 
 void GameSoundTest::StopGame()
@@ -33,17 +32,21 @@ void GameSoundTest::StopGame()
     previousDirectory.clear();
 }
 
-void GameSoundTest::RunFramesUntil(double seconds)
+size_t GameSoundTest::Render(double seconds)
 {
-    while (Elapsed() < seconds) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        UpdateListenerAndMusic();
-    }
+    return Record(AudioSystem, seconds, &recording);
 }
 
-double GameSoundTest::Elapsed() const
+void GameSoundTest::RunFrame()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    Render(FRAME_SECONDS);
+    UpdateListenerAndMusic();
+}
+
+void GameSoundTest::RunFrames(int count)
+{
+    for (int frame = 0; frame < count; frame++)
+        RunFrame();
 }
 
 void GameSoundTest::TearDown()

@@ -6,27 +6,32 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstddef>
 #include <string>
 
-#include "sound/sound.h"
 #include "sound/channel_checks.h"
+#include "sound/recording.h"
+#include "sound/sound.h"
 #include "sound/sound_files.h"
+
+// The frames the tests run: 10 ms each.
+constexpr double FRAME_SECONDS = 0.01;
 
 class GameSoundTest : public testing::Test {
 protected:
     // Also puts the Player at the start of a game, facing north.
-    void StartGame(const GameSounds& sounds);
-    // Releases the game's sound system, whose recording is then complete,
-    // and leaves the game's directory.
+    void StartGame(const GameSounds& sounds, SoundOutputKind output = SOUND_OUTPUT_LOOPBACK);
+    // Releases the game's sound system and leaves the game's directory.
     void StopGame();
-    // Frames of about 10 ms, each ending with the frame's sound step, until
-    // `seconds` after StartGame.
-    void RunFramesUntil(double seconds);
-    double Elapsed() const;
+    // Mixes the next `seconds` of the game's loopback output; returns the
+    // frame of the recording where they start.
+    size_t Render(double seconds);
+    // A frame of the game: its sound mixed, then the frame's sound step.
+    void RunFrame();
+    void RunFrames(int count);
     void TearDown() override;
 
     std::string gameDirectory;
     std::string previousDirectory;
-    std::chrono::steady_clock::time_point started;
+    Recording recording;
 };

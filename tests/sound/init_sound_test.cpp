@@ -4,7 +4,7 @@
 #include <string>
 
 #include "sound/game_sound.h"
-#include "sound/openal_config.h"
+#include "sound/test_directory.h"
 #include "support/stdout_to_stderr.h"
 
 struct BrokenFile {
@@ -34,21 +34,21 @@ TEST_P(BrokenFileTest, EndsTheGameWithTheResultAndTheFilesName)
     GameSounds sounds = {Silent(), Silent(), Silent(), Silent()};
     std::string message = "FMOD error! (" + std::to_string(broken.result) + ") " + SoundErrorString(broken.result) +
                           "\n" + broken.path + "\n";
+    gameDirectory = NewDirectory("game");
+    WriteGameSounds(gameDirectory, sounds);
+    std::string path = gameDirectory + "/" + broken.path;
+    if (broken.missing)
+        std::filesystem::remove(path);
+    else if (broken.contents != nullptr)
+        WriteBytes(path, broken.contents);
+    else
+        WriteWav(path, Tone{0.0f, 441.0f, 0.5f, 1});
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             StdoutToStderr();
-            gameDirectory = NewDirectory("game");
-            WriteGameSounds(gameDirectory, sounds);
-            std::string path = gameDirectory + "/" + broken.path;
-            if (broken.missing)
-                std::filesystem::remove(path);
-            else if (broken.contents != nullptr)
-                WriteBytes(path, broken.contents);
-            else
-                WriteWav(path, Tone{0.0f, 441.0f, 0.5f, 1});
             ASSERT_EQ(chdir(gameDirectory.c_str()), 0);
-            InitSound();
+            InitSoundOn(SOUND_OUTPUT_LOOPBACK);
         },
         testing::ExitedWithCode(255), "^" + EscapeRegex(message) + "$");
 }

@@ -1,10 +1,6 @@
-#include <cmath>
-#include <thread>
-
 #include "app/player.h"
 #include "app/sound_frame.h"
 #include "sound/game_sound.h"
-#include "sound/wave_output.h"
 
 constexpr float PI = 3.14159265f;
 
@@ -14,7 +10,8 @@ struct Heard {
 };
 
 // A game whose only audible sound is `sound`, played once at the eye plus
-// `offset` by a player facing `yaw`, after one frame's listener update.
+// `offset` by a player facing `yaw`, after one frame's listener update; it
+// is heard over its whole length.
 class PositionalSoundTest : public GameSoundTest {
 protected:
     Heard HearBoomOrHit(bool boom, float yaw, Vec4 offset)
@@ -25,10 +22,11 @@ protected:
         UpdateListenerAndMusic();
         Vec4 eye = Player.position;
         PlaySoundAt(boom ? BoomSound : HitSound, Vec4{eye.x + offset.x, eye.y + offset.y, eye.z + offset.z, 0.0f});
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        size_t from = Render(tone.seconds);
+        size_t to = recording.left.size();
+        Heard heard = {Rms(recording.left, from, to), Rms(recording.right, from, to)};
         StopGame();
-        Recording recording = ReadRecording(RecordingPath());
-        return Heard{Rms(recording.left, 0, recording.left.size()), Rms(recording.right, 0, recording.right.size())};
+        return heard;
     }
 };
 
@@ -57,7 +55,7 @@ TEST_P(PanTest, SoundsFromWhereItIsSeen)
         EXPECT_GT(heard.right, 3.0f * heard.left);
         break;
     case Side::Centre:
-        EXPECT_NEAR(heard.right / heard.left, 1.0f, 0.05f);
+        EXPECT_NEAR(heard.right / heard.left, 1.0f, 0.01f);
         break;
     }
 }
@@ -87,7 +85,7 @@ TEST_P(FallOffTest, FallsWithTheInverseOfTheDistanceBeyondTheMinimum)
     Heard nearby = HearBoomOrHit(true, 0.0f, Vec4{0, 1, 0, 0});
     Heard away = HearBoomOrHit(true, 0.0f, Vec4{0, GetParam().distance, 0, 0});
     ASSERT_GT(nearby.left, 0.01f);
-    EXPECT_NEAR(away.left / nearby.left, GetParam().gain, 0.1f * GetParam().gain);
+    EXPECT_NEAR(away.left / nearby.left, GetParam().gain, 0.02f * GetParam().gain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, FallOffTest,

@@ -1,16 +1,14 @@
 #include "sound/recorded_system.h"
 
 #include <string>
-#include <thread>
 
-#include "sound/openal_config.h"
-#include "sound/wave_output.h"
+#include "sound/test_directory.h"
 
 void RecordedSystemTest::Open(int32_t channels)
 {
+    recording = Recording{};
     ASSERT_EQ(SystemCreate(&system), SOUND_OK);
-    opened = std::chrono::steady_clock::now();
-    ASSERT_EQ(SystemInit(system, channels), SOUND_OK);
+    ASSERT_EQ(SystemInit(system, channels, SOUND_OUTPUT_LOOPBACK), SOUND_OK);
 }
 
 Sound* RecordedSystemTest::MakeSound(const Tone& tone, uint32_t mode)
@@ -33,25 +31,19 @@ SoundChannel RecordedSystemTest::Play(Sound* sound, bool paused)
     return channel;
 }
 
-double RecordedSystemTest::Elapsed() const
+size_t RecordedSystemTest::Render(double seconds)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+    return Record(system, seconds, &recording);
 }
 
-void RecordedSystemTest::WaitUntil(double seconds) const
-{
-    std::this_thread::sleep_until(opened + std::chrono::duration<double>(seconds));
-}
-
-Recording RecordedSystemTest::Close()
+void RecordedSystemTest::Close()
 {
     SystemRelease(system);
     system = nullptr;
-    return ReadRecording(RecordingPath());
 }
 
 void RecordedSystemTest::TearDown()
 {
     if (system != nullptr)
-        SystemRelease(system);
+        Close();
 }

@@ -1,31 +1,32 @@
 #pragma once
 
-// A system of the sound layer playing into the recording file, with sounds
-// made from tones.
+// A system of the sound layer on the loopback output, with sounds made from
+// tones, and what it mixed.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 #include "sound/channel_checks.h"
+#include "sound/recording.h"
 #include "sound/sound_files.h"
 #include "sound/sound_system.h"
 
 class RecordedSystemTest : public testing::Test {
 protected:
+    // Starts a new recording.
     void Open(int32_t channels = 100);
     // Streamed sounds are written as MP3, the others as WAV.
     Sound* MakeSound(const Tone& tone, uint32_t mode);
     SoundChannel Play(Sound* sound, bool paused = false);
-    // Seconds since Open: where the recording is now, give or take the
-    // mixer's period.
-    double Elapsed() const;
-    void WaitUntil(double seconds) const;
-    Recording Close();
+    // Mixes the next `seconds`; returns the frame of the recording where
+    // they start.
+    size_t Render(double seconds);
+    void Close();
     void TearDown() override;
 
     SoundSystem* system = nullptr;
-    std::chrono::steady_clock::time_point opened;
+    Recording recording;
     int soundFiles = 0;
 };

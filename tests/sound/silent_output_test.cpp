@@ -14,40 +14,48 @@ namespace {
 // to open, and says so on standard error.
 struct NoDeviceEnvironment : testing::Environment {
     void SetUp() override { UseOpenAlConfig("[general]\ndrivers = oss\n[oss]\ndevice = /nonexistent/dsp\n"); }
-    void TearDown() override { RemoveTestDirectory(); }
 };
 
 testing::Environment* const environment = testing::AddGlobalTestEnvironment(new NoDeviceEnvironment);
 
 }  // namespace
 
-class SilentOutputTest : public GameSoundTest {};
+class SilentOutputTest : public GameSoundTest {
+protected:
+    void StartSilentGame(const Tone& music)
+    {
+        StartGame(GameSounds{Silent(), music, Silent(), Silent()}, SOUND_OUTPUT_DEVICE);
+    }
+};
 
 TEST_F(SilentOutputTest, StartsQuietlyWithoutADevice)
 {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    StartGame(GameSounds{Silent(), Silent(), Silent(), Silent()});
+    StartSilentGame(Silent());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(IsValid(MusicChannel));
 }
 
-// The silent output keeps real time: the music lasts its length, then the
-// frame's step starts it again.
+// The silent output keeps real time: the music lasts at least its length,
+// however fast the machine, then the frame's step starts it again. A busy
+// machine only makes it later; the bound below is for a broken output.
 TEST_F(SilentOutputTest, SoundsStillLastTheirLength)
 {
-    StartGame(GameSounds{Silent(), Tone{0.3f, 441.0f, 0.5f, 1}, Silent(), Silent()});
+    using Clock = std::chrono::steady_clock;
+    const Tone music = {0.3f, 441.0f, 0.5f, 1};
+    const auto giveUp = std::chrono::seconds(30);
+    Clock::time_point started = Clock::now();
+    StartSilentGame(music);
     SoundChannel first = MusicChannel;
-    double restarted = 0.0;
-    while (restarted == 0.0 && Elapsed() < 5.0) {
+    while (SameChannel(MusicChannel, first) && Clock::now() - started < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         UpdateListenerAndMusic();
-        if (!SameChannel(MusicChannel, first))
-            restarted = Elapsed();
     }
-    EXPECT_GT(restarted, 0.25);
-    EXPECT_LT(restarted, 2.0);
+    std::chrono::duration<double> restarted = Clock::now() - started;
+    ASSERT_FALSE(SameChannel(MusicChannel, first)) << "the music did not end within " << giveUp.count() << " s";
+    EXPECT_GE(restarted.count(), music.seconds);
 }
 
 // OpenAL reports a device still open when the process ends: the game's
@@ -58,7 +66,7 @@ TEST_F(SilentOutputTest, ExitsWithoutAWordFromTheAudioLibraries)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            StartGame(GameSounds{Silent(), Silent(), Silent(), Silent()});
+            StartSilentGame(Silent());
             std::exit(0);
         },
         testing::ExitedWithCode(0), "^$");

@@ -1,11 +1,8 @@
 #pragma once
 
-// Sound files written for the tests with libsndfile, and the audio the
-// mixer wrote, read back and measured.
+// Sound files written for the tests with libsndfile.
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
 // A sine tone; a stereo tone carries it on the left channel only.
 struct Tone {
@@ -17,7 +14,7 @@ struct Tone {
 
 constexpr int TEST_RATE = 44100;
 
-// A tone of no amplitude: a valid file that adds nothing to the recording.
+// A tone of no amplitude: a valid file that adds nothing to the mix.
 inline Tone Silent(float seconds = 0.2f)
 {
     return Tone{seconds, 441.0f, 0.0f, 1};
@@ -36,18 +33,3 @@ struct GameSounds {
     Tone others;
 };
 void WriteGameSounds(const std::string& root, const GameSounds& sounds);
-
-struct Recording {
-    int rate = 0;
-    std::vector<float> left;
-    std::vector<float> right;
-};
-Recording ReadRecording(const std::string& path);
-
-size_t FrameAt(const Recording& recording, double seconds);
-float Rms(const std::vector<float>& samples, size_t from, size_t to);
-float PeakLevel(const std::vector<float>& samples, size_t from, size_t to);
-// The amplitude of the sine of this frequency in samples [from, to).
-float ToneAmplitude(const std::vector<float>& samples, int rate, float frequency, size_t from, size_t to);
-// ToneAmplitude over consecutive blocks of `block` frames.
-std::vector<float> ToneLevels(const std::vector<float>& samples, int rate, float frequency, size_t block);
