@@ -3,9 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/player.h"
-#include "app/random.h"
-#include "app/settings.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "game/bombs.h"
 #include "game/objects_update.h"
 #include "world/terrain.h"

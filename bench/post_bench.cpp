@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include "app/player.h"
-#include "app/settings.h"
 #include "console/frame_buffers.h"
-#include "post/lighting.h"
+#include "core/player.h"
+#include "core/settings.h"
 #include "post/post_chain.h"
+#include "world/lights.h"
 
 namespace {
 

@@ -8,11 +8,13 @@
 #include <filesystem>
 
 #include "app/frame_loop.h"
-#include "app/player.h"
-#include "app/random.h"
-#include "app/settings.h"
+#include "app/settings_reader.h"
 #include "console/frame_buffers.h"
-#include "game/vector_math.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "core/vector_math.h"
 #include "render/terrain_renderer.h"
 #include "render/world_renderer.h"
 #include "world/assets.h"

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "app/player.h"
 #include "app/sound_frame.h"
+#include "core/player.h"
 #include "sound/sound.h"
 
 static bool HaveSoundData(benchmark::State& state)

@@ -10,9 +10,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/player.h"
-#include "app/random.h"
-#include "app/settings.h"
+#include "app/settings_reader.h"
+#include "core/player.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "world/assets.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"

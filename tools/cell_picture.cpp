@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "console/palette.h"
+#include "core/palette.h"
 
 bool ReadColorTableFile(const std::string& path, std::vector<Cell>& table)
 {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "console/cell.h"
+#include "core/cell.h"
 
 bool ReadColorTableFile(const std::string& path, std::vector<Cell>& table);
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/palette.h"
+#include "core/palette.h"
 #include "data_kinds.h"
 #include "oklab.h"
 #include "parallel.h"

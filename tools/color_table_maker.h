@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/cell.h"
+#include "core/cell.h"
 
 constexpr int COLOR_LEVELS = 64;
 constexpr int COLOR_CELLS = COLOR_LEVELS * COLOR_LEVELS * COLOR_LEVELS;

@@ -1,4 +1,5 @@
-#include "app/settings.h"
+#include "app/settings_reader.h"
+#include "core/settings.h"
 #include "data_set.h"
 
 void ReadFrameCounts(DataOptions& options)

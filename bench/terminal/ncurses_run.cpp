@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "console/palette.h"
+#include "core/palette.h"
 #include "encoder_runs.h"
 #include "fail.h"
 #include "platform/terminal/cp437.h"

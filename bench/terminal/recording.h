@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cell.h"
+#include "core/cell.h"
 
 // The frames a game handed to the presenter, in order, all of one size.
 struct Recording {

@@ -9,6 +9,10 @@ void RunFrameLoop();
 // terrain, world objects and the player figure.
 void DrawScene();
 
+// One pass of player input, with the start menu in between when Escape
+// asks for it.
+void UpdatePlayerInput();
+
 // The clock readings of a frame: at its start and after each step.
 enum FrameStep {
     StepFrameStart,

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/headless_script.h"
-#include "app/player.h"
-#include "app/random.h"
 #include "app/startup.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
+#include "core/player.h"
+#include "core/random.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/player.h"
+#include "core/player.h"
 #include "sound/sound.h"
 
 void UpdateListenerAndMusic()

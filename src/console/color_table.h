@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "console/cell.h"
 #include "console/frame_buffers.h"
+#include "core/cell.h"
 
 constexpr int COLOR_TABLE_ENTRIES = 64 * 64 * 64;
 constexpr const char* COLOR_TABLE_FILE = "data\\color.oxa";

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/vec4.h"
-#include "console/cell.h"
+#include "core/cell.h"
+#include "core/vec4.h"
 
 struct Pixel {
     uint8_t blue, green, red, spare;

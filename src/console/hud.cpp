@@ -3,8 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/player.h"
 #include "console/frame_buffers.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
 
 constexpr uint16_t HUD_ATTRIBUTE = 12;  // bright red on black
 constexpr int FPS_SAMPLES = 10;

@@ -1,7 +1,7 @@
 #include "game/bombs.h"
 
-#include "app/player.h"
-#include "app/settings.h"
+#include "core/frame_clock.h"
+#include "core/settings.h"
 #include "game/camera.h"
 #include "world/terrain.h"
 

@@ -1,12 +1,12 @@
 #include "game/camera.h"
 
-#include "app/player.h"
-#include "app/settings.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/settings.h"
+#include "core/vector_math.h"
 #include "game/bombs.h"
-#include "game/vector_math.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
-#include "screens/start_menu.h"
 #include "world/terrain.h"
 
 float throwCooldown;
@@ -157,16 +157,20 @@ static void Throw()
         throwCooldown -= dt;
 }
 
-void UpdatePlayerInput()
+PlayerInput ReadPlayerInput()
 {
-    int32_t mouseTurn = ReadMouseTurn();
-    // Taken before the menu can reset dt: a walk in this pass keeps them.
-    Vec4 forwardStep = WalkStep(ForwardVector());
-    Vec4 leftStep = WalkStep(LeftVector());
-    if (PlatformKeyState(KeyEscape) != 0)
-        RunStartMenu();
-    WalkByKeys(forwardStep, leftStep);
-    Turn(mouseTurn);
+    PlayerInput input;
+    input.mouse_turn = ReadMouseTurn();
+    input.forward_step = WalkStep(ForwardVector());
+    input.left_step = WalkStep(LeftVector());
+    input.menu_asked = PlatformKeyState(KeyEscape) != 0;
+    return input;
+}
+
+void ApplyPlayerInput(const PlayerInput& input)
+{
+    WalkByKeys(input.forward_step, input.left_step);
+    Turn(input.mouse_turn);
     WrapPosition();
     SetEyeHeight();
     Throw();

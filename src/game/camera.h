@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/vec4.h"
+#include "core/vec4.h"
 
 extern float throwCooldown;
 extern float moveDamping;
@@ -13,4 +13,17 @@ Vec4 ForwardVector();
 Vec4 LeftVector();
 Vec4 PointAhead();
 
-void UpdatePlayerInput();
+// A pass of player input comes in two halves, so that the start menu,
+// which Escape asks for, can open between them: the menu resets dt, and
+// the walk of the pass is taken before it, at the frame's own dt.
+struct PlayerInput {
+    int32_t mouse_turn;  // pixels right of the desktop's centre
+    Vec4 forward_step;   // a walk forward at this frame's dt
+    Vec4 left_step;      // a step to the left at this frame's dt
+    bool menu_asked;     // Escape
+};
+
+// Reads the mouse (the cursor goes back to the centre) and Escape.
+PlayerInput ReadPlayerInput();
+// Walks, turns and throws by the keys held.
+void ApplyPlayerInput(const PlayerInput& input);

@@ -1,12 +1,12 @@
 #include <cmath>
 
-#include "app/player.h"
-#include "app/random.h"
+#include "core/player.h"
+#include "core/random.h"
+#include "core/vector_math.h"
 #include "game/bombs.h"
 #include "game/falling.h"
-#include "game/vector_math.h"
-#include "post/lighting.h"
 #include "sound/sound.h"
+#include "world/lights.h"
 #include "world/terrain.h"
 
 constexpr int CRATER_RADIUS = 4;

@@ -1,6 +1,6 @@
 #include "game/falling.h"
 
-#include "app/random.h"
+#include "core/random.h"
 #include "game/bombs.h"
 #include "sound/sound.h"
 #include "world/terrain.h"

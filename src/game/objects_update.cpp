@@ -1,6 +1,6 @@
 #include "game/objects_update.h"
 
-#include "app/player.h"
+#include "core/player.h"
 #include "game/bombs.h"
 #include "game/falling.h"
 #include "sound/sound.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "console/cell.h"
+#include "core/cell.h"
 
 // Milliseconds since some fixed moment; wraps at 32 bits like timeGetTime.
 uint32_t PlatformTime();

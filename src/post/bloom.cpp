@@ -1,6 +1,6 @@
 #include "post/bloom.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "post/color_byte.h"
 #include "post/pixel_rows.h"
 

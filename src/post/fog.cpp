@@ -1,7 +1,7 @@
 #include "post/fog.h"
 
-#include "app/settings.h"
 #include "console/frame_buffers.h"
+#include "core/settings.h"
 #include "post/pixel_rows.h"
 
 // The two weights are cut to whole units separately, so a byte and a fog

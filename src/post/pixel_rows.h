@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/thread_pool.h"
 #include "console/frame_buffers.h"
+#include "core/thread_pool.h"
 
 // Runs work(firstRow, endRow) over the rows of the frame, a stretch of
 // rows at a time on the worker threads. Every pass of the chain reads and

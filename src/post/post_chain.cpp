@@ -2,17 +2,17 @@
 
 #include <cstring>
 
-#include "app/player.h"
-#include "app/settings.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/settings.h"
 #include "post/bloom.h"
 #include "post/color_byte.h"
 #include "post/fog.h"
 #include "post/lighting.h"
 #include "post/pixel_rows.h"
-
-float DamageFlashTimer;
+#include "world/lights.h"
 
 // Lies beyond the y = 0 edge of the world, high up, reaching most of it.
 static const Vec4 GLOBAL_LIGHT_POSITION = {0.0f, -2048.0f, 1000.0f, 0.0f};

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/vec4.h"
+#include "core/vec4.h"
 #include "world/image.h"
 
 // Distance of the projection plane, shared by every renderer.

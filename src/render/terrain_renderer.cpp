@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/settings.h"
-#include "app/thread_pool.h"
 #include "console/frame_buffers.h"
-#include "game/vector_math.h"
+#include "core/settings.h"
+#include "core/thread_pool.h"
+#include "core/vector_math.h"
 #include "render/sprite.h"
 #include "world/terrain.h"
 

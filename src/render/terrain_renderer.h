@@ -1,5 +1,5 @@
 #pragma once
 
-#include "app/vec4.h"
+#include "core/vec4.h"
 
 void RenderTerrain(Vec4 eye, Vec4 direction);

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <vector>
 
-#include "app/player.h"
-#include "app/settings.h"
-#include "app/thread_pool.h"
 #include "console/frame_buffers.h"
-#include "game/vector_math.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/settings.h"
+#include "core/thread_pool.h"
+#include "core/vector_math.h"
 #include "render/sprite.h"
 #include "world/assets.h"
 #include "world/world_objects.h"
 
 constexpr float WALK_ANIMATION_SPEED = 0.18f;
-constexpr float INV_TWO_PI = 0.15915494f;
 constexpr double NEAREST_DEPTH = 0.1;
 constexpr int32_t DEATH_ANIMATION = 8;
 

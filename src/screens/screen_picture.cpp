@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/player.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
+#include "core/player.h"
 #include "render/sprite.h"
 
 // Behind the picture's depth of 1.0, so that nothing left from a game hides it.

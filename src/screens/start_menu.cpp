@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/player.h"
-#include "app/settings.h"
 #include "console/frame_buffers.h"
 #include "console/presenter.h"
+#include "core/frame_clock.h"
+#include "core/settings.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/screen_picture.h"

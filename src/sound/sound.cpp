@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/player.h"
+#include "core/player.h"
 #include "platform/platform.h"
 
 constexpr int32_t CHANNEL_COUNT = 100;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/vec4.h"
+#include "core/vec4.h"
 #include "sound/sound_system.h"
 
 // A loaded sound of our sound layer.

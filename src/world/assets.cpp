@@ -1,6 +1,6 @@
 #include "world/assets.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "world/terrain.h"
 

@@ -1,10 +1,8 @@
 #pragma once
 
+#include "core/constants.h"
 #include "world/image.h"
 
-constexpr int MONSTER_SETS = 9;
-constexpr int MONSTER_ANIMATIONS = 10;
-constexpr int MONSTER_FRAMES = 32;
 constexpr int EXPLOSION_FRAMES = 11;
 
 extern Image* MonsterFrames[MONSTER_SETS][MONSTER_ANIMATIONS][MONSTER_FRAMES];

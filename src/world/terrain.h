@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/vec4.h"
+#include "core/vec4.h"
 
 constexpr int TERRAIN_SIZE = 2048;
 constexpr int TERRAIN_MASK = TERRAIN_SIZE - 1;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <new>
 
-#include "app/player.h"
-#include "app/random.h"
-#include "app/settings.h"
+#include "core/player.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "world/terrain.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/vec4.h"
+#include "core/vec4.h"
 
 enum ObjectKind : int32_t {
     KindMonster = 0,

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/player.h"
-#include "app/settings.h"
 #include "console/frame_buffers.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/settings.h"
 #include "platform/headless/headless.h"
 #include "render/picture_fixture.h"
 #include "render/terrain_fixture.h"

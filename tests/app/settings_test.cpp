@@ -1,4 +1,5 @@
-#include "app/settings.h"
+#include "app/settings_reader.h"
+#include "core/settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/game_child.h"
-#include "app/player.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
+#include "core/player.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/screen_picture.h"

@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "app/player.h"
 #include "console/frame_buffers.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
 #include "platform/headless/headless.h"
 
 namespace {

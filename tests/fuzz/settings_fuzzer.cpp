@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/settings.h"
+#include "app/settings_reader.h"
+#include "core/settings.h"
 #include "fuzz/fuzz_exit.h"
 #include "fuzz/fuzz_require.h"
 #include "fuzz/lua_budget.h"

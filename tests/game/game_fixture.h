@@ -9,16 +9,16 @@
 #include <functional>
 #include <vector>
 
-#include "app/player.h"
-#include "app/random.h"
-#include "app/settings.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "game/camera.h"
 #include "game/objects_update.h"
 #include "platform/headless/headless.h"
-#include "post/lighting.h"
-#include "post/post_chain.h"
-#include "sound/sound.h"
 #include "played_sounds.h"
+#include "sound/sound.h"
+#include "world/lights.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "game/vector_math.h"
+#include "core/vector_math.h"
 #include "game_fixture.h"
 
 class MonsterTest : public GameTest {

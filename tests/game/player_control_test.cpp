@@ -2,8 +2,8 @@
 #include <set>
 
 #include "console/frame_buffers.h"
+#include "core/vector_math.h"
 #include "game/bombs.h"
-#include "game/vector_math.h"
 #include "game_fixture.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -13,6 +13,8 @@ class PlayerControlTest : public GameTest {
 protected:
     void Hold(int key) { HeadlessSetKey(key, true); }
     void Release(int key) { HeadlessSetKey(key, false); }
+    // Both halves of a pass, with no menu between them.
+    void InputPass() { ApplyPlayerInput(ReadPlayerInput()); }
 
     float StepLength(Vec4 before)
     {
@@ -45,7 +47,7 @@ TEST_F(PlayerControlTest, EveryKeyOfEveryGroupWalksOrTurnsItsWay)
         SetUp();
         Player.move_heading = -1;
         Hold(c.key);
-        UpdatePlayerInput();
+        InputPass();
         EXPECT_NEAR(Player.position.x, 1024.0f + c.dx, 1e-4);
         EXPECT_NEAR(Player.position.y, 1024.0f + c.dy, 1e-4);
         EXPECT_FLOAT_EQ(Player.move_heading, c.heading);
@@ -59,7 +61,7 @@ TEST_F(PlayerControlTest, TwoWalkGroupsMoveOnlyByTheLastButBothDamp)
 {
     Hold(KeyUp);
     Hold('A');
-    UpdatePlayerInput();
+    InputPass();
     EXPECT_NEAR(Player.position.x, 1024.0f - 0.6f, 1e-4);
     EXPECT_NEAR(Player.position.y, 1024.0f, 1e-4);
     EXPECT_FLOAT_EQ(moveDamping, 2.0f);
@@ -74,13 +76,13 @@ TEST_F(PlayerControlTest, SecondKeyIsAskedForOnlyWithoutTheFirst)
     Hold('W');
     Release('W');
     Hold(KeyUp);
-    UpdatePlayerInput();
+    InputPass();
     Release(KeyUp);
     float y = Player.position.y;
-    UpdatePlayerInput();
+    InputPass();
     EXPECT_GT(Player.position.y, y + 0.3f);
     y = Player.position.y;
-    UpdatePlayerInput();
+    InputPass();
     EXPECT_FLOAT_EQ(Player.position.y, y);
 }
 
@@ -98,7 +100,7 @@ TEST_F(PlayerControlTest, WaterRefusesTheMoveButDampingAndFigureStillGrow)
         ShapeGround([&](int32_t, int32_t ty) { return ty >= 1025 ? c.ahead : DRY_HEIGHT; });
         Player.position.y = 1024.6f;
         Hold(KeyUp);
-        UpdatePlayerInput();
+        InputPass();
         EXPECT_EQ(Player.position.y > 1025.0f, c.walks);
         EXPECT_FLOAT_EQ(Player.position.x, 1024.0f);
         EXPECT_FLOAT_EQ(moveDamping, 1.0f);
@@ -121,7 +123,7 @@ TEST_F(PlayerControlTest, DampingShortensTheStepDownToATenth)
         moveDamping = c.damping;
         Hold(KeyUp);
         Vec4 before = Player.position;
-        UpdatePlayerInput();
+        InputPass();
         EXPECT_NEAR(StepLength(before), c.step, 1e-4);
         Release(KeyUp);
     }
@@ -133,7 +135,7 @@ TEST_F(PlayerControlTest, WalkingAtTenFramesASecondSettlesTheDampingAtTwenty)
     Vec4 before = Player.position;
     for (int pass = 0; pass < 300; pass++) {
         before = Player.position;
-        UpdatePlayerInput();
+        InputPass();
     }
     EXPECT_NEAR(moveDamping, 20.0f, 1e-3);
     EXPECT_NEAR(StepLength(before), 0.6f * 0.82f, 1e-4);
@@ -145,7 +147,7 @@ TEST_F(PlayerControlTest, DampingIsCappedAtOneHundred)
     dt = 10.0f;
     Hold(KeyUp);
     Hold(KeyDown);
-    UpdatePlayerInput();
+    InputPass();
     EXPECT_FLOAT_EQ(moveDamping, 100.0f);
 }
 
@@ -164,7 +166,7 @@ TEST_F(PlayerControlTest, MouseTurnsByItsOffsetFromTheCentreWhateverDtIs)
         dt = 0.0f;
         Player.yaw = c.yaw_before;
         HeadlessMoveCursor(c.dx, 37);
-        UpdatePlayerInput();
+        InputPass();
         EXPECT_NEAR(Player.yaw, c.yaw_after, 1e-5);
         EXPECT_EQ(screenCentreX, PlatformDesktopWidth() / 2);
         EXPECT_EQ(screenCentreY, PlatformDesktopHeight() / 2);
@@ -186,7 +188,7 @@ TEST_F(PlayerControlTest, YawWrapsIntoOneTurn)
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.before);
         Player.yaw = c.before;
-        UpdatePlayerInput();
+        InputPass();
         EXPECT_FLOAT_EQ(Player.yaw, c.after);
         EXPECT_GE(Player.yaw, 0.0f);
         EXPECT_LT(Player.yaw, TWO_PI);
@@ -200,11 +202,11 @@ TEST_F(PlayerControlTest, PositionWrapsIntoTheWorldWithBothEndsAllowed)
         SCOPED_TRACE(c.before);
         Player.position.x = c.before;
         Player.position.y = 100.0f;
-        UpdatePlayerInput();
+        InputPass();
         EXPECT_FLOAT_EQ(Player.position.x, c.after);
         Player.position.x = 100.0f;
         Player.position.y = c.before;
-        UpdatePlayerInput();
+        InputPass();
         EXPECT_FLOAT_EQ(Player.position.y, c.after);
     }
 }
@@ -222,7 +224,7 @@ TEST_F(PlayerControlTest, EyeStaysAboveGroundAndNeverSinksBelowTheWaterFloor)
         SCOPED_TRACE(c.ground);
         ShapeGround([&](int32_t, int32_t) { return c.ground; });
         Player.position.z = 50.0f;
-        UpdatePlayerInput();
+        InputPass();
         EXPECT_FLOAT_EQ(Player.position.z, c.eye);
     }
 }
@@ -232,27 +234,8 @@ TEST_F(PlayerControlTest, WalkingOutOfDeepWaterOntoDryGroundIsAllowed)
     ShapeGround([](int32_t, int32_t ty) { return ty >= 1025 ? DRY_HEIGHT : (uint8_t)0; });
     Player.position.y = 1024.5f;
     Hold(KeyUp);
-    UpdatePlayerInput();
+    InputPass();
     EXPECT_FLOAT_EQ(Player.position.y, 1025.1f);
-}
-
-// The menu resets dt; the steps taken before it still carry this pass's walk.
-TEST_F(PlayerControlTest, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
-{
-    uint8_t black[4] = {};
-    Image title = {1, 1, 4, black, black};
-    TitleImages[0] = TitleImages[1] = &title;
-    ChangeFrameSize(4, 2);
-    moveDamping = 10.0f;
-    Hold(KeyEscape);
-    Hold(KeyUp);
-    Hold(KeyLeft);
-    UpdatePlayerInput();
-    EXPECT_EQ(dt, 0.0f);
-    EXPECT_NEAR(Player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
-    EXPECT_FLOAT_EQ(moveDamping, 9.5f);
-    EXPECT_EQ(Player.yaw, 0.0f);
-    EXPECT_EQ(Player.figure_time, 0.0f);
 }
 
 TEST_F(PlayerControlTest, HoldingSpaceThrowsAtOnceThenEveryFiveDtUnits)
@@ -264,7 +247,7 @@ TEST_F(PlayerControlTest, HoldingSpaceThrowsAtOnceThenEveryFiveDtUnits)
     for (int pass = 0; pass <= 30; pass++) {
         Player.figure_time = 3.0f;
         int32_t count = ObjectCount;
-        UpdatePlayerInput();
+        InputPass();
         if (ObjectCount > count) {
             throwPasses.insert(pass);
             EXPECT_EQ(Player.throwing, 1);
@@ -275,7 +258,7 @@ TEST_F(PlayerControlTest, HoldingSpaceThrowsAtOnceThenEveryFiveDtUnits)
     EXPECT_EQ(throwPasses, (std::set<int>{0, 10, 20, 30}));
     EXPECT_FLOAT_EQ(throwCooldown, 4.5f);
     Release(KeySpace);
-    UpdatePlayerInput();
+    InputPass();
     EXPECT_FLOAT_EQ(throwCooldown, 4.0f);
 }
 
@@ -320,7 +303,7 @@ TEST_F(PlayerControlTest, AFullBlockRefusesTheThrow)
     ObjectCapacity = 3;
     ObjectCount = 3;
     Hold(KeySpace);
-    UpdatePlayerInput();
+    InputPass();
     EXPECT_EQ(ObjectCount, 3);
     EXPECT_EQ(Player.throwing, 1);
     EXPECT_FLOAT_EQ(throwCooldown, 4.0f);

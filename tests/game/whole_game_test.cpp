@@ -13,8 +13,8 @@
 #include <iterator>
 
 #include "app/game_child.h"
-#include "app/player.h"
-#include "app/random.h"
+#include "core/player.h"
+#include "core/random.h"
 #include "platform/keys.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/player.h"
 #include "app/startup.h"
+#include "core/player.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
-#include "post/lighting.h"
+#include "world/lights.h"
 #include "world/world_objects.h"
 
 constexpr uint64_t DEFAULT_FRAMES = 200000;

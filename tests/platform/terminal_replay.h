@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cell.h"
+#include "core/cell.h"
 #include "platform/terminal/terminal_colors.h"
 
 struct ReplayCell {

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/thread_pool.h"
 #include "console/color_table.h"
+#include "core/thread_pool.h"
 #include "post_reference.h"
 #include "small_frame.h"
 #include "test_names.h"

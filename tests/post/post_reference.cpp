@@ -5,12 +5,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/player.h"
-#include "app/settings.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "post/lighting.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/settings.h"
 #include "post/post_chain.h"
+#include "world/lights.h"
 
 namespace {
 

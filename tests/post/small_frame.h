@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/player.h"
-#include "app/settings.h"
 #include "console/frame_buffers.h"
-#include "post/lighting.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/settings.h"
 #include "post/post_chain.h"
+#include "world/lights.h"
 
 // A few pixels of screen with every pass's buffers and settings in a known
 // state: no lights, no flash, every pass off, nothing under water.

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/vec4.h"
 #include "console/frame_buffers.h"
+#include "core/vec4.h"
 #include "world/image.h"
 
 struct Rgb {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/vec4.h"
+#include "core/vec4.h"
 #include "world/image.h"
 
 // DrawSprite read line by line: the clipping as written, every source

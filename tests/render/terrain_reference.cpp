@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/settings.h"
 #include "console/frame_buffers.h"
+#include "core/settings.h"
 #include "world/terrain.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/vec4.h"
+#include "core/vec4.h"
 
 // The terrain march read line by line: every sampler called for every
 // sample, every row found by multiplying, no shortcuts. The renderer must

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/thread_pool.h"
+#include "core/settings.h"
+#include "core/thread_pool.h"
 #include "render/scene_fixture.h"
 #include "render/terrain_fixture.h"
 #include "render/terrain_reference.h"

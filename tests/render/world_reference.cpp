@@ -4,9 +4,10 @@
 
 #include <cmath>
 
-#include "app/player.h"
-#include "app/settings.h"
 #include "console/frame_buffers.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/settings.h"
 #include "render/sprite_reference.h"
 #include "world/assets.h"
 #include "world/world_objects.h"

@@ -5,10 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "app/player.h"
-#include "app/random.h"
-#include "app/settings.h"
-#include "app/thread_pool.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "core/thread_pool.h"
 #include "render/picture_fixture.h"
 #include "render/terrain_fixture.h"
 #include "render/world_reference.h"

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/player.h"
-#include "app/settings.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/settings.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "app/player.h"
 #include "app/sound_frame.h"
+#include "core/player.h"
 #include "sound/test_directory.h"
 
 void GameSoundTest::StartGame(const GameSounds& sounds, SoundOutputKind output)

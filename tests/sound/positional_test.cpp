@@ -1,5 +1,5 @@
-#include "app/player.h"
 #include "app/sound_frame.h"
+#include "core/player.h"
 #include "sound/game_sound.h"
 
 constexpr float PI = 3.14159265f;

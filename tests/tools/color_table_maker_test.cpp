@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "color_table_maker.h"
-#include "console/palette.h"
+#include "core/palette.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/player.h"
-#include "app/settings.h"
 #include "bmp_builder.h"
+#include "core/frame_clock.h"
+#include "core/player.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "render/scene_fixture.h"
 #include "render/world_renderer.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/thread_pool.h"
 #include "bmp_builder.h"
+#include "core/thread_pool.h"
 #include "world/assets.h"
 #include "world/terrain.h"
 

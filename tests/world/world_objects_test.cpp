@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/player.h"
-#include "app/random.h"
-#include "app/settings.h"
+#include "core/player.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "support/stdout_to_stderr.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cell.h"
+#include "core/cell.h"
 
 struct CapturedFrame {
     int32_t width = 0;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cell.h"
+#include "core/cell.h"
 #include "platform/terminal/terminal_colors.h"
 
 // Where the cursor stands and which colours are in effect. One past the

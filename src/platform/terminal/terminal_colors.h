@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/palette.h"
+#include "core/palette.h"
 
 // How the 16 attribute colours reach the terminal: as their exact RGB
 // values, as the nearest entry of the 256-colour cube and grey ramp, or as

@@ -1,4 +1,4 @@
-#include "app/random.h"
+#include "core/random.h"
 
 static uint32_t randState = 1;
 static uint32_t randSeed = 1;

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "app/vec4.h"
+#include "core/vec4.h"
 
 constexpr float NORMALIZE_EPSILON = 1e-7f;
 constexpr float PI = 3.1415927f;
 constexpr float HALF_PI = 1.5707964f;
 constexpr float TWO_PI = 6.2831855f;
+constexpr float INV_TWO_PI = 0.15915494f;
 
 inline float Length3(Vec4 v)
 {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/vec4.h"
+#include "core/vec4.h"
 
 struct PlayerRecord {
     Vec4 position;       // the eye point; the figure stands 3.0 ahead of it
@@ -16,14 +16,6 @@ struct PlayerRecord {
 
 extern PlayerRecord Player;
 
-// Frame clock: milliseconds from PlatformTime, and dt in units of 100 ms.
-extern uint32_t frameTimePrev;
-extern uint32_t frameTimeNow;
-extern float dt;
-
-// The frame delta of the game's scale; the unsigned difference survives a
-// wrap of the millisecond counter.
-inline float FrameDelta(uint32_t now, uint32_t prev, float scale)
-{
-    return (float)(uint32_t)(now - prev) * scale;
-}
+// The red flash of a bite, in units of dt: set by the bite, run down by the
+// post-processing chain, which flushes the picture red while it is above 0.
+extern float DamageFlashTimer;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/constants.h"
+
 // One field per key of config.lua, named after the key.
 struct SettingsRecord {
     int32_t L_StartResolution_Width;
@@ -21,16 +23,11 @@ struct SettingsRecord {
     int32_t L_Skip_Menu;
     int32_t view_dist;
     float L_Monster_View_Dist;
-    int32_t MonsterFrameCounts[9][10];  // from L_Monster_Animation_Frames
+    int32_t MonsterFrameCounts[MONSTER_SETS][MONSTER_ANIMATIONS];  // from L_Monster_Animation_Frames
     float L_BombThrowHor;
     float L_BombThrowVert;
     float L_BombThrowTimer;
 };
 
+// Filled once by ReadSettings at start-up.
 extern SettingsRecord Settings;
-
-constexpr const char* CONFIG_FILE = "config.lua";
-
-// Runs config.lua and fills Settings; any fault ends the program through the
-// configuration error exit.
-void ReadSettings();

@@ -1,14 +1,13 @@
-#include "app/settings.h"
+#include "app/settings_reader.h"
 
 #include <lua.hpp>
 
 #include <cmath>
 #include <cstdio>
 
+#include "core/constants.h"
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "world/assets.h"
-
-SettingsRecord Settings;
 
 constexpr const char* ANIMATION_FRAMES_KEY = "L_Monster_Animation_Frames";
 

@@ -1,6 +1,4 @@
-#include "app/player.h"
-
-PlayerRecord Player;
+#include "core/frame_clock.h"
 
 uint32_t frameTimePrev;
 uint32_t frameTimeNow;

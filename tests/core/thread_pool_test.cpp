@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/thread_pool.h"
+#include "core/thread_pool.h"
 
 namespace {
 

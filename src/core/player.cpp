@@ -1,0 +1,4 @@
+#include "core/player.h"
+
+PlayerRecord Player;
+float DamageFlashTimer;

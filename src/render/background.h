@@ -1,0 +1,7 @@
+#pragma once
+
+#include "core/vec4.h"
+
+// Clears the depth buffer and draws the panorama behind everything, its
+// pixels facing along the view direction.
+void DrawBackground(Vec4 view);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "core/vec4.h"
+
+// Draws the player's figure where it stands, 3.0 ahead of the eye along
+// the view direction f.
+void DrawPlayerFigure(Vec4 f);
