@@ -1,8 +1,6 @@
 // murkmoor-headless: the real game on the headless backend, driven by a
 // script of timed input, with frame dumps. Same arguments, same files.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -211,10 +209,10 @@ int main(int argc, char** argv)
 {
     ParseArguments(argc, argv);
     LoadScript();
-    if (chdir(options.dir.c_str()) != 0)
+    if (!PlatformChangeDirectory(options.dir.c_str()))
         Usage(("cannot enter the game directory " + options.dir).c_str());
     // No sound device is probed: OpenAL mixes into its null output.
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    PlatformSetEnvironment("ALSOFT_DRIVERS", "null");
     HeadlessReset();
     HeadlessSetClock(options.clock);
     HeadlessSetClockStep(options.step);

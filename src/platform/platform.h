@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "core/cell.h"
+#include "core/printf_format.h"
 
 // Milliseconds since some fixed moment; wraps at 32 bits like timeGetTime.
 uint32_t PlatformTime();
@@ -41,13 +43,22 @@ void PlatformWaitForKey();
 [[noreturn]] void PlatformExit(int code);
 
 // Restores the console, prints the message on standard output and exits.
-[[noreturn]] void PlatformFatal(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
+[[noreturn]] void PlatformFatal(int code, const char* format, ...) PRINTF_FORMAT(2, 3);
 
 // Opens a file named the game's way (backslashes as separators, relative to
 // the working directory).
 FILE* PlatformOpenFile(const char* gamePath, const char* mode);
 
-#include <string>
-
 // The host's name for a file the game names its way, for opening and messages.
 std::string PlatformFilePath(const char* gamePath);
+
+// Silences standard error until PlatformRestoreStandardError gets back what
+// this returns: while they look for a device, the audio libraries report on
+// standard error, which is the game's screen.
+int PlatformSilenceStandardError();
+void PlatformRestoreStandardError(int saved);
+
+// For the headless runner: the game directory (false when it cannot be
+// entered) and the environment of the libraries the game starts.
+bool PlatformChangeDirectory(const char* path);
+void PlatformSetEnvironment(const char* name, const char* value);

@@ -2,11 +2,10 @@
 #include "sound/sound_output.h"
 
 #include <AL/alext.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+
+#include "platform/platform.h"
 
 using std::chrono::steady_clock;
 
@@ -14,29 +13,6 @@ constexpr ALCint SILENT_RATE = 44100;
 constexpr int32_t SILENT_BLOCK = 1024;
 // After a stall the silent output skips ahead rather than mixing it all.
 constexpr int64_t SILENT_MAX_LAG = SILENT_RATE;
-
-// While they look for a device, the audio libraries (ALSA, JACK, OpenAL
-// itself) report on standard error, which is the game's screen.
-static int SilenceStandardError()
-{
-    std::fflush(stderr);
-    int saved = dup(STDERR_FILENO);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved >= 0 && null >= 0)
-        dup2(null, STDERR_FILENO);
-    if (null >= 0)
-        close(null);
-    return saved;
-}
-
-static void RestoreStandardError(int saved)
-{
-    if (saved < 0)
-        return;
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-}
 
 static bool CreateContext(SoundOutput* output, const ALCint* attributes)
 {
@@ -91,14 +67,14 @@ static bool OpenSilentOutput(SoundOutput* output)
 
 SoundResult OpenOutput(SoundOutput* output, SoundOutputKind kind)
 {
-    int saved = SilenceStandardError();
+    int saved = PlatformSilenceStandardError();
     bool opened = kind == SOUND_OUTPUT_LOOPBACK ? OpenLoopbackOutput(output)
                                                 : OpenDevice(output) || OpenSilentOutput(output);
     if (opened && alcMakeContextCurrent(output->context) == ALC_FALSE) {
         CloseOutput(output);
         opened = false;
     }
-    RestoreStandardError(saved);
+    PlatformRestoreStandardError(saved);
     return opened ? SOUND_OK : SOUND_ERR_OUTPUT;
 }
 

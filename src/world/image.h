@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/printf_format.h"
+
 // A 24-bit uncompressed BMP read whole; rows stay as stored (bottom first,
 // blue-green-red, padded to stride).
 struct Image {
@@ -20,4 +22,4 @@ constexpr int PATH_BUFFER_SIZE = 100;
 Image* LoadImage(const char* path);
 
 // Bounded printf-style formatting into a caller's buffer of PATH_BUFFER_SIZE bytes.
-void FormatPath(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void FormatPath(char* buffer, const char* format, ...) PRINTF_FORMAT(2, 3);

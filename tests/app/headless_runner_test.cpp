@@ -110,6 +110,7 @@ TEST_F(RunnerTest, BadArgumentsGiveTheUsageAndCodeTwo)
         "--frames",        "--frames x",        "--frames -3", "--clock 99999999999", "--bogus",
         "--pixels --dump-at 5", "--dump " + folder.string(), "--dump-at 5,x",
         "--script " + (folder / "missing.txt").string(),    "--script " + badScript,
+        "--dir " + (folder / "missing").string(),
     };
     for (const std::string& argument : arguments) {
         const RunResult run = RunRunner(argument);
@@ -117,6 +118,7 @@ TEST_F(RunnerTest, BadArgumentsGiveTheUsageAndCodeTwo)
         EXPECT_NE(run.output.find("usage: murkmoor-headless"), std::string::npos) << argument << ": " << run.output;
     }
     EXPECT_NE(RunRunner("--script " + badScript).output.find("line 1"), std::string::npos);
+    EXPECT_NE(RunRunner("--dir " + (folder / "missing").string()).output.find("cannot enter"), std::string::npos);
 }
 
 TEST_F(RunnerTest, SameArgumentsGiveTheSameFramesByteForByte)
