@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "core/settings.h"
 #include "game/bombs.h"
+#include "game/detonate.h"
 #include "game/objects_update.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"

@@ -20,7 +20,7 @@ static bool HaveSoundData(benchmark::State& state)
 
 static void ReleaseSound()
 {
-    SystemRelease(AudioSystem);
+    SoundSystemRelease(AudioSystem);
     AudioSystem = nullptr;
     MusicChannel = SoundChannel{};
 }
@@ -47,7 +47,7 @@ static void BM_UpdateListenerAndMusic(benchmark::State& state)
     InitSound();
     for (int64_t i = 0; i < state.range(0); i++) {
         SoundChannel held;
-        SystemPlaySound(AudioSystem, BoomSound, true, &held);
+        SoundSystemPlaySound(AudioSystem, BoomSound, true, &held);
     }
     for (auto _ : state) {
         Player.yaw += 0.001f;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "world/assets.h"
+#include "core/constants.h"
 
 // Written last into the data folder; its text says what made the data.
 constexpr const char* STAMP_FILE = "made_by.txt";

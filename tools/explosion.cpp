@@ -1,11 +1,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/constants.h"
 #include "data_kinds.h"
 #include "noise.h"
 #include "parallel.h"
 
-constexpr int EXPLOSION_FRAME_COUNT = 11;
 constexpr int EXPLOSION_PIXELS = 128;
 
 // Colour of fire by its heat: smoke, embers, flame, white-hot core.
@@ -48,16 +48,16 @@ static Canvas ExplosionFrame(float t, uint32_t seed)
     return canvas;
 }
 
-int CountExplosionFrames(const DataOptions&) { return EXPLOSION_FRAME_COUNT; }
+int CountExplosionFrames(const DataOptions&) { return EXPLOSION_FRAMES; }
 
 int MakeExplosionFrames(const KindContext& context)
 {
     MakeFolder(context, "data\\boom");
-    ParallelFor(EXPLOSION_FRAME_COUNT, [&](int i) {
+    ParallelFor(EXPLOSION_FRAMES, [&](int i) {
         char path[32];
         std::snprintf(path, sizeof path, "data\\boom\\%d.bmp", i + 1);
-        SaveBmp(context, path, ExplosionFrame(i / (EXPLOSION_FRAME_COUNT - 1.0f), context.options->seed + 400));
+        SaveBmp(context, path, ExplosionFrame(i / (EXPLOSION_FRAMES - 1.0f), context.options->seed + 400));
         CountFile(context);
     });
-    return EXPLOSION_FRAME_COUNT;
+    return EXPLOSION_FRAMES;
 }

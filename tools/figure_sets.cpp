@@ -8,7 +8,7 @@
 #include "parallel.h"
 
 using Builder = Model (*)(Pose);
-static const Builder MONSTERS[MONSTER_SET_COUNT] = {BuildTroll, BuildSpider, BuildHound, BuildToad,
+static const Builder MONSTERS[MONSTER_KINDS] = {BuildTroll, BuildSpider, BuildHound, BuildToad,
                                                      BuildGhoul, BuildSlime,  BuildImp,   BuildBeetle};
 
 // Death frames and the corpse are seen half from the front.
@@ -27,10 +27,10 @@ float DirectionViewAngle(int direction)
 
 static Model PoseModel(int set, int animation, int frame, int count)
 {
-    const Builder build = set == PLAYER_SET ? BuildPlayer : MONSTERS[set];
+    const Builder build = set == FIGURE_SET ? BuildPlayer : MONSTERS[set];
     if (animation == DEATH_ANIMATION)
         return build({0.0f, (frame + 1) / (float)count});
-    if (set == PLAYER_SET && animation == THROW_ANIMATION)
+    if (set == FIGURE_SET && animation == THROW_ANIMATION)
         return BuildPlayerThrowing((frame + 0.5f) / count);
     return build({frame / (float)count, 0.0f});
 }
@@ -40,7 +40,7 @@ static int ViewOf(int set, int animation)
     if (animation == DEATH_ANIMATION)
         return DEATH_VIEW;
     if (animation == THROW_ANIMATION)
-        return set == PLAYER_SET ? THROW_VIEW : 0;
+        return set == FIGURE_SET ? THROW_VIEW : 0;
     return animation;
 }
 
@@ -49,7 +49,7 @@ Canvas RenderFigureFrame(int set, int animation, int frame, int frameCount, bool
     View view;
     view.viewAngle = DirectionViewAngle(ViewOf(set, animation));
     view.samples = quick ? 1 : 3;
-    if (set == PLAYER_SET) {
+    if (set == FIGURE_SET) {
         view.span = 4.0f;
         view.width = PLAYER_WIDTH;
         view.height = PLAYER_HEIGHT;
@@ -103,7 +103,7 @@ static int MakeFrames(const KindContext& context, int firstSet, int lastSet)
     return (int)jobs.size();
 }
 
-int CountMonsterFrames(const DataOptions& options) { return (int)FrameJobs(options, 0, MONSTER_SET_COUNT - 1).size(); }
-int CountPlayerFrames(const DataOptions& options) { return (int)FrameJobs(options, PLAYER_SET, PLAYER_SET).size(); }
-int MakeMonsterFrames(const KindContext& context) { return MakeFrames(context, 0, MONSTER_SET_COUNT - 1); }
-int MakePlayerFrames(const KindContext& context) { return MakeFrames(context, PLAYER_SET, PLAYER_SET); }
+int CountMonsterFrames(const DataOptions& options) { return (int)FrameJobs(options, 0, MONSTER_KINDS - 1).size(); }
+int CountPlayerFrames(const DataOptions& options) { return (int)FrameJobs(options, FIGURE_SET, FIGURE_SET).size(); }
+int MakeMonsterFrames(const KindContext& context) { return MakeFrames(context, 0, MONSTER_KINDS - 1); }
+int MakePlayerFrames(const KindContext& context) { return MakeFrames(context, FIGURE_SET, FIGURE_SET); }

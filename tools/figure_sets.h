@@ -1,11 +1,8 @@
 #pragma once
 
 #include "canvas.h"
+#include "core/constants.h"
 
-constexpr int MONSTER_SET_COUNT = 8;
-constexpr int PLAYER_SET = 8;
-constexpr int DEATH_ANIMATION = 8;
-constexpr int THROW_ANIMATION = 9;
 constexpr int DIRECTIONS = 8;
 
 // The camera's heading in a figure's own frame for the game's direction

@@ -5,12 +5,13 @@
 #include "app/sound_frame.h"
 #include "console/hud.h"
 #include "console/presenter.h"
+#include "core/constants.h"
 #include "core/frame_clock.h"
 #include "core/player.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
-#include "game/camera.h"
 #include "game/objects_update.h"
+#include "game/player_control.h"
 #include "platform/platform.h"
 #include "post/post_chain.h"
 #include "render/background.h"
@@ -20,11 +21,8 @@
 #include "screens/start_menu.h"
 #include "world/lights.h"
 
-constexpr int32_t FIGURE_SET = 8;
-constexpr int32_t THROW_ANIMATION = 9;
 constexpr float THROW_ANIMATION_SPEED = 1.5f;
 constexpr float FRAME_CLOCK_SCALE = 0.01f;
-constexpr int32_t WINNING_FRAGS = 1000;
 
 FrameTimeLog FrameLog;
 
@@ -77,7 +75,7 @@ void UpdatePlayerInput()
 
 static bool GameEnded()
 {
-    return Player.frags >= WINNING_FRAGS || Player.hp <= 0;
+    return Player.frags >= MONSTER_COUNT || Player.hp <= 0;
 }
 
 void RunFrameLoop()

@@ -23,8 +23,6 @@ constexpr int32_t MAX_FRAME_SIZE = 1000;
 constexpr int32_t MAX_VIEW_DISTANCE = 4096;
 
 constexpr int32_t LEAST_DRAWN_FRAMES = 1;
-constexpr int FIGURE_SET = 8;
-constexpr int DEATH_ANIMATION = 8;
 
 [[noreturn]] static void ConfigurationErrorExit()
 {

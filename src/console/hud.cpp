@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "console/frame_buffers.h"
+#include "core/constants.h"
 #include "core/frame_clock.h"
 #include "core/player.h"
 
 constexpr uint16_t HUD_ATTRIBUTE = 12;  // bright red on black
 constexpr int FPS_SAMPLES = 10;
-constexpr int MONSTERS_TO_KILL = 1000;
 
 float fpsHistory[FPS_SAMPLES];
 int fpsSlot;
@@ -41,7 +41,7 @@ void DrawHud()
     const float average = RecordFrameRate();
     char line[LINE_BUFFER_SIZE];
     FormatLine(line, "HP:%d  FRAGS:%d  monsters left:%d  ammo: unlimited  FPS:%0.1f  x=%d y=%d",
-               Player.hp, Player.frags, MONSTERS_TO_KILL - Player.frags, average,
+               Player.hp, Player.frags, MONSTER_COUNT - Player.frags, average,
                (int)Player.position.x, (int)Player.position.y);
     // A line longer than the frame goes on in the next row, but never past
     // the last cell.

@@ -1,8 +1,10 @@
 #include "game/bombs.h"
 
+#include "core/constants.h"
 #include "core/frame_clock.h"
 #include "core/settings.h"
-#include "game/camera.h"
+#include "game/detonate.h"
+#include "game/player_control.h"
 #include "world/terrain.h"
 
 constexpr float THROW_SIDE_OFFSET = -0.5f;  // to the figure's right
@@ -11,7 +13,6 @@ constexpr int FLIGHT_SUB_STEPS = 10;
 constexpr float GRAVITY = 0.2f;
 constexpr float FUSE_BURN = 0.1f;  // dt is in tenths of a second
 constexpr float EXPLOSION_FRAME_RATE = 2.0f;
-constexpr float EXPLOSION_FRAMES = 11.0f;
 
 void ThrowBomb()
 {
@@ -70,7 +71,7 @@ bool StepExplosion(int32_t index)
 {
     WorldObject* explosion = &WorldObjects[index];
     explosion->anim_clock += EXPLOSION_FRAME_RATE * dt;
-    if (explosion->anim_clock < EXPLOSION_FRAMES)
+    if (explosion->anim_clock < (float)EXPLOSION_FRAMES)
         return false;
     RemoveWorldObject(index);
     return true;

@@ -14,7 +14,6 @@ struct FlightHook {
 void ThrowBomb();
 void UpdateBomb(WorldObject* bomb);
 void FlightStep(WorldObject* object, FlightHook hook);
-void Detonate(WorldObject* bomb);
 
 // Returns true when the explosion has ended and was removed from its slot.
 bool StepExplosion(int32_t index);

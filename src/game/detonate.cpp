@@ -1,3 +1,5 @@
+#include "game/detonate.h"
+
 #include <cmath>
 
 #include "core/player.h"
@@ -20,7 +22,6 @@ constexpr uint8_t KILL_BLOOD_RED = 235;
 constexpr float KILL_THROW = 0.1f;
 constexpr float BLAST_LIFT = 0.01f;
 constexpr int TAUNT_CHANCE = 10;
-constexpr int TAUNT_COUNT = 6;
 
 static uint8_t CraterShade(int base)
 {
@@ -77,7 +78,7 @@ static void HitBody(WorldObject* body, Vec4 bomb, float dist)
     body->velocity = {KILL_THROW * e.x, KILL_THROW * e.y, KILL_THROW, 0.0f};
     body->kind = KindCorpse;
     if (Rand() % TAUNT_CHANCE == 0)
-        PlaySoundAt(TauntSounds[Rand() % TAUNT_COUNT], Player.position);
+        PlaySoundAt(TauntSounds[Rand() % TAUNT_SOUNDS], Player.position);
 }
 
 static void LoosenLeaves(int32_t treeId)

@@ -1,10 +1,13 @@
+#include "game/monsters.h"
+
+#include <cmath>
+
 #include "core/frame_clock.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
-#include "game/camera.h"
-#include "game/objects_update.h"
+#include "game/player_control.h"
 #include "sound/sound.h"
 #include "world/terrain.h"
 
@@ -16,7 +19,6 @@ constexpr float WANDER_RELOAD = 50.0f;
 constexpr float BITE_REACH = 4.0f;
 constexpr float BITE_COOLDOWN = 10.0f;
 constexpr float BITE_FLASH = 4.0f;
-constexpr int GROWL_COUNT = 7;
 // Any larger divisor of a draw of 0..32767 acts the same, and it keeps the
 // conversion defined whatever dt is.
 constexpr double GROWL_DIVISOR_LIMIT = RAND_LIMIT + 1.0;
@@ -29,7 +31,7 @@ static void MaybeGrowl(const WorldObject* monster)
     double divisor = (double)dt * 200.0 + 1.0;
     int k = divisor > GROWL_DIVISOR_LIMIT ? (int)GROWL_DIVISOR_LIMIT : (int)divisor;
     if (r % k == 0)
-        PlaySoundAt(GrowlSounds[Rand() % GROWL_COUNT], monster->position);
+        PlaySoundAt(GrowlSounds[Rand() % GROWL_SOUNDS], monster->position);
 }
 
 static float Jitter(float scale)

@@ -3,6 +3,7 @@
 #include "core/player.h"
 #include "game/bombs.h"
 #include "game/falling.h"
+#include "game/monsters.h"
 #include "sound/sound.h"
 
 // True at program start, so a first update with nobody near says so.

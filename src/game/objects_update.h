@@ -6,6 +6,3 @@
 extern bool nearMonsterFlag;
 
 void UpdateWorldObjects();
-
-// Returns whether the monster is within view_dist of the figure.
-bool UpdateMonster(WorldObject* monster);

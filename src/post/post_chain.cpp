@@ -8,10 +8,10 @@
 #include "core/player.h"
 #include "core/settings.h"
 #include "post/bloom.h"
-#include "post/color_byte.h"
+#include "post/damage_flash.h"
 #include "post/fog.h"
 #include "post/lighting.h"
-#include "post/pixel_rows.h"
+#include "post/underwater_tint.h"
 #include "world/lights.h"
 
 // Lies beyond the y = 0 edge of the world, high up, reaching most of it.
@@ -21,32 +21,6 @@ constexpr float GLOBAL_LIGHT_RADIUS_SQ = 16777216.0f;
 static void CopyPixels(Pixel* to, const Pixel* from)
 {
     std::memcpy(to, from, (size_t)frameWidth * (size_t)frameHeight * sizeof(Pixel));
-}
-
-// The tint comes from the unlit scene colour: light does not reach below
-// the water surface.
-void ApplyUnderwaterTint()
-{
-    const float waterlevel = Settings.waterlevel;
-    ForFramePixels([waterlevel](int32_t first, int32_t end) {
-        for (int32_t i = first; i < end; i++) {
-            if (waterlevel > PositionBuffer[i].z) {
-                const Pixel scene = ScenePixels[i];
-                Pixel& lit = LitPixels[i];
-                lit.red = (uint8_t)(scene.red / 12);
-                lit.green = (uint8_t)(scene.green / 10 + 32);
-                lit.blue = (uint8_t)(scene.blue / 8 + 64);
-            }
-        }
-    });
-}
-
-void ApplyDamageFlash()
-{
-    ForFramePixels([](int32_t first, int32_t end) {
-        for (int32_t i = first; i < end; i++)
-            OutputPixels[i].red = CapByte(OutputPixels[i].red + 160);
-    });
 }
 
 // A pass that is off is replaced by a plain copy, so that every buffer keeps

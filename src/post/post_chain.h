@@ -1,5 +1,5 @@
 #pragma once
 
+// ScenePixels through lighting, the underwater tint, fog, bloom and the
+// damage flash into BackCells.
 void RunPostChain();
-void ApplyUnderwaterTint();
-void ApplyDamageFlash();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/frame_buffers.h"
+#include "core/constants.h"
 #include "core/player.h"
 #include "core/settings.h"
 #include "render/sprite.h"
@@ -10,9 +11,7 @@
 #include "world/terrain.h"
 
 constexpr float FIGURE_LIFT = 0.01f;
-constexpr float FIGURE_ASPECT = 4.0f * 0.33333334f;
-constexpr int32_t FIGURE_SET = 8;
-constexpr int32_t THROW_ANIMATION = 9;
+constexpr float FIGURE_ASPECT = 2.0f * PLANE_HALF_WIDTH * SCREEN_HEIGHTS_PER_UNIT;  // the plane's width over its height
 
 // On the ground or the water surface straight ahead of the eye, turned by
 // the direction the player last moved in.
@@ -30,8 +29,8 @@ void DrawPlayerFigure(Vec4 f)
     const float W = (float)frameWidth, H = (float)frameHeight;
     const float sh = ProjectionScale * H / d;
     const float sw = sh * FIGURE_ASPECT;
-    const int32_t column = (int32_t)((float)(frameWidth / 2) - sw * 0.5f + W * l * ProjectionScale / d * 0.25f);
-    const int32_t row = (int32_t)((float)(frameHeight / 2) - sh - dz * H * ProjectionScale / d * 0.33333334f);
+    const int32_t column = (int32_t)((float)(frameWidth / 2) - sw * 0.5f + W * l * ProjectionScale / d * SCREEN_WIDTHS_PER_UNIT);
+    const int32_t row = (int32_t)((float)(frameHeight / 2) - sh - dz * H * ProjectionScale / d * SCREEN_HEIGHTS_PER_UNIT);
     const int32_t animation = Player.throwing ? THROW_ANIMATION : ViewedDirection(Player.yaw, Player.move_heading);
     DrawSprite(AnimationFrame(FIGURE_SET, animation, Player.figure_time), column, row, (int32_t)sw, (int32_t)sh, d,
                Vec4{px, py, pz, 0.0f}, Vec4{f.x, f.y, 0.0f, 0.0f});

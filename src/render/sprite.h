@@ -5,8 +5,15 @@
 #include "core/vec4.h"
 #include "world/image.h"
 
-// Distance of the projection plane, shared by every renderer.
+// The projection plane shared by every renderer: its distance from the eye
+// and its half width and height. A sprite at camera depth d is drawn
+// ProjectionScale / d as large as it is; one plane unit across is a quarter
+// of the screen's width, one unit up a third of its height.
 constexpr float ProjectionScale = 3.0f;
+constexpr float PLANE_HALF_WIDTH = 2.0f;
+constexpr float PLANE_HALF_HEIGHT = 1.5f;
+constexpr float SCREEN_WIDTHS_PER_UNIT = 1.0f / (2.0f * PLANE_HALF_WIDTH);
+constexpr float SCREEN_HEIGHTS_PER_UNIT = 1.0f / (2.0f * PLANE_HALF_HEIGHT);
 
 // Draws the picture scaled to w x h with its top-left corner at (x, y),
 // clipped to the screen, colour-keyed and depth-tested.

@@ -11,8 +11,6 @@
 
 constexpr float FIRST_SAMPLE = 1.0f;
 constexpr float SAMPLE_STEP = 0.25f;
-constexpr float PLANE_HALF_WIDTH = 2.0f;
-constexpr float PLANE_HALF_HEIGHT = 1.5f;
 // Samples this close to view_dist project the water surface, so that the
 // far edge of the land meets the horizon.
 constexpr float WATER_HORIZON = 1.26f;
@@ -38,32 +36,11 @@ static Vec4 Cross3(Vec4 a, Vec4 b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
 
-// Height, colour and normal from one set of taps, in the samplers' own
-// arithmetic, so the results equal theirs bit for bit.
-static float HeightOf(const BilinearTaps& t)
-{
-    const Texel* map = TerrainMap;
-    return (t.w00 * (float)map[t.i00].height + t.w01 * (float)map[t.i01].height +
-            t.w11 * (float)map[t.i11].height + t.w10 * (float)map[t.i10].height) *
-           0.25f;
-}
-
+// Colour as floats, for the blend with the previous sample.
 static Tint TintOf(const BilinearTaps& t)
 {
-    const Texel a = TerrainMap[t.i00], b = TerrainMap[t.i01], c = TerrainMap[t.i11], d = TerrainMap[t.i10];
-    return {(float)BlendColorChannel(t, a.blue, b.blue, c.blue, d.blue),
-            (float)BlendColorChannel(t, a.green, b.green, c.green, d.green),
-            (float)BlendColorChannel(t, a.red, b.red, c.red, d.red)};
-}
-
-static Vec4 NormalOf(const BilinearTaps& t)
-{
-    const Vec4 a = NormalMap[t.i00], b = NormalMap[t.i01], c = NormalMap[t.i11], d = NormalMap[t.i10];
-    const float nx = t.w00 * a.x + t.w01 * b.x + t.w11 * c.x + t.w10 * d.x;
-    const float ny = t.w00 * a.y + t.w01 * b.y + t.w11 * c.y + t.w10 * d.y;
-    const float nz = t.w00 * a.z + t.w01 * b.z + t.w11 * c.z + t.w10 * d.z;
-    const float length = std::sqrt(nx * nx + ny * ny + nz * nz) + NORMALIZE_EPSILON;
-    return {nx / length, ny / length, nz / length, 0.0f};
+    const TerrainColor color = ColorAtTaps(t);
+    return {(float)color.blue, (float)color.green, (float)color.red};
 }
 
 // Rows just below the previous sample's projection blend past it; the
@@ -99,7 +76,7 @@ static int32_t ProjectBatch(const ColumnRay& ray, float s, Sample* batch)
         sample.py = ray.eye.y + s * ray.step.y;
         const float pz = ray.eye.z + s * ray.step.z;
         sample.taps = BilinearAt(sample.px, sample.py);
-        sample.h = HeightOf(sample.taps);
+        sample.h = HeightAtTaps(sample.taps);
         const float surface = s > ray.waterFromS ? waterlevel : sample.h;
         sample.yproj = (surface - pz) * ray.rowScale / (s * ProjectionScale);
     }
@@ -135,7 +112,7 @@ static bool FillRows(March& m, const Sample& sample)
             continue;
         if (!shaded) {
             current = TintOf(sample.taps);
-            normal = NormalOf(sample.taps);
+            normal = NormalAtTaps(sample.taps);
             if (!m.previousKnown)
                 m.previous = TintOf(m.previousTaps);
             shaded = true;

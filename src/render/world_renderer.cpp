@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/frame_buffers.h"
+#include "core/constants.h"
 #include "core/frame_clock.h"
 #include "core/player.h"
 #include "core/settings.h"
@@ -16,7 +17,6 @@
 
 constexpr float WALK_ANIMATION_SPEED = 0.18f;
 constexpr double NEAREST_DEPTH = 0.1;
-constexpr int32_t DEATH_ANIMATION = 8;
 
 int32_t ViewedDirection(float yaw, float heading)
 {
@@ -98,8 +98,8 @@ static Square Project(const ObjectCamera& camera, const WorldObject& object, flo
     const Vec4 view = object.view;
     const float r = 1.0f / view.y;
     const float base = camera.H * ProjectionScale * r;
-    const float xo = camera.W * view.x * ProjectionScale * r * 0.25f;
-    const float yo = view.z * camera.H * ProjectionScale * r * 0.33333334f;
+    const float xo = camera.W * view.x * ProjectionScale * r * SCREEN_WIDTHS_PER_UNIT;
+    const float yo = view.z * camera.H * ProjectionScale * r * SCREEN_HEIGHTS_PER_UNIT;
     const float size = base * k;
     return {(int32_t)(camera.halfW - size * 0.5f + xo), (int32_t)(camera.halfH - size - yo), (int32_t)size};
 }

@@ -13,10 +13,10 @@ constexpr float MUSIC_VOLUME = 0.1f;
 Sound* IntroSound;
 Sound* BoomSound;
 Sound* HitSound;
-Sound* TauntSounds[6];
+Sound* TauntSounds[TAUNT_SOUNDS];
 Sound* NoMonstersSound;
 Sound* SplatSound;
-Sound* GrowlSounds[7];
+Sound* GrowlSounds[GROWL_SOUNDS];
 Sound* MusicSound;
 
 SoundSystem* AudioSystem;
@@ -36,7 +36,7 @@ static Sound* LoadSound(const char* gamePath, uint32_t mode)
 {
     std::string path = PlatformFilePath(gamePath);
     Sound* sound = nullptr;
-    Check(SystemCreateSound(AudioSystem, path.c_str(), mode, &sound), path.c_str());
+    Check(SoundSystemCreateSound(AudioSystem, path.c_str(), mode, &sound), path.c_str());
     return sound;
 }
 
@@ -55,7 +55,7 @@ static void LoadSoundSet(const char* format, uint32_t mode, Sound** sounds, int 
 static void ReleaseSoundAtExit()
 {
     if (AudioSystem != nullptr)
-        SystemRelease(AudioSystem);
+        SoundSystemRelease(AudioSystem);
     AudioSystem = nullptr;
 }
 
@@ -70,16 +70,16 @@ void InitSoundOn(SoundOutputKind output)
     if (!releaseRegistered)
         std::atexit(ReleaseSoundAtExit);
     releaseRegistered = true;
-    Check(SystemCreate(&AudioSystem));
-    Check(SystemInit(AudioSystem, CHANNEL_COUNT, output));
+    Check(SoundSystemCreate(&AudioSystem));
+    Check(SoundSystemInit(AudioSystem, CHANNEL_COUNT, output));
     IntroSound = LoadSound("data\\sounds\\intro.wav", SOUND_MODE_2D);
     PlaySoundAt(IntroSound, Player.position);
     BoomSound = LoadSound("data\\sounds\\boom.wav", SOUND_MODE_3D);
     HitSound = LoadSound("data\\sounds\\hit.wav", SOUND_MODE_2D);
-    LoadSoundSet("data\\sounds\\kto_iz_nas_%d.wav", SOUND_MODE_2D, TauntSounds, 6);
+    LoadSoundSet("data\\sounds\\kto_iz_nas_%d.wav", SOUND_MODE_2D, TauntSounds, TAUNT_SOUNDS);
     NoMonstersSound = LoadSound("data\\sounds\\no_monsters.wav", SOUND_MODE_2D);
     SplatSound = LoadSound("data\\sounds\\splat.wav", SOUND_MODE_3D);
-    LoadSoundSet("data\\sounds\\z00%d.wav", SOUND_MODE_3D, GrowlSounds, 7);
+    LoadSoundSet("data\\sounds\\z00%d.wav", SOUND_MODE_3D, GrowlSounds, GROWL_SOUNDS);
     MusicSound = LoadSound("data\\music\\music.mp3", SOUND_MODE_STREAM);
     StartMusic();
 }
@@ -90,17 +90,17 @@ void PlaySoundAt(Sound* sound, Vec4 position)
     if (sound == nullptr)
         return;
     SoundChannel channel;
-    Check(SystemPlaySound(AudioSystem, sound, true, &channel));
-    ChannelSet3DAttributes(channel, WorldToSound(position));
-    ChannelSetPaused(channel, false);
+    Check(SoundSystemPlaySound(AudioSystem, sound, true, &channel));
+    SoundChannelSet3DAttributes(channel, WorldToSound(position));
+    SoundChannelSetPaused(channel, false);
 }
 
 void StartMusic()
 {
     // The music plays from what InitSound read of its file: a restart reads
     // nothing from disk, so the file may be gone by now.
-    Check(SystemPlaySound(AudioSystem, MusicSound, false, &MusicChannel));
-    ChannelSetVolume(MusicChannel, MUSIC_VOLUME);
+    Check(SoundSystemPlaySound(AudioSystem, MusicSound, false, &MusicChannel));
+    SoundChannelSetVolume(MusicChannel, MUSIC_VOLUME);
 }
 
 SoundVector WorldToSound(Vec4 v)

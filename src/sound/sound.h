@@ -6,13 +6,16 @@
 // A loaded sound of our sound layer.
 struct Sound;
 
+constexpr int TAUNT_SOUNDS = 6;
+constexpr int GROWL_SOUNDS = 7;
+
 extern Sound* IntroSound;
 extern Sound* BoomSound;
 extern Sound* HitSound;
-extern Sound* TauntSounds[6];
+extern Sound* TauntSounds[TAUNT_SOUNDS];
 extern Sound* NoMonstersSound;
 extern Sound* SplatSound;
-extern Sound* GrowlSounds[7];
+extern Sound* GrowlSounds[GROWL_SOUNDS];
 extern Sound* MusicSound;
 
 // Null until InitSound has run.

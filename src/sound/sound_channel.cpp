@@ -68,7 +68,7 @@ static SoundResult BindSound(Voice* voice, Sound* sound)
     return SOUND_OK;
 }
 
-SoundResult SystemPlaySound(SoundSystem* system, Sound* sound, bool paused, SoundChannel* channel)
+SoundResult SoundSystemPlaySound(SoundSystem* system, Sound* sound, bool paused, SoundChannel* channel)
 {
     if (system == nullptr || sound == nullptr || channel == nullptr)
         return SOUND_ERR_INVALID_PARAM;
@@ -106,7 +106,7 @@ static SoundResult WithVoice(SoundChannel channel, Action action)
     return SOUND_OK;
 }
 
-SoundResult ChannelSet3DAttributes(SoundChannel channel, SoundVector position)
+SoundResult SoundChannelSet3DAttributes(SoundChannel channel, SoundVector position)
 {
     return WithVoice(channel, [&](Voice* voice) {
         // OpenAL's frame is right-handed: its forward axis is our -z.
@@ -115,7 +115,7 @@ SoundResult ChannelSet3DAttributes(SoundChannel channel, SoundVector position)
     });
 }
 
-SoundResult ChannelSetPaused(SoundChannel channel, bool paused)
+SoundResult SoundChannelSetPaused(SoundChannel channel, bool paused)
 {
     return WithVoice(channel, [&](Voice* voice) {
         voice->paused = paused;
@@ -128,13 +128,13 @@ SoundResult ChannelSetPaused(SoundChannel channel, bool paused)
     });
 }
 
-SoundResult ChannelSetVolume(SoundChannel channel, float volume)
+SoundResult SoundChannelSetVolume(SoundChannel channel, float volume)
 {
     return WithVoice(channel,
                      [&](Voice* voice) { alSourcef(voice->source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f)); });
 }
 
-SoundResult ChannelIsPlaying(SoundChannel channel, bool* playing)
+SoundResult SoundChannelIsPlaying(SoundChannel channel, bool* playing)
 {
     if (playing == nullptr)
         return SOUND_ERR_INVALID_PARAM;

@@ -11,7 +11,7 @@ constexpr int64_t DECODE_BLOCK_FRAMES = 65536;
 // queued buffers, so that a stream never runs dry.
 constexpr int64_t RENDER_BLOCK_FRAMES = 1024;
 
-SoundResult SystemCreate(SoundSystem** system)
+SoundResult SoundSystemCreate(SoundSystem** system)
 {
     if (system == nullptr)
         return SOUND_ERR_INVALID_PARAM;
@@ -59,7 +59,7 @@ static SoundResult CreateVoices(SoundSystem* system, int32_t count)
     return SOUND_OK;
 }
 
-SoundResult SystemInit(SoundSystem* system, int32_t maxChannels, SoundOutputKind output)
+SoundResult SoundSystemInit(SoundSystem* system, int32_t maxChannels, SoundOutputKind output)
 {
     if (system == nullptr || maxChannels < 1 || (output != SOUND_OUTPUT_DEVICE && output != SOUND_OUTPUT_LOOPBACK))
         return SOUND_ERR_INVALID_PARAM;
@@ -83,7 +83,7 @@ SoundResult SystemInit(SoundSystem* system, int32_t maxChannels, SoundOutputKind
     return SOUND_OK;
 }
 
-SoundResult SystemRelease(SoundSystem* system)
+SoundResult SoundSystemRelease(SoundSystem* system)
 {
     if (system == nullptr)
         return SOUND_ERR_INVALID_PARAM;
@@ -148,7 +148,7 @@ static SoundResult KeepStreamedSound(Sound* sound, std::string* bytes)
     return result;
 }
 
-SoundResult SystemCreateSound(SoundSystem* system, const char* path, uint32_t mode, Sound** sound)
+SoundResult SoundSystemCreateSound(SoundSystem* system, const char* path, uint32_t mode, Sound** sound)
 {
     if (system == nullptr || path == nullptr || sound == nullptr || (mode & ~(SOUND_MODE_3D | SOUND_MODE_STREAM)))
         return SOUND_ERR_INVALID_PARAM;
@@ -178,7 +178,7 @@ static float CrossLengthSquared(SoundVector a, SoundVector b)
     return x * x + y * y + z * z;
 }
 
-SoundResult SystemSet3DListenerAttributes(SoundSystem* system, SoundVector position, SoundVector forward,
+SoundResult SoundSystemSet3DListenerAttributes(SoundSystem* system, SoundVector position, SoundVector forward,
                                           SoundVector up)
 {
     // The mixer cannot orient a listener whose forward and up are zero or
@@ -195,7 +195,7 @@ SoundResult SystemSet3DListenerAttributes(SoundSystem* system, SoundVector posit
     return SOUND_OK;
 }
 
-SoundResult SystemUpdate(SoundSystem* system)
+SoundResult SoundSystemUpdate(SoundSystem* system)
 {
     if (system == nullptr)
         return SOUND_ERR_INVALID_PARAM;
@@ -207,7 +207,7 @@ SoundResult SystemUpdate(SoundSystem* system)
     return SOUND_OK;
 }
 
-SoundResult SystemRenderSamples(SoundSystem* system, float* stereo, int64_t frames)
+SoundResult SoundSystemRenderSamples(SoundSystem* system, float* stereo, int64_t frames)
 {
     if (system == nullptr || stereo == nullptr || frames < 0)
         return SOUND_ERR_INVALID_PARAM;

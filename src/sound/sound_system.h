@@ -43,7 +43,7 @@ enum SoundOutputKind : int32_t {
     // The default sound device; without a usable one, a silent output that
     // keeps real time, which is not a failure.
     SOUND_OUTPUT_DEVICE = 0,
-    // Nothing plays but what SystemRenderSamples mixes, so the same calls
+    // Nothing plays but what SoundSystemRenderSamples mixes, so the same calls
     // give the same samples, however busy the machine.
     SOUND_OUTPUT_LOOPBACK,
 };
@@ -68,32 +68,32 @@ struct SoundChannel {
     uint32_t generation;
 };
 
-SoundResult SystemCreate(SoundSystem** system);
+SoundResult SoundSystemCreate(SoundSystem** system);
 // Opens the output with a pool of maxChannels voices.
-SoundResult SystemInit(SoundSystem* system, int32_t maxChannels, SoundOutputKind output);
+SoundResult SoundSystemInit(SoundSystem* system, int32_t maxChannels, SoundOutputKind output);
 // Stops every sound and frees the system with all its sounds.
-SoundResult SystemRelease(SoundSystem* system);
+SoundResult SoundSystemRelease(SoundSystem* system);
 
-SoundResult SystemCreateSound(SoundSystem* system, const char* path, uint32_t mode, Sound** sound);
+SoundResult SoundSystemCreateSound(SoundSystem* system, const char* path, uint32_t mode, Sound** sound);
 // Plays on a free voice; when every voice is busy, takes the voice of the
 // oldest sound that is not streamed.
-SoundResult SystemPlaySound(SoundSystem* system, Sound* sound, bool paused, SoundChannel* channel);
+SoundResult SoundSystemPlaySound(SoundSystem* system, Sound* sound, bool paused, SoundChannel* channel);
 // The one listener. forward and up need not be of unit length.
-SoundResult SystemSet3DListenerAttributes(SoundSystem* system, SoundVector position, SoundVector forward,
+SoundResult SoundSystemSet3DListenerAttributes(SoundSystem* system, SoundVector position, SoundVector forward,
                                           SoundVector up);
 // The per-frame work: channels whose sounds have ended become invalid.
-SoundResult SystemUpdate(SoundSystem* system);
+SoundResult SoundSystemUpdate(SoundSystem* system);
 // Loopback output only: mixes the next `frames` frames into `stereo`, on the
 // caller's thread, feeding the streamed sounds as it goes.
-SoundResult SystemRenderSamples(SoundSystem* system, float* stereo, int64_t frames);
+SoundResult SoundSystemRenderSamples(SoundSystem* system, float* stereo, int64_t frames);
 
 // Ignored, with success, by 2D sounds.
-SoundResult ChannelSet3DAttributes(SoundChannel channel, SoundVector position);
-SoundResult ChannelSetPaused(SoundChannel channel, bool paused);
+SoundResult SoundChannelSet3DAttributes(SoundChannel channel, SoundVector position);
+SoundResult SoundChannelSetPaused(SoundChannel channel, bool paused);
 // 0 (silent) to 1 (as recorded); values outside are clamped.
-SoundResult ChannelSetVolume(SoundChannel channel, float volume);
+SoundResult SoundChannelSetVolume(SoundChannel channel, float volume);
 // A paused sound counts as playing.
-SoundResult ChannelIsPlaying(SoundChannel channel, bool* playing);
+SoundResult SoundChannelIsPlaying(SoundChannel channel, bool* playing);
 
 // One sentence for each result, ending in a full stop.
 const char* SoundErrorString(SoundResult result);

@@ -3,8 +3,6 @@
 #include "core/constants.h"
 #include "world/image.h"
 
-constexpr int EXPLOSION_FRAMES = 11;
-
 extern Image* MonsterFrames[MONSTER_SETS][MONSTER_ANIMATIONS][MONSTER_FRAMES];
 extern Image* BombImage;
 extern Image* BodyImage;

@@ -8,9 +8,9 @@ constexpr int MAX_LIGHTS = 100;
 
 struct Light {
     Vec4 position;
-    float radius_sq;
-    float intensity;
-    float life;  // in units of dt
+    float radius_sq;  // lights only points nearer than its square root
+    float intensity;  // times the cosine of the angle to the normal
+    float life;       // runs down by dt / 5 a frame; the light goes at 0
 };
 
 struct LightTable {

@@ -16,10 +16,10 @@ static int32_t HeightStep(int32_t tx, int32_t ty)
     return TerrainMap[TexelIndex(tx, ty)].height;
 }
 
-// 1 / (length of (p, q, 1) + 1e-7).
+// 1 / (length of (p, q, 1) + NORMALIZE_EPSILON).
 static float TriangleScale(float p, float q)
 {
-    return 1.0f / (std::sqrt(p * p + q * q + 1.0f * 1.0f) + 1e-7f);
+    return 1.0f / (std::sqrt(p * p + q * q + 1.0f * 1.0f) + NORMALIZE_EPSILON);
 }
 
 // From the height differences to the neighbours at x + 1 (a), y + 1 (b),
@@ -34,7 +34,7 @@ static inline Vec4 NormalOfSlopes(float a, float b, float c, float d)
     const float x = k1 * -a + k2 * -a + k3 * c + k4 * c;
     const float y = k1 * -b + k2 * d + k3 * -b + k4 * d;
     const float z = k1 + k2 + k3 + k4;
-    const float length = std::sqrt(x * x + y * y + z * z) + 1e-7f;
+    const float length = std::sqrt(x * x + y * y + z * z) + NORMALIZE_EPSILON;
     return Vec4{x / length, y / length, z / length, 0.0f};
 }
 

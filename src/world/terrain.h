@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/vec4.h"
+#include "core/vector_math.h"
 
 constexpr int TERRAIN_SIZE = 2048;
 constexpr int TERRAIN_MASK = TERRAIN_SIZE - 1;
@@ -53,10 +54,11 @@ inline BilinearTaps BilinearAt(float x, float y)
     return taps;
 }
 
+// The samplers, from taps a caller may have taken once for all three.
+
 // World units; 0.25 per height step.
-inline float TerrainHeightAt(float x, float y)
+inline float HeightAtTaps(const BilinearTaps& t)
 {
-    const BilinearTaps t = BilinearAt(x, y);
     const Texel* map = TerrainMap;
     return (t.w00 * (float)map[t.i00].height + t.w01 * (float)map[t.i01].height +
             t.w11 * (float)map[t.i11].height + t.w10 * (float)map[t.i10].height) *
@@ -70,27 +72,45 @@ inline uint32_t BlendColorChannel(const BilinearTaps& t, float c00, float c01, f
     return c < 0 ? 0u : c > 255 ? 255u : (uint32_t)c;
 }
 
+struct TerrainColor {
+    uint32_t blue, green, red;  // 0..255 each
+};
+
+inline TerrainColor ColorAtTaps(const BilinearTaps& t)
+{
+    const Texel a = TerrainMap[t.i00], b = TerrainMap[t.i01], c = TerrainMap[t.i11], d = TerrainMap[t.i10];
+    return {BlendColorChannel(t, a.blue, b.blue, c.blue, d.blue), BlendColorChannel(t, a.green, b.green, c.green, d.green),
+            BlendColorChannel(t, a.red, b.red, c.red, d.red)};
+}
+
+// The unit normal; w is 0.
+inline Vec4 NormalAtTaps(const BilinearTaps& t)
+{
+    const Vec4 a = NormalMap[t.i00], b = NormalMap[t.i01], c = NormalMap[t.i11], d = NormalMap[t.i10];
+    const float nx = t.w00 * a.x + t.w01 * b.x + t.w11 * c.x + t.w10 * d.x;
+    const float ny = t.w00 * a.y + t.w01 * b.y + t.w11 * c.y + t.w10 * d.y;
+    const float nz = t.w00 * a.z + t.w01 * b.z + t.w11 * c.z + t.w10 * d.z;
+    const float length = std::sqrt(nx * nx + ny * ny + nz * nz) + NORMALIZE_EPSILON;
+    return {nx / length, ny / length, nz / length, 0.0f};
+}
+
+inline float TerrainHeightAt(float x, float y)
+{
+    return HeightAtTaps(BilinearAt(x, y));
+}
+
 // Blue, green and red in bytes 0 to 2; byte 3 is 0.
 inline uint32_t TerrainColorAt(float x, float y)
 {
-    const BilinearTaps t = BilinearAt(x, y);
-    const Texel a = TerrainMap[t.i00], b = TerrainMap[t.i01], c = TerrainMap[t.i11], d = TerrainMap[t.i10];
-    const uint32_t blue = BlendColorChannel(t, a.blue, b.blue, c.blue, d.blue);
-    const uint32_t green = BlendColorChannel(t, a.green, b.green, c.green, d.green);
-    const uint32_t red = BlendColorChannel(t, a.red, b.red, c.red, d.red);
-    return blue | green << 8 | red << 16;
+    const TerrainColor color = ColorAtTaps(BilinearAt(x, y));
+    return color.blue | color.green << 8 | color.red << 16;
 }
 
 // Sets x, y and z to the unit normal; the caller's w is left as it was.
 inline void TerrainNormalAt(float x, float y, Vec4* normal)
 {
-    const BilinearTaps t = BilinearAt(x, y);
-    const Vec4 a = NormalMap[t.i00], b = NormalMap[t.i01], c = NormalMap[t.i11], d = NormalMap[t.i10];
-    const float nx = t.w00 * a.x + t.w01 * b.x + t.w11 * c.x + t.w10 * d.x;
-    const float ny = t.w00 * a.y + t.w01 * b.y + t.w11 * c.y + t.w10 * d.y;
-    const float nz = t.w00 * a.z + t.w01 * b.z + t.w11 * c.z + t.w10 * d.z;
-    const float length = std::sqrt(nx * nx + ny * ny + nz * nz) + 1e-7f;
-    normal->x = nx / length;
-    normal->y = ny / length;
-    normal->z = nz / length;
+    const Vec4 n = NormalAtTaps(BilinearAt(x, y));
+    normal->x = n.x;
+    normal->y = n.y;
+    normal->z = n.z;
 }

@@ -79,7 +79,7 @@ static void PlaceMonster(WorldObject& monster)
     monster.attack_cooldown = 0.0f;
     monster.kind = KindMonster;
     monster.wander_timer = 15.0f;
-    monster.monster_set = Rand() % 8;
+    monster.monster_set = Rand() % MONSTER_KINDS;
     monster.anim_clock = 0.0f;
     monster.heading = (float)(Rand() % 8);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/constants.h"
 #include "core/vec4.h"
 
 enum ObjectKind : int32_t {
@@ -18,19 +19,19 @@ enum ObjectKind : int32_t {
 };
 
 struct WorldObject {
-    Vec4 position;
-    Vec4 view;  // camera space: x right, y depth, z height over the eye
+    Vec4 position;          // in the world; the sprite stands on this point
+    Vec4 view;              // camera space: x right, y depth, z height over the eye
     ObjectKind kind;
-    int32_t monster_set;
-    float fuse;
-    float attack_cooldown;
-    float wander_timer;
-    float anim_clock;
-    float heading;
-    Vec4 velocity;
-    int32_t tree_id;
-    int32_t parent_tree;
-    int32_t variant;
+    int32_t monster_set;    // a monster's or corpse's animation set, 0..7
+    float fuse;             // a bomb's, in seconds
+    float attack_cooldown;  // a monster's, in units of dt, until it may bite again
+    float wander_timer;     // a monster's, in units of dt: it wanders while above 0
+    float anim_clock;       // frame number of a monster's walk or an explosion
+    float heading;          // a monster's, in radians, as the player's yaw
+    Vec4 velocity;          // of a flying bomb, corpse or loose leaves, per unit of dt
+    int32_t tree_id;        // a tree's slot when it was placed
+    int32_t parent_tree;    // the tree_id of the tree that leaves grow on
+    int32_t variant;        // which of the two tree and leaves pictures
 };
 // Other code walks the block by its 88-byte records; keep the layout fixed.
 static_assert(sizeof(WorldObject) == 88);
@@ -53,7 +54,6 @@ extern int32_t ObjectCapacity;
 extern int32_t ObjectCount;
 
 constexpr int32_t OBJECT_CAPACITY = 1000000;
-constexpr int32_t MONSTER_COUNT = 1000;
 
 // Places the monsters, trees with their leaves, thujas and mushrooms of a
 // new game on dry land; a map with too little of it ends the program.

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "game/bombs.h"
+#include "game/detonate.h"
 #include "game_fixture.h"
 
 class BombTest : public GameTest {

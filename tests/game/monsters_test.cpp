@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "core/vector_math.h"
+#include "game/monsters.h"
 #include "game_fixture.h"
 
 class MonsterTest : public GameTest {

@@ -5,7 +5,7 @@
 inline bool IsValid(SoundChannel channel)
 {
     bool playing = false;
-    return ChannelIsPlaying(channel, &playing) == SOUND_OK;
+    return SoundChannelIsPlaying(channel, &playing) == SOUND_OK;
 }
 
 inline bool SameChannel(SoundChannel a, SoundChannel b)

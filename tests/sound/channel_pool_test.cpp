@@ -52,7 +52,7 @@ TEST_F(RecordedSystemTest, APoolHeldByMusicHasNoVoiceToGive)
     Open(1);
     SoundChannel music = Play(MakeSound(LONG_TONE, SOUND_MODE_STREAM));
     SoundChannel refused = {};
-    EXPECT_EQ(SystemPlaySound(system, MakeSound(SHORT_TONE, SOUND_MODE_2D), false, &refused),
+    EXPECT_EQ(SoundSystemPlaySound(system, MakeSound(SHORT_TONE, SOUND_MODE_2D), false, &refused),
               SOUND_ERR_CHANNEL_ALLOC);
     EXPECT_FALSE(IsValid(refused));
     EXPECT_TRUE(IsValid(music));
@@ -80,9 +80,9 @@ protected:
             Render(0.1);
             bool playing = true;
             // Ended, but valid until the update.
-            EXPECT_EQ(ChannelIsPlaying(stale, &playing), SOUND_OK);
+            EXPECT_EQ(SoundChannelIsPlaying(stale, &playing), SOUND_OK);
             EXPECT_FALSE(playing);
-            EXPECT_EQ(SystemUpdate(system), SOUND_OK);
+            EXPECT_EQ(SoundSystemUpdate(system), SOUND_OK);
             break;
         }
         case StaleKind::VoiceTaken:
@@ -105,10 +105,10 @@ TEST_P(StaleChannelTest, FailsEveryCallAndLeavesTheVoiceAlone)
     SoundChannel stale = MakeStale(shortShot, longShot, &live);
 
     bool playing = false;
-    EXPECT_EQ(ChannelIsPlaying(stale, &playing), SOUND_ERR_INVALID_HANDLE);
-    EXPECT_EQ(ChannelSetPaused(stale, true), SOUND_ERR_INVALID_HANDLE);
-    EXPECT_EQ(ChannelSetVolume(stale, 0.0f), SOUND_ERR_INVALID_HANDLE);
-    EXPECT_EQ(ChannelSet3DAttributes(stale, {1.0f, 0.0f, 0.0f}), SOUND_ERR_INVALID_HANDLE);
+    EXPECT_EQ(SoundChannelIsPlaying(stale, &playing), SOUND_ERR_INVALID_HANDLE);
+    EXPECT_EQ(SoundChannelSetPaused(stale, true), SOUND_ERR_INVALID_HANDLE);
+    EXPECT_EQ(SoundChannelSetVolume(stale, 0.0f), SOUND_ERR_INVALID_HANDLE);
+    EXPECT_EQ(SoundChannelSet3DAttributes(stale, {1.0f, 0.0f, 0.0f}), SOUND_ERR_INVALID_HANDLE);
     EXPECT_TRUE(IsValid(live));
     size_t checked = Render(0.3);
 

@@ -23,7 +23,7 @@ void GameSoundTest::StartGame(const GameSounds& sounds, SoundOutputKind output)
 void GameSoundTest::StopGame()
 {
     if (AudioSystem != nullptr)
-        SystemRelease(AudioSystem);
+        SoundSystemRelease(AudioSystem);
     AudioSystem = nullptr;
     MusicChannel = SoundChannel{};
     if (!previousDirectory.empty()) {

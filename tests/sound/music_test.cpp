@@ -54,7 +54,7 @@ protected:
             Render(FRAME_SECONDS);
             SoundChannel before = MusicChannel;
             bool playing = true;
-            bool ended = ChannelIsPlaying(before, &playing) == SOUND_OK && !playing;
+            bool ended = SoundChannelIsPlaying(before, &playing) == SOUND_OK && !playing;
             UpdateListenerAndMusic();
             EXPECT_TRUE(IsValid(MusicChannel)) << "frame " << frame;
             if (ended) {

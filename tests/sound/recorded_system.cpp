@@ -7,8 +7,8 @@
 void RecordedSystemTest::Open(int32_t channels)
 {
     recording = Recording{};
-    ASSERT_EQ(SystemCreate(&system), SOUND_OK);
-    ASSERT_EQ(SystemInit(system, channels, SOUND_OUTPUT_LOOPBACK), SOUND_OK);
+    ASSERT_EQ(SoundSystemCreate(&system), SOUND_OK);
+    ASSERT_EQ(SoundSystemInit(system, channels, SOUND_OUTPUT_LOOPBACK), SOUND_OK);
 }
 
 Sound* RecordedSystemTest::MakeSound(const Tone& tone, uint32_t mode)
@@ -20,14 +20,14 @@ Sound* RecordedSystemTest::MakeSound(const Tone& tone, uint32_t mode)
     else
         WriteWav(path, tone);
     Sound* sound = nullptr;
-    EXPECT_EQ(SystemCreateSound(system, path.c_str(), mode, &sound), SOUND_OK);
+    EXPECT_EQ(SoundSystemCreateSound(system, path.c_str(), mode, &sound), SOUND_OK);
     return sound;
 }
 
 SoundChannel RecordedSystemTest::Play(Sound* sound, bool paused)
 {
     SoundChannel channel = {};
-    EXPECT_EQ(SystemPlaySound(system, sound, paused, &channel), SOUND_OK);
+    EXPECT_EQ(SoundSystemPlaySound(system, sound, paused, &channel), SOUND_OK);
     return channel;
 }
 
@@ -38,7 +38,7 @@ size_t RecordedSystemTest::Render(double seconds)
 
 void RecordedSystemTest::Close()
 {
-    SystemRelease(system);
+    SoundSystemRelease(system);
     system = nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "game/camera.h"
+#include "game/player_control.h"
 
 #include "core/frame_clock.h"
 #include "core/player.h"

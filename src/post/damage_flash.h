@@ -1,0 +1,4 @@
+#pragma once
+
+// Flushes OutputPixels red.
+void ApplyDamageFlash();

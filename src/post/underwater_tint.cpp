@@ -1,0 +1,22 @@
+#include "post/underwater_tint.h"
+
+#include "core/settings.h"
+#include "post/pixel_rows.h"
+
+// The tint comes from the unlit scene colour: light does not reach below
+// the water surface.
+void ApplyUnderwaterTint()
+{
+    const float waterlevel = Settings.waterlevel;
+    ForFramePixels([waterlevel](int32_t first, int32_t end) {
+        for (int32_t i = first; i < end; i++) {
+            if (waterlevel > PositionBuffer[i].z) {
+                const Pixel scene = ScenePixels[i];
+                Pixel& lit = LitPixels[i];
+                lit.red = (uint8_t)(scene.red / 12);
+                lit.green = (uint8_t)(scene.green / 10 + 32);
+                lit.blue = (uint8_t)(scene.blue / 8 + 64);
+            }
+        }
+    });
+}
