@@ -5,22 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/settings_table.h"
 #include "core/constants.h"
 #include "core/settings.h"
 #include "platform/platform.h"
-
-constexpr const char* ANIMATION_FRAMES_KEY = "L_Monster_Animation_Frames";
-
-// Below 2 the bloom pass reads outside its buffer; above 1000 the buffers
-// grow beyond any console.
-constexpr int32_t MIN_FRAME_SIZE = 2;
-constexpr int32_t MAX_FRAME_SIZE = 1000;
-
-// Every unit of view distance adds four terrain samples to each column of
-// each frame: at this cap the widest frame marches 16 million samples, tens
-// of milliseconds on eight cores. Frames slow down in step beyond it, until
-// the march's float distance stops advancing at 2^22 and a frame never ends.
-constexpr int32_t MAX_VIEW_DISTANCE = 4096;
 
 constexpr int32_t LEAST_DRAWN_FRAMES = 1;
 
@@ -83,28 +71,18 @@ static float ReadFloat(lua_State* L, const char* key)
     return value;
 }
 
-static int32_t ReadFrameSize(lua_State* L, const char* key)
+// Only what the key's range refuses; the message names the range.
+static void RequireInRange(const SettingKey& rule, int32_t value)
 {
-    int32_t size = ReadInt(L, key);
-    if (size < MIN_FRAME_SIZE || size > MAX_FRAME_SIZE) {
-        std::printf("'%s' should be between %d and %d\n", key, MIN_FRAME_SIZE, MAX_FRAME_SIZE);
-        ConfigurationErrorExit();
-    }
-    return size;
-}
-
-static int32_t ReadViewDistance(lua_State* L, const char* key)
-{
-    int32_t distance = ReadInt(L, key);
-    if (distance < 0) {
-        std::printf("'%s' should not be negative\n", key);
-        ConfigurationErrorExit();
-    }
-    if (distance > MAX_VIEW_DISTANCE) {
-        std::printf("'%s' should be at most %d\n", key, MAX_VIEW_DISTANCE);
-        ConfigurationErrorExit();
-    }
-    return distance;
+    if (rule.range == AnyValue || (value >= rule.low && value <= rule.high))
+        return;
+    if (rule.range == BetweenLowAndHigh)
+        std::printf("'%s' should be between %d and %d\n", rule.key, rule.low, rule.high);
+    else if (value < rule.low)
+        std::printf("'%s' should not be negative\n", rule.key);
+    else
+        std::printf("'%s' should be at most %d\n", rule.key, rule.high);
+    ConfigurationErrorExit();
 }
 
 // The animations picked by a frame number modulo their count.
@@ -116,26 +94,26 @@ static bool AnimationIsDrawn(int set, int animation)
 }
 
 // Starts the message that refuses element k of the frame table.
-static void PrintFrameElement(int element, int set, int animation)
+static void PrintFrameElement(const char* key, int element, int set, int animation)
 {
-    std::printf("'%s' element %d (set %d, animation %d) should be ", ANIMATION_FRAMES_KEY, element, set, animation);
+    std::printf("'%s' element %d (set %d, animation %d) should be ", key, element, set, animation);
 }
 
 // A drawn animation needs a frame to pick. The others load frames only for
 // a positive count and no pick ever divides by or indexes with it (a corpse
 // of a set without death frames shows BodyImage), so only the table's size
 // bounds them.
-static int32_t FrameCount(lua_Number value, int element, int set, int animation)
+static int32_t FrameCount(const char* key, lua_Number value, int element, int set, int animation)
 {
     if (!std::isfinite(value)) {
-        PrintFrameElement(element, set, animation);
+        PrintFrameElement(key, element, set, animation);
         std::printf("a finite number\n");
         ConfigurationErrorExit();
     }
     const int32_t count = TruncateToInt(value);
     const bool drawn = AnimationIsDrawn(set, animation);
     if (count > MONSTER_FRAMES || (drawn && count < LEAST_DRAWN_FRAMES)) {
-        PrintFrameElement(element, set, animation);
+        PrintFrameElement(key, element, set, animation);
         if (drawn)
             std::printf("between %d and %d\n", LEAST_DRAWN_FRAMES, MONSTER_FRAMES);
         else
@@ -145,11 +123,11 @@ static int32_t FrameCount(lua_Number value, int element, int set, int animation)
     return count;
 }
 
-static void ReadAnimationFrames(lua_State* L)
+static void ReadAnimationFrames(lua_State* L, const char* key)
 {
-    lua_getfield(L, LUA_GLOBALSINDEX, ANIMATION_FRAMES_KEY);
+    lua_getfield(L, LUA_GLOBALSINDEX, key);
     if (lua_type(L, -1) != LUA_TTABLE) {
-        std::printf("'%s' should be a table\n", ANIMATION_FRAMES_KEY);
+        std::printf("'%s' should be a table\n", key);
         ConfigurationErrorExit();
     }
     for (int k = 1; k <= MONSTER_SETS * MONSTER_ANIMATIONS; k++) {
@@ -159,7 +137,7 @@ static void ReadAnimationFrames(lua_State* L)
             ConfigurationErrorExit();
         int set = (k - 1) / MONSTER_ANIMATIONS;
         int animation = (k - 1) % MONSTER_ANIMATIONS;
-        Settings.MonsterFrameCounts[set][animation] = FrameCount(lua_tonumber(L, -1), k, set, animation);
+        Settings.MonsterFrameCounts[set][animation] = FrameCount(key, lua_tonumber(L, -1), k, set, animation);
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
@@ -169,27 +147,19 @@ static void ReadAnimationFrames(lua_State* L)
 // metamethods raise errors while they are read.
 static int ReadKeys(lua_State* L)
 {
-    Settings.L_StartResolution_Width = ReadFrameSize(L, "L_StartResolution_Width");
-    Settings.L_StartResolution_Height = ReadFrameSize(L, "L_StartResolution_Height");
-    Settings.waterlevel = ReadFloat(L, "waterlevel");
-    Settings.L_Fog_Enabled = ReadInt(L, "L_Fog_Enabled");
-    Settings.L_Fog_R = ReadInt(L, "L_Fog_R");
-    Settings.L_Fog_G = ReadInt(L, "L_Fog_G");
-    Settings.L_Fog_B = ReadInt(L, "L_Fog_B");
-    Settings.L_Bloom_Enabled = ReadInt(L, "L_Bloom_Enabled");
-    Settings.L_Bloom_Threshold = ReadInt(L, "L_Bloom_Threshold");
-    Settings.L_Bloom_High = ReadFloat(L, "L_Bloom_High");
-    Settings.L_Bloom_Low = ReadFloat(L, "L_Bloom_Low");
-    Settings.L_HDR_Nonlinear_Tonemaping_Enabled = ReadInt(L, "L_HDR_Nonlinear_Tonemaping_Enabled");
-    Settings.L_Light_Enabled = ReadInt(L, "L_Light_Enabled");
-    Settings.L_Light_Abmient = ReadFloat(L, "L_Light_Abmient");
-    Settings.L_Skip_Menu = ReadInt(L, "L_Skip_Menu");
-    Settings.view_dist = ReadViewDistance(L, "view_dist");
-    Settings.L_Monster_View_Dist = ReadFloat(L, "L_Monster_View_Dist");
-    ReadAnimationFrames(L);
-    Settings.L_BombThrowHor = ReadFloat(L, "L_BombThrowHor");
-    Settings.L_BombThrowVert = ReadFloat(L, "L_BombThrowVert");
-    Settings.L_BombThrowTimer = ReadFloat(L, "L_BombThrowTimer");
+    for (int32_t i = 0; i < SETTING_KEY_COUNT; i++) {
+        const SettingKey& rule = SETTING_KEYS[i];
+        switch (rule.kind) {
+        case SettingInt: {
+            const int32_t value = ReadInt(L, rule.key);
+            RequireInRange(rule, value);
+            Settings.*rule.intField = value;
+            break;
+        }
+        case SettingFloat: Settings.*rule.floatField = ReadFloat(L, rule.key); break;
+        case SettingFrameCounts: ReadAnimationFrames(L, rule.key); break;
+        }
+    }
     return 0;
 }
 

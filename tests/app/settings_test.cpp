@@ -1,4 +1,5 @@
 #include "app/settings_reader.h"
+#include "app/settings_table.h"
 #include "core/settings.h"
 
 #include <gtest/gtest.h>
@@ -53,29 +54,13 @@ std::string FramesWith(int element, const std::string& value)
 // Every key in the order the reader examines them, with playable values.
 std::vector<Key> ValidKeys()
 {
-    return {
-        {"L_StartResolution_Width", "120"},
-        {"L_StartResolution_Height", "50"},
-        {"waterlevel", "12"},
-        {"L_Fog_Enabled", "1"},
-        {"L_Fog_R", "130"},
-        {"L_Fog_G", "140"},
-        {"L_Fog_B", "150"},
-        {"L_Bloom_Enabled", "1"},
-        {"L_Bloom_Threshold", "170"},
-        {"L_Bloom_High", "0.0625"},
-        {"L_Bloom_Low", "0.01"},
-        {"L_HDR_Nonlinear_Tonemaping_Enabled", "1"},
-        {"L_Light_Enabled", "1"},
-        {"L_Light_Abmient", "0.6"},
-        {"L_Skip_Menu", "0"},
-        {"view_dist", "100"},
-        {"L_Monster_View_Dist", "40"},
-        {"L_Monster_Animation_Frames", FramesTable(SampleCount)},
-        {"L_BombThrowHor", "1.0"},
-        {"L_BombThrowVert", "1.0"},
-        {"L_BombThrowTimer", "3.0"},
-    };
+    std::vector<Key> keys;
+    for (int32_t i = 0; i < SETTING_KEY_COUNT; i++) {
+        const SettingKey& rule = SETTING_KEYS[i];
+        const int32_t number = rule.range == AnyValue ? 1 : rule.high;
+        keys.push_back({rule.key, rule.kind == SettingFrameCounts ? FramesTable(SampleCount) : std::to_string(number)});
+    }
+    return keys;
 }
 
 std::string ScriptOf(const std::vector<Key>& keys)
@@ -310,6 +295,61 @@ TEST_F(SettingsTest, SampleConfigurationOfTheRepositoryReads)
         EXPECT_EQ(Settings.MonsterFrameCounts[set][8], 6);
     }
     EXPECT_EQ(Settings.MonsterFrameCounts[8][9], 6);
+}
+
+fs::path RepositoryFile(const char* name)
+{
+    return fs::path(__FILE__).parent_path().parent_path().parent_path() / name;
+}
+
+std::vector<std::string> TableKeyNames()
+{
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < SETTING_KEY_COUNT; i++)
+        names.push_back(SETTING_KEYS[i].key);
+    return names;
+}
+
+// The keys named in the first column of the README's table of settings.
+std::vector<std::string> ReadmeKeyNames()
+{
+    std::ifstream readme(RepositoryFile("README.md"));
+    std::vector<std::string> names;
+    bool inTable = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line == "| key | what it sets |")
+            inTable = true;
+        else if (inTable && line.rfind("|", 0) != 0)
+            break;
+        else if (inTable && line.rfind("|---", 0) != 0) {
+            const std::string firstColumn = line.substr(1, line.find('|', 1) - 1);
+            for (size_t open = firstColumn.find('`'); open != std::string::npos;) {
+                const size_t close = firstColumn.find('`', open + 1);
+                names.push_back(firstColumn.substr(open + 1, close - open - 1));
+                open = firstColumn.find('`', close + 1);
+            }
+        }
+    }
+    return names;
+}
+
+// The globals the sample config.lua sets, in its order.
+std::vector<std::string> SampleKeyNames()
+{
+    std::ifstream sample(RepositoryFile("config.lua"));
+    std::vector<std::string> names;
+    for (std::string line; std::getline(sample, line);) {
+        const size_t end = line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123456789");
+        if (end != 0 && end != std::string::npos && line.find_first_not_of(' ', end) == line.find('=', end))
+            names.push_back(line.substr(0, end));
+    }
+    return names;
+}
+
+TEST(SettingKeys, TheReadmeAndTheSampleNameExactlyTheReadersKeys)
+{
+    EXPECT_EQ(ReadmeKeyNames(), TableKeyNames());
+    EXPECT_EQ(SampleKeyNames(), TableKeyNames());
 }
 
 std::string NumberMessage(const std::string& key)
