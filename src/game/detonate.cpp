@@ -7,6 +7,7 @@
 #include "core/vector_math.h"
 #include "game/bombs.h"
 #include "game/falling.h"
+#include "game/object_kinds.h"
 #include "sound/sound.h"
 #include "world/lights.h"
 #include "world/terrain.h"
@@ -62,8 +63,9 @@ static void RecomputeCraterNormals(Vec4 bomb)
 }
 
 // A monster is lifted gently and dies; an old corpse is thrown ten times harder.
-static void HitBody(WorldObject* body, Vec4 bomb, float dist)
+bool BlastHitsBody(int32_t index, Vec4 bomb, float dist)
 {
+    WorldObject* body = &WorldObjects[index];
     for (int a = 0; a <= 1; a++)
         for (int c = 0; c <= 1; c++)
             PaintBlood(body->position.x + (float)a, body->position.y + (float)c, KILL_BLOOD_RED);
@@ -73,12 +75,13 @@ static void HitBody(WorldObject* body, Vec4 bomb, float dist)
     body->velocity = {e.x, e.y, 1.0f, 0.0f};
     body->position.z += BLAST_LIFT;
     if (body->kind != KindMonster)
-        return;
+        return true;
     Player.frags += 1;
     body->velocity = {KILL_THROW * e.x, KILL_THROW * e.y, KILL_THROW, 0.0f};
     body->kind = KindCorpse;
     if (Rand() % TAUNT_CHANCE == 0)
         PlaySoundAt(TauntSounds[Rand() % TAUNT_SOUNDS], Player.position);
+    return true;
 }
 
 static void LoosenLeaves(int32_t treeId)
@@ -92,26 +95,26 @@ static void LoosenLeaves(int32_t treeId)
     }
 }
 
-// Bombs and explosions are left alone: no chain reactions, and the player is never hurt.
+// The tree's removal moves the last object into its slot.
+bool BlastFellsTree(int32_t index, Vec4, float)
+{
+    const int32_t treeId = WorldObjects[index].tree_id;
+    RemoveWorldObject(index);
+    LoosenLeaves(treeId);
+    return false;
+}
+
+// The player is never hurt.
 static void Blast(Vec4 bomb)
 {
-    // The count is read anew each time: a tree's removal moves the last object into its slot.
+    // The count is read anew each time: a reaction may remove objects.
     for (int32_t k = 0; k < ObjectCount;) {
-        WorldObject* o = &WorldObjects[k];
+        const WorldObject* o = &WorldObjects[k];
         Vec4 away = {o->position.x - bomb.x, o->position.y - bomb.y, o->position.z - bomb.z, 0.0f};
         float dist = Length3(away);
-        if (dist > BLAST_RADIUS) {
+        const auto reaction = IsObjectKind(o->kind) ? KIND_RULES[o->kind].blast : nullptr;
+        if (dist > BLAST_RADIUS || reaction == nullptr || reaction(k, bomb, dist))
             k++;
-        } else if (o->kind == KindMonster || o->kind == KindCorpse) {
-            HitBody(o, bomb, dist);
-            k++;
-        } else if (o->kind == KindTree) {
-            int32_t treeId = o->tree_id;
-            RemoveWorldObject(k);
-            LoosenLeaves(treeId);
-        } else {
-            k++;
-        }
     }
 }
 

@@ -42,44 +42,65 @@ static void AdvanceWalk(WorldObject& monster)
     monster.anim_clock = monster.anim_clock + dt * WALK_ANIMATION_SPEED;
 }
 
-static const Image* CorpsePicture(const WorldObject& corpse)
+static const Image* MonsterPicture(const WorldObject& monster, float yaw)
+{
+    return AnimationFrame(monster.monster_set, ViewedDirection(yaw, monster.heading), monster.anim_clock);
+}
+
+static const Image* BombPicture(const WorldObject&, float)
+{
+    return BombImage;
+}
+
+static const Image* CorpsePicture(const WorldObject& corpse, float)
 {
     const int32_t frames = Settings.MonsterFrameCounts[corpse.monster_set][DEATH_ANIMATION];
     return frames >= 1 ? MonsterFrames[corpse.monster_set][DEATH_ANIMATION][frames - 1] : BodyImage;
 }
 
-// Times the base size of a thing 3 units tall; 0 for a kind not drawn.
-static float SizeOf(ObjectKind kind)
+static const Image* TreePicture(const WorldObject& tree, float)
 {
-    switch (kind) {
-    case KindMonster:
-    case KindCorpse: return 1.0f;
-    case KindBomb: return 0.5f;
-    case KindTree:
-    case KindLeaves:
-    case KindLooseLeaves:
-    case KindThuja: return 3.0f;
-    case KindExplosion: return 2.0f;
-    case KindMushroom: return 0.3f;
-    }
-    return 0.0f;
+    return TreeImages[tree.variant];
 }
 
-static const Image* PictureOf(const WorldObject& object, float yaw)
+static const Image* LeavesPicture(const WorldObject& leaves, float)
 {
-    switch (object.kind) {
-    case KindMonster: return AnimationFrame(object.monster_set, ViewedDirection(yaw, object.heading), object.anim_clock);
-    case KindBomb: return BombImage;
-    case KindCorpse: return CorpsePicture(object);
-    case KindTree: return TreeImages[object.variant];
-    case KindLeaves:
-    case KindLooseLeaves: return LeavesImages[object.variant];
-    case KindExplosion: return ExplosionFrames[(int32_t)object.anim_clock];
-    case KindMushroom: return MushroomImage;
-    case KindThuja: return ThujaImage;
-    }
-    return nullptr;
+    return LeavesImages[leaves.variant];
 }
+
+static const Image* ExplosionPicture(const WorldObject& explosion, float)
+{
+    return ExplosionFrames[(int32_t)explosion.anim_clock];
+}
+
+static const Image* MushroomPicture(const WorldObject&, float)
+{
+    return MushroomImage;
+}
+
+static const Image* ThujaPicture(const WorldObject&, float)
+{
+    return ThujaImage;
+}
+
+// How each kind is drawn, in the order of ObjectKind: its size, times the
+// base size of a thing 3 units tall, and its picture as the camera sees it.
+struct KindLook {
+    float size;
+    const Image* (*picture)(const WorldObject& object, float yaw);
+};
+
+static const KindLook KIND_LOOKS[OBJECT_KINDS] = {
+    {1.0f, MonsterPicture},    // KindMonster
+    {0.5f, BombPicture},       // KindBomb
+    {1.0f, CorpsePicture},     // KindCorpse
+    {3.0f, TreePicture},       // KindTree
+    {3.0f, LeavesPicture},     // KindLeaves
+    {2.0f, ExplosionPicture},  // KindExplosion
+    {3.0f, LeavesPicture},     // KindLooseLeaves
+    {0.3f, MushroomPicture},   // KindMushroom
+    {3.0f, ThujaPicture},      // KindThuja
+};
 
 // The frame's camera, as every object's transform and projection use it.
 struct ObjectCamera {
@@ -125,11 +146,9 @@ static void TransformObjects(const ObjectCamera& camera, int32_t first, int32_t 
         const float lateral = camera.c * dx - camera.s * dy;
         const float depth = camera.c * dy + camera.s * dx;
         object.view = {lateral, depth, dz, 0.0f};
-        if (!((double)depth > NEAREST_DEPTH && depth < camera.farthest))
+        if (!((double)depth > NEAREST_DEPTH && depth < camera.farthest) || !IsObjectKind(object.kind))
             continue;
-        const float k = SizeOf(object.kind);
-        if (k == 0.0f)
-            continue;
+        const float k = KIND_LOOKS[object.kind].size;
         if (object.kind == KindMonster)
             AdvanceWalk(object);
         const Square square = Project(camera, object, k);
@@ -155,10 +174,11 @@ static void ListSprites(const ObjectCamera& camera)
         const int32_t* shown = ShownObjects + part * OBJECTS_PER_PART;
         for (int32_t n = 0; n < ShownCount[part]; n++) {
             const WorldObject& object = WorldObjects[shown[n]];
-            const Image* picture = PictureOf(object, camera.yaw);
+            const KindLook& look = KIND_LOOKS[object.kind];
+            const Image* picture = look.picture(object, camera.yaw);
             if (!picture)
                 continue;
-            const Square square = Project(camera, object, SizeOf(object.kind));
+            const Square square = Project(camera, object, look.size);
             ShownSprite sprite;
             if (ClipSprite(picture, square.left, square.top, square.size, square.size, &sprite.blit)) {
                 sprite.depth = object.view.y;

@@ -17,6 +17,14 @@ enum ObjectKind : int32_t {
     KindMushroom = 7,
     KindThuja = 8,
 };
+constexpr int32_t OBJECT_KINDS = 9;
+
+// A kind of the list above; an object of any other is neither drawn nor
+// stepped, and no blast touches it.
+inline bool IsObjectKind(int32_t kind)
+{
+    return kind >= 0 && kind < OBJECT_KINDS;
+}
 
 struct WorldObject {
     Vec4 position;          // in the world; the sprite stands on this point

@@ -110,3 +110,21 @@ TEST_F(ObjectsUpdateTest, AnEmptyWorldClearsTheNearFlagAndSaysSo)
     UpdateWorldObjects();
     ExpectNoMonstersSaid(true);
 }
+
+// A record of no known kind is left as it is by the update and by a blast.
+TEST_F(ObjectsUpdateTest, AnUnknownKindIsNeitherSteppedNorBlasted)
+{
+    const float air = DRY_GROUND + 3.0f;
+    Add((ObjectKind)OBJECT_KINDS, {1500.0f, 1500.0f, air, 0.0f});
+    Add((ObjectKind)-1, {1500.0f, 1501.0f, air, 0.0f});
+    WorldObject& bomb = Add(KindBomb, {1500.0f, 1500.5f, air, 0.0f});
+    bomb.fuse = 0.05f;
+    UpdateWorldObjects();
+    ASSERT_EQ(ObjectCount, 3);
+    EXPECT_EQ(WorldObjects[2].kind, KindExplosion);
+    for (int32_t i = 0; i < 2; i++) {
+        EXPECT_EQ(WorldObjects[i].position.z, air);
+        EXPECT_EQ(WorldObjects[i].velocity.z, 0.0f);
+    }
+    EXPECT_EQ(Player.frags, 0);
+}

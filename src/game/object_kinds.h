@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/vec4.h"
+#include "world/world_objects.h"
+
+// What the game does with each kind of object, in the order of ObjectKind.
+struct KindRules {
+    // One update of the object in slot index; false when the slot now holds
+    // another object, which must be stepped too. A monster within view_dist
+    // of the figure sets near.
+    bool (*step)(int32_t index, bool* near);
+    // What a blast does to the object within its reach, null for nothing;
+    // false when the slot now holds another object, to be looked at too.
+    bool (*blast)(int32_t index, Vec4 bomb, float distance);
+};
+
+extern const KindRules KIND_RULES[OBJECT_KINDS];
