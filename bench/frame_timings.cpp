@@ -24,6 +24,7 @@
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
+#include "core/game_state.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -176,7 +177,7 @@ void ScriptPlay()
     HeadlessSetKey(KeyLeft, step < 10);
     if (step >= 40 && step < 50)
         HeadlessMoveCursor(5, 0);
-    Player.hp = frame + 1 < options.frames ? 100 : 0;
+    Game.player.hp = frame + 1 < options.frames ? 100 : 0;
 }
 
 void OnHandOver(uint64_t, const Cell*, int32_t, int32_t)
@@ -211,14 +212,8 @@ void ChooseSizeInMenu(const MenuSize& size)
 // left behind, so that every size plays the very same game.
 void NewGame()
 {
-    Player = PlayerRecord{};
-    Player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
-    Player.hp = 100;
-    throwCooldown = 0.0f;
-    moveDamping = 0.0f;
-    nearMonsterFlag = true;
-    LightList.count = 0;
-    DamageFlashTimer = 0.0f;
+    ResetGameState();
+    StartNewGame();
     setUp.buildTerrain.push_back(Timed(BuildTerrainMaps));
     SeedRand(options.seed);  // every size plays the same world
     setUp.populate.push_back(Timed(PopulateWorld));
@@ -271,7 +266,7 @@ SizeResult PlayAt(const MenuSize& size)
     frames.resize((size_t)FrameLog.count);
     FrameLog = {};
     SizeResult result = Summarise(size, frames);
-    result.frags = Player.frags;
+    result.frags = Game.player.frags;
     result.objects = ObjectCount;
     return result;
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/frame_clock.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "game/bombs.h"
@@ -32,9 +32,9 @@ void BuildWorld()
     Settings.L_BombThrowHor = 1.0f;
     Settings.L_BombThrowVert = 1.0f;
     Settings.L_BombThrowTimer = 3.0f;
-    Player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
-    Player.yaw = 0.0f;
-    Player.hp = 100;
+    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    Game.player.yaw = 0.0f;
+    Game.player.hp = 100;
     SeedRand(12345);
     PopulateWorld();
 }
@@ -67,7 +67,7 @@ void BM_Detonate(benchmark::State& state)
         state.PauseTiming();
         std::copy(world.begin(), world.end(), WorldObjects);
         ObjectCount = (int32_t)world.size();
-        Player.frags = 0;
+        Game.player.frags = 0;
         state.ResumeTiming();
         Detonate(&WorldObjects[ObjectCount - 1]);
         benchmark::ClobberMemory();

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "console/frame_buffers.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "post/post_chain.h"
 #include "world/lights.h"
@@ -56,15 +56,15 @@ void BM_PostChain(benchmark::State& state)
     ResizeConsole();
     EnableEveryPass();
     FillScene();
-    LightList.count = 0;
+    Game.lights.count = 0;
     AddLight(Vec4{1000.0f, 1008.0f, 15.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
-    DamageFlashTimer = 0.0f;
+    Game.damage_flash = 0.0f;
     for (auto _ : state) {
         RunPostChain();
         AgeLights(0.0f);  // removes the global light, keeps the explosion
         benchmark::DoNotOptimize(BackCells[0]);
     }
-    state.counters["lights"] = (double)LightList.count;
+    state.counters["lights"] = (double)Game.lights.count;
 }
 
 BENCHMARK(BM_PostChain)->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 #include "app/settings_reader.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
+#include "core/game_state.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -35,9 +36,9 @@ bool WorldLoaded()
         ReadSettings();
         LoadAssets();
         BuildTerrainMaps();
-        Player = PlayerRecord{};
-        Player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
-        Player.hp = 100;
+        Game.player = PlayerRecord{};
+        Game.player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
+        Game.player.hp = 100;
         SeedRand(12345);
         PopulateWorld();
         return true;
@@ -49,11 +50,11 @@ bool WorldLoaded()
 // full turn on the spot and its view of the land.
 void TurnCamera()
 {
-    Player.yaw += TURN_PER_FRAME;
-    if (Player.yaw >= TWO_PI)
-        Player.yaw -= TWO_PI;
-    const Vec4 eye = Player.position;
-    Player.position.z = std::max(Settings.waterlevel + 2.0f, TerrainHeightAt(eye.x, eye.y) + 3.5f);
+    Game.player.yaw += TURN_PER_FRAME;
+    if (Game.player.yaw >= TWO_PI)
+        Game.player.yaw -= TWO_PI;
+    const Vec4 eye = Game.player.position;
+    Game.player.position.z = std::max(Settings.waterlevel + 2.0f, TerrainHeightAt(eye.x, eye.y) + 3.5f);
 }
 
 // The single passes start from a cleared depth buffer, as in a frame.
@@ -69,7 +70,7 @@ bool Prepare(benchmark::State& state)
         return false;
     }
     ChangeFrameSize((int32_t)state.range(0), (int32_t)state.range(1));
-    Player.yaw = 0.0f;
+    Game.player.yaw = 0.0f;
     dt = 0.0f;
     return true;
 }
@@ -90,7 +91,7 @@ void TimePass(benchmark::State& state, void (*pass)())
 void TerrainPass()
 {
     ClearDepth();
-    RenderTerrain(Player.position, HeadingVector(Player.yaw));
+    RenderTerrain(Game.player.position, HeadingVector(Game.player.yaw));
 }
 
 void ObjectsPass()

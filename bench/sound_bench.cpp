@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/sound_frame.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "sound/sound.h"
 
 static bool HaveSoundData(benchmark::State& state)
@@ -43,14 +43,14 @@ static void BM_UpdateListenerAndMusic(benchmark::State& state)
 {
     if (!HaveSoundData(state))
         return;
-    Player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     InitSound();
     for (int64_t i = 0; i < state.range(0); i++) {
         SoundChannel held;
         SoundSystemPlaySound(AudioSystem, BoomSound, true, &held);
     }
     for (auto _ : state) {
-        Player.yaw += 0.001f;
+        Game.player.yaw += 0.001f;
         UpdateListenerAndMusic();
     }
     ReleaseSound();
@@ -63,7 +63,7 @@ static void BM_PlaySoundAt(benchmark::State& state)
 {
     if (!HaveSoundData(state))
         return;
-    Player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     InitSound();
     UpdateListenerAndMusic();
     int i = 0;

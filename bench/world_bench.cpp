@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/settings_reader.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "world/assets.h"
@@ -90,7 +90,7 @@ void BM_PopulateWorld(benchmark::State& state)
 {
     LoadTerrainPictures();
     BuildTerrainMaps();
-    Player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     SeedRand(1);
     for (auto _ : state)
         PopulateWorld();

@@ -7,7 +7,7 @@
 #include "console/presenter.h"
 #include "core/constants.h"
 #include "core/frame_clock.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
 #include "game/objects_update.h"
@@ -38,10 +38,10 @@ static void MarkFrameStep(FrameStep step)
 
 void DrawScene()
 {
-    const Vec4 view = HeadingVector(Player.yaw);
+    const Vec4 view = HeadingVector(Game.player.yaw);
     DrawBackground(view);
     MarkFrameStep(StepBackground);
-    RenderTerrain(Player.position, view);
+    RenderTerrain(Game.player.position, view);
     MarkFrameStep(StepTerrain);
     RenderWorldObjects();
     MarkFrameStep(StepObjects);
@@ -58,11 +58,11 @@ static void AdvanceFrameClock()
 
 static void AdvanceThrow()
 {
-    if (!Player.throwing)
+    if (!Game.player.throwing)
         return;
-    Player.figure_time += dt * THROW_ANIMATION_SPEED;
-    if (Player.figure_time > (float)Settings.MonsterFrameCounts[FIGURE_SET][THROW_ANIMATION])
-        Player.throwing = 0;
+    Game.player.figure_time += dt * THROW_ANIMATION_SPEED;
+    if (Game.player.figure_time > (float)Settings.MonsterFrameCounts[FIGURE_SET][THROW_ANIMATION])
+        Game.player.throwing = 0;
 }
 
 void UpdatePlayerInput()
@@ -75,7 +75,7 @@ void UpdatePlayerInput()
 
 static bool GameEnded()
 {
-    return Player.frags >= MONSTER_COUNT || Player.hp <= 0;
+    return Game.player.frags >= MONSTER_COUNT || Game.player.hp <= 0;
 }
 
 void RunFrameLoop()

@@ -17,7 +17,7 @@
 #include "app/startup.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
@@ -190,7 +190,7 @@ static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t 
 [[noreturn]] static void Stop(uint64_t frame)
 {
     std::printf("frames=%llu games=%u hp=%d frags=%d objects=%d seed=%u\n", (unsigned long long)frame,
-                gamesEnded, Player.hp, Player.frags, ObjectCount, RandSeed());
+                gamesEnded, Game.player.hp, Game.player.frags, ObjectCount, RandSeed());
     PlatformExit(0);
 }
 

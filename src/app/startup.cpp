@@ -4,7 +4,7 @@
 #include "app/settings_reader.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "platform/platform.h"
@@ -29,28 +29,18 @@ void StartUp()
     InitSound();
 }
 
-static void ResetPlayer()
-{
-    Player.position.x = 1024.0f;
-    Player.position.y = 1024.0f;
-    Player.position.z = 20.0f;
-    Player.hp = 100;
-    Player.frags = 0;
-    Player.yaw = 0.0f;
-}
-
 void RunMurkmoor()
 {
     ReadSettings();
     StartUp();
     for (;;) {
         RunStartMenu();
-        ResetPlayer();
+        StartNewGame();
         BuildTerrainMaps();
         PopulateWorld();
         RunFrameLoop();
         gamesEnded++;
-        if (Player.hp > 0)
+        if (Game.player.hp > 0)
             ShowVictory();
         else
             ShowGameOver();

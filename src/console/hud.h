@@ -4,9 +4,6 @@
 
 constexpr int LINE_BUFFER_SIZE = 1024;
 
-extern float fpsHistory[10];
-extern int fpsSlot;
-
 // Bounded printf-style formatting into a caller's buffer of LINE_BUFFER_SIZE bytes.
 void FormatLine(char* buffer, const char* format, ...) PRINTF_FORMAT(2, 3);
 

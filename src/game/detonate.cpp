@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "core/vector_math.h"
 #include "game/bombs.h"
@@ -76,11 +76,11 @@ bool BlastHitsBody(int32_t index, Vec4 bomb, float dist)
     body->position.z += BLAST_LIFT;
     if (body->kind != KindMonster)
         return true;
-    Player.frags += 1;
+    Game.player.frags += 1;
     body->velocity = {KILL_THROW * e.x, KILL_THROW * e.y, KILL_THROW, 0.0f};
     body->kind = KindCorpse;
     if (Rand() % TAUNT_CHANCE == 0)
-        PlaySoundAt(TauntSounds[Rand() % TAUNT_SOUNDS], Player.position);
+        PlaySoundAt(TauntSounds[Rand() % TAUNT_SOUNDS], Game.player.position);
     return true;
 }
 

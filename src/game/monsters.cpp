@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/frame_clock.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
@@ -75,9 +75,9 @@ static Vec4 ChooseMove(WorldObject* monster, Vec4 direction)
 
 static void Bite()
 {
-    Player.hp -= Rand() % 5;
-    DamageFlashTimer = BITE_FLASH;
-    PlaySoundAt(HitSound, Player.position);
+    Game.player.hp -= Rand() % 5;
+    Game.damage_flash = BITE_FLASH;
+    PlaySoundAt(HitSound, Game.player.position);
 }
 
 // A coordinate in (2047, 2048) ends in (-1, 0), which texel lookups truncate to 0.

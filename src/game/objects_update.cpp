@@ -1,11 +1,8 @@
 #include "game/objects_update.h"
 
-#include "core/player.h"
+#include "core/game_state.h"
 #include "game/object_kinds.h"
 #include "sound/sound.h"
-
-// True at program start, so a first update with nobody near says so.
-bool nearMonsterFlag = true;
 
 void UpdateWorldObjects()
 {
@@ -16,7 +13,7 @@ void UpdateWorldObjects()
         if (!IsObjectKind(kind) || KIND_RULES[kind].step(i, &near))
             i++;
     }
-    if (!near && nearMonsterFlag)
-        PlaySoundAt(NoMonstersSound, Player.position);
-    nearMonsterFlag = near;
+    if (!near && Game.near_monster)
+        PlaySoundAt(NoMonstersSound, Game.player.position);
+    Game.near_monster = near;
 }

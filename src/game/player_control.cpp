@@ -1,7 +1,7 @@
 #include "game/player_control.h"
 
 #include "core/frame_clock.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
 #include "game/bombs.h"
@@ -9,8 +9,6 @@
 #include "platform/platform.h"
 #include "world/terrain.h"
 
-float throwCooldown;
-float moveDamping;
 int32_t screenCentreX;
 int32_t screenCentreY;
 
@@ -26,18 +24,18 @@ constexpr float WORLD_SIZE = 2048.0f;
 
 Vec4 ForwardVector()
 {
-    return HeadingVector(Player.yaw);
+    return HeadingVector(Game.player.yaw);
 }
 
 Vec4 LeftVector()
 {
-    return HeadingVector(Player.yaw + HALF_PI);
+    return HeadingVector(Game.player.yaw + HALF_PI);
 }
 
 Vec4 PointAhead()
 {
     Vec4 f = ForwardVector();
-    const Vec4& p = Player.position;
+    const Vec4& p = Game.player.position;
     return {p.x + f.x * FIGURE_DISTANCE, p.y + f.y * FIGURE_DISTANCE, p.z + f.z * FIGURE_DISTANCE, 0.0f};
 }
 
@@ -68,9 +66,9 @@ static Vec4 WalkStep(Vec4 direction)
 // Speed left over by the damping, which then decays.
 static float DampedSpeed()
 {
-    float damping = 0.01f * moveDamping;
+    float damping = 0.01f * Game.move_damping;
     float speed = 1.0f - damping + 0.1f * damping;
-    moveDamping = (float)((double)moveDamping * 0.95);
+    Game.move_damping = (float)((double)Game.move_damping * 0.95);
     return speed;
 }
 
@@ -79,51 +77,51 @@ static void Walk(int first, int second, float heading, Vec4 step, float speed, V
 {
     if (!GroupHeld(first, second))
         return;
-    Player.move_heading = heading;
-    moveDamping += dt;
-    if (moveDamping > DAMPING_CAP)
-        moveDamping = DAMPING_CAP;
-    const Vec4& p = Player.position;
+    Game.player.move_heading = heading;
+    Game.move_damping += dt;
+    if (Game.move_damping > DAMPING_CAP)
+        Game.move_damping = DAMPING_CAP;
+    const Vec4& p = Game.player.position;
     *candidate = {p.x + step.x * speed, p.y + step.y * speed, p.z + step.z * speed, 0.0f};
-    Player.figure_time += dt;
+    Game.player.figure_time += dt;
 }
 
 static void WalkByKeys(Vec4 forwardStep, Vec4 leftStep)
 {
     float speed = DampedSpeed();
-    float yaw = Player.yaw;
-    Vec4 candidate = Player.position;
+    float yaw = Game.player.yaw;
+    Vec4 candidate = Game.player.position;
     Walk(KeyUp, 'W', yaw, forwardStep, speed, &candidate);
     Walk(KeyDown, 'S', yaw + PI, forwardStep, -speed, &candidate);
     Walk('Z', 'A', yaw + HALF_PI, leftStep, speed, &candidate);
     Walk('X', 'D', yaw - HALF_PI, leftStep, -speed, &candidate);
     if (Settings.waterlevel > TerrainHeightAt(candidate.x, candidate.y))
         return;  // no walking into water
-    Player.position = candidate;
+    Game.player.position = candidate;
 }
 
 static void Turn(int32_t mouseTurn)
 {
     if (GroupHeld(KeyLeft, 'Q')) {
-        Player.yaw += TURN_SPEED * dt;
-        Player.figure_time += dt;
+        Game.player.yaw += TURN_SPEED * dt;
+        Game.player.figure_time += dt;
     }
     if (GroupHeld(KeyRight, 'E')) {
-        Player.yaw -= TURN_SPEED * dt;
-        Player.figure_time += dt;
+        Game.player.yaw -= TURN_SPEED * dt;
+        Game.player.figure_time += dt;
     }
     if (mouseTurn != 0)
-        Player.yaw -= MOUSE_TURN * (float)mouseTurn;
-    while (Player.yaw < 0.0f)
-        Player.yaw += TWO_PI;
-    while (Player.yaw >= TWO_PI)
-        Player.yaw -= TWO_PI;
+        Game.player.yaw -= MOUSE_TURN * (float)mouseTurn;
+    while (Game.player.yaw < 0.0f)
+        Game.player.yaw += TWO_PI;
+    while (Game.player.yaw >= TWO_PI)
+        Game.player.yaw -= TWO_PI;
 }
 
 // Both ends of [0, 2048] are allowed; 2048 falls on texel 0.
 static void WrapPosition()
 {
-    Vec4& p = Player.position;
+    Vec4& p = Game.player.position;
     while (p.x > WORLD_SIZE)
         p.x -= WORLD_SIZE;
     while (p.y > WORLD_SIZE)
@@ -136,7 +134,7 @@ static void WrapPosition()
 
 static void SetEyeHeight()
 {
-    Vec4& p = Player.position;
+    Vec4& p = Game.player.position;
     float ground = TerrainHeightAt(p.x, p.y) + EYE_ABOVE_GROUND;
     float lowest = Settings.waterlevel + EYE_ABOVE_WATER;
     p.z = lowest > ground ? lowest : ground;
@@ -145,16 +143,16 @@ static void SetEyeHeight()
 static void Throw()
 {
     if (PlatformKeyState(KeySpace) != 0) {
-        Player.move_heading = Player.yaw;
-        if (throwCooldown <= 0.0f) {
-            Player.throwing = 1;
-            Player.figure_time = 0.0f;
+        Game.player.move_heading = Game.player.yaw;
+        if (Game.throw_cooldown <= 0.0f) {
+            Game.player.throwing = 1;
+            Game.player.figure_time = 0.0f;
             ThrowBomb();
-            throwCooldown = THROW_INTERVAL;
+            Game.throw_cooldown = THROW_INTERVAL;
         }
     }
-    if (throwCooldown > 0.0f)
-        throwCooldown -= dt;
+    if (Game.throw_cooldown > 0.0f)
+        Game.throw_cooldown -= dt;
 }
 
 PlayerInput ReadPlayerInput()

@@ -4,8 +4,6 @@
 
 #include "core/vec4.h"
 
-extern float throwCooldown;
-extern float moveDamping;
 extern int32_t screenCentreX;
 extern int32_t screenCentreY;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/frame_buffers.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "post/color_byte.h"
 #include "post/pixel_rows.h"
@@ -11,8 +12,8 @@
 static float Brightness(Vec4 p, Vec4 n)
 {
     float b = Settings.L_Light_Abmient;
-    for (int32_t j = 0; j < LightList.count; j++) {
-        const Light& light = LightList.lights[j];
+    for (int32_t j = 0; j < Game.lights.count; j++) {
+        const Light& light = Game.lights.lights[j];
         const float dx = light.position.x - p.x;
         const float dy = light.position.y - p.y;
         const float dz = light.position.z - p.z;

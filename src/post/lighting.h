@@ -1,4 +1,4 @@
 #pragma once
 
-// Lights ScenePixels into LitPixels by the ambient part and the LightList.
+// Lights ScenePixels into LitPixels by the ambient part and the game's lights.
 void ApplyLighting();

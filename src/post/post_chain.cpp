@@ -5,7 +5,7 @@
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "post/bloom.h"
 #include "post/damage_flash.h"
@@ -41,8 +41,8 @@ void RunPostChain()
     if (Settings.L_Bloom_Enabled)
         ApplyBloom();
     // The flash is drawn also in the frame that runs the timer out.
-    if (DamageFlashTimer > 0.0f) {
-        DamageFlashTimer = DamageFlashTimer - dt;
+    if (Game.damage_flash > 0.0f) {
+        Game.damage_flash = Game.damage_flash - dt;
         ApplyDamageFlash();
     }
     ConvertToCells(OutputPixels, Settings.L_HDR_Nonlinear_Tonemaping_Enabled);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/frame_buffers.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "core/thread_pool.h"
 #include "core/vector_math.h"
@@ -41,7 +41,7 @@ void DrawBackground(Vec4 view)
     int32_t n = 0;
     if (frameWidth > 0 && frameHeight > 0) {
         const int32_t A = PANORAMA_SCREENS * frameWidth;
-        const float B = (float)frameWidth * Player.yaw * (float)PANORAMA_SCREENS * INV_TWO_PI;
+        const float B = (float)frameWidth * Game.player.yaw * (float)PANORAMA_SCREENS * INV_TWO_PI;
         n += PanoramaCopy((int32_t)B, A, &copies[n]);
         n += PanoramaCopy((int32_t)(B - (float)A), A, &copies[n]);
     }

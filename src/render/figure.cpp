@@ -4,7 +4,7 @@
 
 #include "console/frame_buffers.h"
 #include "core/constants.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "render/sprite.h"
 #include "render/world_renderer.h"
@@ -17,13 +17,13 @@ constexpr float FIGURE_ASPECT = 2.0f * PLANE_HALF_WIDTH * SCREEN_HEIGHTS_PER_UNI
 // the direction the player last moved in.
 void DrawPlayerFigure(Vec4 f)
 {
-    const Vec4 eye = Player.position;
+    const Vec4 eye = Game.player.position;
     const float px = eye.x + ProjectionScale * f.x;
     const float py = eye.y + ProjectionScale * f.y;
     const float ground = TerrainHeightAt(px, py);
     const float pz = (ground > Settings.waterlevel ? ground : Settings.waterlevel) + FIGURE_LIFT;
     const float dx = px - eye.x, dy = py - eye.y, dz = pz - eye.z;
-    const float s = std::sin(-Player.yaw), c = std::cos(-Player.yaw);
+    const float s = std::sin(-Game.player.yaw), c = std::cos(-Game.player.yaw);
     const float d = dy * c + dx * s;
     const float l = dx * c - dy * s;
     const float W = (float)frameWidth, H = (float)frameHeight;
@@ -31,7 +31,7 @@ void DrawPlayerFigure(Vec4 f)
     const float sw = sh * FIGURE_ASPECT;
     const int32_t column = (int32_t)((float)(frameWidth / 2) - sw * 0.5f + W * l * ProjectionScale / d * SCREEN_WIDTHS_PER_UNIT);
     const int32_t row = (int32_t)((float)(frameHeight / 2) - sh - dz * H * ProjectionScale / d * SCREEN_HEIGHTS_PER_UNIT);
-    const int32_t animation = Player.throwing ? THROW_ANIMATION : ViewedDirection(Player.yaw, Player.move_heading);
-    DrawSprite(AnimationFrame(FIGURE_SET, animation, Player.figure_time), column, row, (int32_t)sw, (int32_t)sh, d,
+    const int32_t animation = Game.player.throwing ? THROW_ANIMATION : ViewedDirection(Game.player.yaw, Game.player.move_heading);
+    DrawSprite(AnimationFrame(FIGURE_SET, animation, Game.player.figure_time), column, row, (int32_t)sw, (int32_t)sh, d,
                Vec4{px, py, pz, 0.0f}, Vec4{f.x, f.y, 0.0f, 0.0f});
 }

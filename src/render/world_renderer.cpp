@@ -7,7 +7,7 @@
 #include "console/frame_buffers.h"
 #include "core/constants.h"
 #include "core/frame_clock.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "core/thread_pool.h"
 #include "core/vector_math.h"
@@ -196,10 +196,10 @@ constexpr int32_t ROWS_PER_PART = 8;
 void RenderWorldObjects()
 {
     ObjectCamera camera;
-    camera.yaw = Player.yaw;
+    camera.yaw = Game.player.yaw;
     camera.s = std::sin(-camera.yaw);
     camera.c = std::cos(-camera.yaw);
-    camera.eye = Player.position;
+    camera.eye = Game.player.position;
     camera.farthest = (float)Settings.view_dist;
     camera.W = (float)frameWidth;
     camera.H = (float)frameHeight;

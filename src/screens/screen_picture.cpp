@@ -4,7 +4,7 @@
 
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/vector_math.h"
 #include "render/sprite.h"
 
@@ -16,6 +16,6 @@ void DrawScreenPicture(const Image* picture)
     std::fill(DepthBuffer, DepthBuffer + (size_t)frameWidth * (size_t)frameHeight, SCREEN_CLEAR_DEPTH);
     if (frameWidth > 0 && frameHeight > 0)
         BlitSprite(picture, 0, 0, picture->width, picture->height, 0, 0, frameWidth, frameHeight,
-                   1.0f, Vec4{0.0f, 0.0f, 0.0f, 0.0f}, HeadingVector(Player.yaw));
+                   1.0f, Vec4{0.0f, 0.0f, 0.0f, 0.0f}, HeadingVector(Game.player.yaw));
     ConvertToCells(ScenePixels, 0);
 }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/player.h"
+#include "core/game_state.h"
 #include "platform/platform.h"
 
 constexpr int32_t CHANNEL_COUNT = 100;
@@ -73,7 +73,7 @@ void InitSoundOn(SoundOutputKind output)
     Check(SoundSystemCreate(&AudioSystem));
     Check(SoundSystemInit(AudioSystem, CHANNEL_COUNT, output));
     IntroSound = LoadSound("data\\sounds\\intro.wav", SOUND_MODE_2D);
-    PlaySoundAt(IntroSound, Player.position);
+    PlaySoundAt(IntroSound, Game.player.position);
     BoomSound = LoadSound("data\\sounds\\boom.wav", SOUND_MODE_3D);
     HitSound = LoadSound("data\\sounds\\hit.wav", SOUND_MODE_2D);
     LoadSoundSet("data\\sounds\\kto_iz_nas_%d.wav", SOUND_MODE_2D, TauntSounds, TAUNT_SOUNDS);

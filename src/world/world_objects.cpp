@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "platform/platform.h"
@@ -29,9 +29,9 @@ static float DrawCoordinate()
 
 static float DistanceToPlayer(float x, float y, float z)
 {
-    const float dx = x - Player.position.x;
-    const float dy = y - Player.position.y;
-    const float dz = z - Player.position.z;
+    const float dx = x - Game.player.position.x;
+    const float dy = y - Game.player.position.y;
+    const float dz = z - Game.player.position.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 

@@ -9,6 +9,7 @@
 #include "app/frame_loop.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
+#include "core/game_state.h"
 #include "core/player.h"
 #include "core/settings.h"
 #include "platform/headless/headless.h"
@@ -71,9 +72,9 @@ protected:
         BackgroundImage = &catalogue.pictures.back().image;
         WorldObjects = objects.data();
         ObjectCount = 0;
-        Player = PlayerRecord{};
-        Player.position = {1000.0f, 1000.0f, WATER + 2.0f, 0.0f};
-        Player.hp = 100;
+        Game.player = PlayerRecord{};
+        Game.player.position = {1000.0f, 1000.0f, WATER + 2.0f, 0.0f};
+        Game.player.hp = 100;
     }
 
     void TearDown() override { HeadlessReset(); }
@@ -87,11 +88,11 @@ protected:
             shots.push_back({dt, std::vector<Pixel>(ScenePixels, ScenePixels + n),
                              std::vector<float>(DepthBuffer, DepthBuffer + n),
                              std::vector<Vec4>(PositionBuffer, PositionBuffer + n),
-                             std::vector<Vec4>(NormalBuffer, NormalBuffer + n), Player.throwing});
+                             std::vector<Vec4>(NormalBuffer, NormalBuffer + n), Game.player.throwing});
             if (atFrame)
                 atFrame(frame);
             if ((int)frame >= limit)
-                Player.hp = 0;
+                Game.player.hp = 0;
         });
         RunFrameLoop();
     }
@@ -108,8 +109,8 @@ class FrameLoopEnd : public FrameLoop, public testing::WithParamInterface<EndCas
 TEST_P(FrameLoopEnd, EndsAtTheEndOfTheFrameThatWinsOrLoses)
 {
     const EndCase c = GetParam();
-    Player.hp = c.hp;
-    Player.frags = c.frags;
+    Game.player.hp = c.hp;
+    Game.player.frags = c.frags;
     Run(3);
     EXPECT_EQ(shots.size(), (size_t)c.frames);
 }
@@ -174,8 +175,8 @@ class FramePanorama : public FrameLoop, public testing::WithParamInterface<Panor
 TEST_P(FramePanorama, TwoCopiesOfTheStripCoverTheScreen)
 {
     const PanoramaCase c = GetParam();
-    Player.yaw = c.yaw;
-    Player.hp = 0;
+    Game.player.yaw = c.yaw;
+    Game.player.hp = 0;
     Run();
     const std::vector<int32_t> codes = TopRowCodes(shots[0]);
     for (int32_t column = 0; column < W; column++) {
@@ -211,10 +212,10 @@ std::vector<size_t> FigurePixels(const SceneShot& shot)
 
 TEST_F(FrameLoop, FigureStandsOnTheWaterSurfaceNotTheSeaFloor)
 {
-    Player.yaw = 0.9f;
-    Player.move_heading = 0.9f;
-    Player.figure_time = 3.7f;
-    Player.hp = 0;
+    Game.player.yaw = 0.9f;
+    Game.player.move_heading = 0.9f;
+    Game.player.figure_time = 3.7f;
+    Game.player.hp = 0;
     Run();
     const SceneShot& shot = shots[0];
     const std::vector<size_t> pixels = FigurePixels(shot);
@@ -233,8 +234,8 @@ TEST_F(FrameLoop, FigureStandsOnTheWaterSurfaceNotTheSeaFloor)
 TEST_F(FrameLoop, FigureOnDryLandStandsOnTheGround)
 {
     FillFlatTerrain(40, {40, 50, 60});  // height 10.0
-    Player.position.z = 13.5f;
-    Player.hp = 0;
+    Game.player.position.z = 13.5f;
+    Game.player.hp = 0;
     Run();
     FillFlatTerrain(8, {40, 50, 60});
     const std::vector<size_t> pixels = FigurePixels(shots[0]);
@@ -246,8 +247,8 @@ TEST_F(FrameLoop, FigureOnDryLandStandsOnTheGround)
 TEST_F(FrameLoop, ThrowAnimationRunsUntilItsFramesArePlayed)
 {
     HeadlessSetClockStep(40);  // dt 0.4: the figure's clock gains 0.6 a frame
-    Player.throwing = 1;
-    Player.figure_time = 5.0f;
+    Game.player.throwing = 1;
+    Game.player.figure_time = 5.0f;
     Run(3);
     ASSERT_EQ(shots.size(), 3u);
     // 5.0, then 5.6: still the throw; 6.2 passes the 6 frames of animation 9.

@@ -1,5 +1,6 @@
 #include "app/frame_loop.h"
 #include "console/frame_buffers.h"
+#include "core/game_state.h"
 #include "game/game_fixture.h"
 #include "platform/keys.h"
 #include "world/assets.h"
@@ -13,16 +14,16 @@ TEST_F(MenuFromPlay, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
     Image title = {1, 1, 4, black, black};
     TitleImages[0] = TitleImages[1] = &title;
     ChangeFrameSize(4, 2);
-    moveDamping = 10.0f;
+    Game.move_damping = 10.0f;
     HeadlessSetKey(KeyEscape, true);
     HeadlessSetKey(KeyUp, true);
     HeadlessSetKey(KeyLeft, true);
     UpdatePlayerInput();
     EXPECT_EQ(dt, 0.0f);
-    EXPECT_NEAR(Player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
-    EXPECT_FLOAT_EQ(moveDamping, 9.5f);
-    EXPECT_EQ(Player.yaw, 0.0f);
-    EXPECT_EQ(Player.figure_time, 0.0f);
+    EXPECT_NEAR(Game.player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
+    EXPECT_FLOAT_EQ(Game.move_damping, 9.5f);
+    EXPECT_EQ(Game.player.yaw, 0.0f);
+    EXPECT_EQ(Game.player.figure_time, 0.0f);
 }
 
 
@@ -31,5 +32,5 @@ TEST_F(MenuFromPlay, WithoutEscapeThePassKeepsItsDt)
     HeadlessSetKey(KeyLeft, true);
     UpdatePlayerInput();
     EXPECT_EQ(dt, 1.0f);
-    EXPECT_FLOAT_EQ(Player.yaw, 0.2f);
+    EXPECT_FLOAT_EQ(Game.player.yaw, 0.2f);
 }

@@ -12,7 +12,7 @@
 #include "app/game_child.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/screen_picture.h"
@@ -168,9 +168,9 @@ ShownPicture PictureOf(const Cell* cells)
 
 void KeepFigureState(int game)
 {
-    cycle.move_heading[game] = Player.move_heading;
-    cycle.figure_time[game] = Player.figure_time;
-    cycle.throwing[game] = Player.throwing;
+    cycle.move_heading[game] = Game.player.move_heading;
+    cycle.figure_time[game] = Game.player.figure_time;
+    cycle.throwing[game] = Game.player.throwing;
 }
 
 // Game 1 ends in its first frame as the case says, with a crater dug and
@@ -182,11 +182,11 @@ void WatchCycle(uint64_t frame, const Cell* cells, int32_t, int32_t)
         cycle.terrain[0] = TerrainHash();
         for (int32_t d = 0; d < 5; d++)
             TerrainMap[TexelIndex(1030 + d, 1030)].height = 0;
-        Player.move_heading = 1.25f;
-        Player.figure_time = 0.5f;
-        Player.throwing = 1;
-        Player.frags = ending.frags;
-        Player.hp = ending.hp;
+        Game.player.move_heading = 1.25f;
+        Game.player.figure_time = 0.5f;
+        Game.player.throwing = 1;
+        Game.player.frags = ending.frags;
+        Game.player.hp = ending.hp;
         HeadlessSetKey(KeyEnter, true);
         cycle.stage = 1;
     } else if (cycle.stage == 1 && gamesEnded == 1) {
@@ -198,10 +198,10 @@ void WatchCycle(uint64_t frame, const Cell* cells, int32_t, int32_t)
     } else if (cycle.stage == 2 && InAGame()) {
         cycle.terrain[1] = TerrainHash();
         KeepFigureState(1);
-        cycle.hp = Player.hp;
-        cycle.frags = Player.frags;
-        cycle.position = Player.position;
-        cycle.yaw = Player.yaw;
+        cycle.hp = Game.player.hp;
+        cycle.frags = Game.player.frags;
+        cycle.position = Game.player.position;
+        cycle.yaw = Game.player.yaw;
         cycle.stage = 3;
         SendRecord(cycle);
     }

@@ -6,6 +6,7 @@
 
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
+#include "core/game_state.h"
 #include "core/player.h"
 #include "platform/headless/headless.h"
 
@@ -18,12 +19,12 @@ protected:
     void SetUp() override
     {
         HeadlessReset();
-        for (float& rate : fpsHistory)
+        for (float& rate : Game.fps_history)
             rate = 0.0f;
-        fpsSlot = 0;
-        Player = PlayerRecord{};
-        Player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
-        Player.hp = 100;
+        Game.fps_slot = 0;
+        Game.player = PlayerRecord{};
+        Game.player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
+        Game.player.hp = 100;
         frameTimePrev = 5000;
         frameTimeNow = 5000;
         SetFrame(80, 25);
@@ -60,8 +61,8 @@ TEST_F(HudTest, FirstCallAveragesOneSampleOfEqualClockReadings)
 {
     DrawHud();
 
-    EXPECT_EQ(fpsHistory[0], 1000.0f);
-    EXPECT_EQ(fpsSlot, 1);
+    EXPECT_EQ(Game.fps_history[0], 1000.0f);
+    EXPECT_EQ(Game.fps_slot, 1);
     EXPECT_EQ(HudText(), "HP:100  FRAGS:0  monsters left:1000  ammo: unlimited  FPS:100.0  x=1024 y=1024");
 }
 
@@ -70,14 +71,14 @@ TEST_F(HudTest, AverageCoversTheLastTenFrames)
     frameTimeNow = frameTimePrev + 1;
     for (int i = 0; i < 10; i++)
         DrawHud();
-    EXPECT_EQ(fpsSlot, 0);
+    EXPECT_EQ(Game.fps_slot, 0);
     EXPECT_NE(HudText().find("FPS:500.0 "), std::string::npos) << HudText();
 
     // The eleventh call replaces the oldest sample.
     frameTimeNow = frameTimePrev + 3;
     DrawHud();
-    EXPECT_EQ(fpsSlot, 1);
-    EXPECT_EQ(fpsHistory[0], 250.0f);
+    EXPECT_EQ(Game.fps_slot, 1);
+    EXPECT_EQ(Game.fps_history[0], 250.0f);
     EXPECT_NE(HudText().find("FPS:475.0 "), std::string::npos) << HudText();
 }
 
@@ -86,20 +87,20 @@ TEST_F(HudTest, ElapsedTimeSurvivesTheClockWrap)
     frameTimePrev = 0xFFFFFFF0u;
     frameTimeNow = 5;  // 21 ms later
     DrawHud();
-    EXPECT_EQ(fpsHistory[0], 1000.0f / 22.0f);
+    EXPECT_EQ(Game.fps_history[0], 1000.0f / 22.0f);
 
     frameTimePrev = 1;
     frameTimeNow = 0;  // the largest difference, not a division by zero
     DrawHud();
-    EXPECT_GT(fpsHistory[1], 0.0f);
-    EXPECT_LT(fpsHistory[1], 1e-6f);
+    EXPECT_GT(Game.fps_history[1], 0.0f);
+    EXPECT_LT(Game.fps_history[1], 1e-6f);
 }
 
 TEST_F(HudTest, NegativeHealthAndTruncatedCoordinates)
 {
-    Player.hp = -7;
-    Player.frags = 12;
-    Player.position = {1023.9f, -0.5f, 20.0f, 0.0f};
+    Game.player.hp = -7;
+    Game.player.frags = 12;
+    Game.player.position = {1023.9f, -0.5f, 20.0f, 0.0f};
     frameTimeNow = frameTimePrev + 9;
     DrawHud();
 

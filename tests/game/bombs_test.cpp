@@ -1,6 +1,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/game_state.h"
 #include "game/bombs.h"
 #include "game/detonate.h"
 #include "game_fixture.h"
@@ -114,8 +115,8 @@ TEST_F(BombTest, TheFuseBurnsInSecondsAndTheBombTurnsIntoAnExplosion)
     PlayedSound boom = OnlyPlayed(sounds);
     EXPECT_EQ(boom.sound, BoomSound);
     ExpectAt(boom, {1500.0f, 1500.0f, DRY_GROUND, 0.0f});
-    ASSERT_EQ(LightList.count, 1);
-    const Light& light = LightList.lights[0];
+    ASSERT_EQ(Game.lights.count, 1);
+    const Light& light = Game.lights.lights[0];
     EXPECT_EQ(light.position.x, 1500.0f);
     EXPECT_EQ(light.position.z, DRY_GROUND);
     EXPECT_EQ(light.radius_sq, 225.0f);
@@ -183,7 +184,7 @@ TEST_F(BombTest, ABombHighInTheAirDigsNothingAndHarmsNothingBelow)
     EXPECT_EQ(changes.recoloured.size(), 49u);
     EXPECT_EQ(changes.renormalled.size(), 121u);
     EXPECT_EQ(monster.kind, KindMonster);
-    EXPECT_EQ(Player.frags, 0);
+    EXPECT_EQ(Game.player.frags, 0);
 }
 
 TEST_F(BombTest, ACraterUnderTheSeaFloorIsMeasuredFromTheGround)
@@ -201,7 +202,7 @@ TEST_F(BombTest, TheBlastKillsForAFragAndThrowsCorpses)
     WorldObject& corpse = Add(KindCorpse, {1498.0f, 1500.0f, DRY_GROUND, 0.0f});
     WorldObject& far = AddMonster(1505.0f, 1500.0f);
     Detonate(&AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}));
-    EXPECT_EQ(Player.frags, 1);
+    EXPECT_EQ(Game.player.frags, 1);
     EXPECT_EQ(monster.kind, KindCorpse);
     EXPECT_NEAR(monster.velocity.x, 0.1f, 1e-6);
     EXPECT_NEAR(monster.velocity.y, 0.0f, 1e-6);
@@ -275,6 +276,6 @@ TEST_F(BombTest, ATreeInReachGoesAndAllItsLeavesFall)
     EXPECT_EQ(trees, 1);
     EXPECT_EQ(loose, 9);
     EXPECT_EQ(leavesLeft, 1);
-    EXPECT_EQ(Player.frags, 1);
+    EXPECT_EQ(Game.player.frags, 1);
     EXPECT_EQ(WorldObjects[0].kind, KindCorpse);
 }

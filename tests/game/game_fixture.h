@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/frame_clock.h"
+#include "core/game_state.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -89,15 +90,13 @@ protected:
         Settings.L_BombThrowVert = 1.0f;
         Settings.L_BombThrowTimer = 3.0f;
         Settings.L_Skip_Menu = 1;
-        Player = PlayerRecord{};
-        Player.position = {1024.0f, 1024.0f, DRY_GROUND + 3.5f, 0.0f};
-        Player.hp = 100;
+        ResetGameState();
+        StartNewGame();
+        Game.player.position.z = DRY_GROUND + 3.5f;
+        // As after an update that found a monster near: nothing is said
+        // unless a test asks for it.
+        Game.near_monster = false;
         dt = 1.0f;
-        throwCooldown = 0.0f;
-        moveDamping = 0.0f;
-        nearMonsterFlag = false;
-        DamageFlashTimer = 0.0f;
-        LightList.count = 0;
         sounds.Start();
         SeedRand(1);
     }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/game_state.h"
 #include "core/vector_math.h"
 #include "game/monsters.h"
 #include "game_fixture.h"
@@ -98,9 +99,9 @@ TEST_F(MonsterTest, OnFlatGroundABiteReachesAboutOnePointNineFour)
             EXPECT_EQ(played[0].sound, HitSound);
             EXPECT_FALSE(played[0].positioned);
         }
-        EXPECT_EQ(DamageFlashTimer == 4.0f, c.bites);
+        EXPECT_EQ(Game.damage_flash == 4.0f, c.bites);
         EXPECT_FLOAT_EQ(monster.attack_cooldown, c.bites ? 9.0f : 0.0f);
-        EXPECT_GE(Player.hp, c.bites ? 96 : 100);
+        EXPECT_GE(Game.player.hp, c.bites ? 96 : 100);
     }
 }
 
@@ -110,7 +111,7 @@ TEST_F(MonsterTest, ABiteDrawsItsDamageAfterTheGrowlAndTheJitter)
     std::vector<int> draws = Draws(seed, 4);
     WorldObject& monster = AddMonster(FIGURE_X + 1.0f, FIGURE_Y);
     UpdateMonster(&monster);
-    EXPECT_EQ(Player.hp, 100 - draws[3] % 5);
+    EXPECT_EQ(Game.player.hp, 100 - draws[3] % 5);
     EXPECT_EQ(DrawsTaken(seed), 4);
 }
 
@@ -119,11 +120,11 @@ TEST_F(MonsterTest, ACoolingMonsterDoesNotBiteAgain)
     WorldObject& monster = AddMonster(FIGURE_X + 1.0f, FIGURE_Y);
     monster.attack_cooldown = 0.5f;
     UpdateMonster(&monster);
-    EXPECT_EQ(Player.hp, 100);
-    EXPECT_EQ(DamageFlashTimer, 0.0f);
+    EXPECT_EQ(Game.player.hp, 100);
+    EXPECT_EQ(Game.damage_flash, 0.0f);
     EXPECT_FLOAT_EQ(monster.attack_cooldown, -0.5f);
     UpdateMonster(&monster);
-    EXPECT_EQ(DamageFlashTimer, 4.0f);
+    EXPECT_EQ(Game.damage_flash, 4.0f);
     EXPECT_FLOAT_EQ(monster.attack_cooldown, 9.0f);
 }
 
@@ -134,10 +135,10 @@ TEST_F(MonsterTest, TwoBitesInOneFrameBothCountButFlashOnce)
     AddMonster(FIGURE_X - 1.0f, FIGURE_Y);
     std::vector<int> draws = Draws(seed, 200);
     UpdateWorldObjects();
-    EXPECT_EQ(DamageFlashTimer, 4.0f);
+    EXPECT_EQ(Game.damage_flash, 4.0f);
     // The first bite is the fourth draw; the second monster may growl first.
     int second = draws[4] % 201 == 0 ? 8 : 7;
-    EXPECT_EQ(Player.hp, 100 - draws[3] % 5 - draws[second] % 5);
+    EXPECT_EQ(Game.player.hp, 100 - draws[3] % 5 - draws[second] % 5);
     EXPECT_FLOAT_EQ(WorldObjects[0].attack_cooldown, 9.0f);
     EXPECT_FLOAT_EQ(WorldObjects[1].attack_cooldown, 9.0f);
 }

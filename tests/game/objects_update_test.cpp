@@ -1,7 +1,8 @@
+#include "core/game_state.h"
 #include "game_fixture.h"
 
 // Read before any test sets it: the flag as the program starts.
-const bool NEAR_FLAG_AT_START = nearMonsterFlag;
+const bool NEAR_FLAG_AT_START = Game.near_monster;
 
 class ObjectsUpdateTest : public GameTest {
 protected:
@@ -83,11 +84,11 @@ TEST_F(ObjectsUpdateTest, TheNearFlagFollowsTheMonstersWithinViewDistance)
     for (const NearCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flag_before << " " << c.monster_x);
         SetUp();
-        nearMonsterFlag = c.flag_before;
+        Game.near_monster = c.flag_before;
         AddMonster(1500.0f, 1500.0f);
         AddMonster(c.monster_x, 1027.0f);
         UpdateWorldObjects();
-        EXPECT_EQ(nearMonsterFlag, c.flag_after);
+        EXPECT_EQ(Game.near_monster, c.flag_after);
         ExpectNoMonstersSaid(c.says_so);
     }
 }
@@ -96,7 +97,7 @@ TEST_F(ObjectsUpdateTest, TheNearFlagFollowsTheMonstersWithinViewDistance)
 // without a monster having come near.
 TEST_F(ObjectsUpdateTest, TheFirstUpdateWithNoMonsterNearSaysSo)
 {
-    nearMonsterFlag = NEAR_FLAG_AT_START;
+    Game.near_monster = NEAR_FLAG_AT_START;
     AddMonster(1500.0f, 1500.0f);
     UpdateWorldObjects();
     ExpectNoMonstersSaid(true);
@@ -104,9 +105,9 @@ TEST_F(ObjectsUpdateTest, TheFirstUpdateWithNoMonsterNearSaysSo)
 
 TEST_F(ObjectsUpdateTest, AnEmptyWorldClearsTheNearFlagAndSaysSo)
 {
-    nearMonsterFlag = true;
+    Game.near_monster = true;
     UpdateWorldObjects();
-    EXPECT_FALSE(nearMonsterFlag);
+    EXPECT_FALSE(Game.near_monster);
     UpdateWorldObjects();
     ExpectNoMonstersSaid(true);
 }
@@ -126,5 +127,5 @@ TEST_F(ObjectsUpdateTest, AnUnknownKindIsNeitherSteppedNorBlasted)
         EXPECT_EQ(WorldObjects[i].position.z, air);
         EXPECT_EQ(WorldObjects[i].velocity.z, 0.0f);
     }
-    EXPECT_EQ(Player.frags, 0);
+    EXPECT_EQ(Game.player.frags, 0);
 }

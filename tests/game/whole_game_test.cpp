@@ -13,7 +13,7 @@
 #include <iterator>
 
 #include "app/game_child.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "platform/keys.h"
 #include "world/terrain.h"
@@ -56,8 +56,8 @@ WorldState StateAt(uint64_t frame)
     uint64_t hash = Hash(WorldObjects, sizeof(WorldObject) * (size_t)ObjectCount, 14695981039346656037u);
     hash = Hash(TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
     hash = Hash(NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
-    hash = Hash(&Player, sizeof Player, hash);
-    return {frame, Player.hp, Player.frags, ObjectCount, hash};
+    hash = Hash(&Game.player, sizeof Game.player, hash);
+    return {frame, Game.player.hp, Game.player.frags, ObjectCount, hash};
 }
 
 GameRecord record;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -62,7 +62,7 @@ static void CheckWorld(uint64_t frame)
 {
     if (ObjectCount < 0 || ObjectCount > ObjectCapacity)
         Fail(frame, "the object count left the table");
-    if (LightList.count < 0 || LightList.count > MAX_LIGHTS)
+    if (Game.lights.count < 0 || Game.lights.count > MAX_LIGHTS)
         Fail(frame, "the light count left the light list");
     for (int32_t i = 0; i < ObjectCount; i++) {
         const Vec4& p = WorldObjects[i].position;
@@ -82,7 +82,7 @@ static void Play(uint64_t frame)
 {
     const long atEnd = ResidentKilobytes();
     std::printf("soak: frames=%llu games=%u hp=%d frags=%d objects=%d lights=%d", (unsigned long long)frame, gamesEnded,
-                Player.hp, Player.frags, ObjectCount, LightList.count);
+                Game.player.hp, Game.player.frags, ObjectCount, Game.lights.count);
     for (size_t game = 0; game < residentAtGameEnd.size(); game++)
         std::printf(" rss_after_game_%zu=%ldkB", game + 1, residentAtGameEnd[game]);
     std::printf(" rss_at_end=%ldkB\n", atEnd);
@@ -104,7 +104,7 @@ static void OnHandOver(uint64_t frame, const Cell*, int32_t, int32_t)
         residentAtGameEnd.push_back(ResidentKilobytes());
     }
     if (frame - lastGameEnd == GAME_FRAMES)
-        Player.hp = 0;
+        Game.player.hp = 0;
     if (frame >= frameLimit)
         Finish(frame);
     Play(frame);

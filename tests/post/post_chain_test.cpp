@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/color_table.h"
+#include "core/game_state.h"
 #include "core/thread_pool.h"
 #include "post_reference.h"
 #include "small_frame.h"
@@ -143,11 +144,11 @@ TEST_F(PostChain, TheGlobalLightIsAddedEveryFrameWhetherLightingIsOnOrNot)
     FillSurface(Grey(90), 10.0f);
     for (int lighting = 0; lighting < 2; lighting++) {
         Settings.L_Light_Enabled = lighting;
-        LightList.count = 0;
+        Game.lights.count = 0;
         AddLight(Vec4{5.0f, 5.0f, 5.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
         RunPostChain();
-        ASSERT_EQ(LightList.count, 2);
-        const Light& global = LightList.lights[1];
+        ASSERT_EQ(Game.lights.count, 2);
+        const Light& global = Game.lights.lights[1];
         EXPECT_EQ(global.position.x, GLOBAL_LIGHT.x);
         EXPECT_EQ(global.position.y, GLOBAL_LIGHT.y);
         EXPECT_EQ(global.position.z, GLOBAL_LIGHT.z);
@@ -156,7 +157,7 @@ TEST_F(PostChain, TheGlobalLightIsAddedEveryFrameWhetherLightingIsOnOrNot)
         EXPECT_EQ(global.intensity, 1.0f);
         EXPECT_EQ(global.life, 0.0f);
         AgeLights(1.0f);
-        EXPECT_EQ(LightList.count, 1);
+        EXPECT_EQ(Game.lights.count, 1);
     }
 }
 
@@ -193,7 +194,7 @@ TEST_F(PostChain, TheFlashComesAfterTheBloom)
     Settings.L_Bloom_Threshold = 0;
     Settings.L_Bloom_High = 0.0625f;
     FillSurface(Grey(0), 10.0f);
-    DamageFlashTimer = 4.0f;
+    Game.damage_flash = 4.0f;
     RunPostChain();
     for (int32_t i = 0; i < Count(); i++)
         EXPECT_PRED2(SamePixel, OutputPixels[i], (Pixel{0, 0, 160, 0})) << "pixel " << i;
@@ -205,7 +206,7 @@ TEST_F(PostChain, TheFlashSaturatesRedAlone)
     FillSurface(Pixel{100, 90, 100, 4}, 10.0f);
     ScenePixels[1].red = 90;
     ScenePixels[2].red = 94;
-    DamageFlashTimer = 4.0f;
+    Game.damage_flash = 4.0f;
     RunPostChain();
     EXPECT_PRED2(SamePixel, OutputPixels[0], (Pixel{100, 90, 255, 4}));
     EXPECT_PRED2(SamePixel, OutputPixels[1], (Pixel{100, 90, 250, 4}));
@@ -215,12 +216,12 @@ TEST_F(PostChain, TheFlashSaturatesRedAlone)
 TEST_F(PostChain, AFlashOfFourLastsThreeFramesOfDtOnePointFive)
 {
     FillSurface(Grey(0), 10.0f);
-    DamageFlashTimer = 4.0f;
+    Game.damage_flash = 4.0f;
     dt = 1.5f;
     const float timerAtStart[] = {4.0f, 2.5f, 1.0f, -0.5f, -0.5f};
     const bool flashed[] = {true, true, true, false, false};
     for (int frame = 0; frame < 5; frame++) {
-        EXPECT_EQ(DamageFlashTimer, timerAtStart[frame]) << "frame " << frame;
+        EXPECT_EQ(Game.damage_flash, timerAtStart[frame]) << "frame " << frame;
         RunPostChain();
         const int red = flashed[frame] ? 160 : 0;
         EXPECT_EQ(OutputPixels[0].red, red) << "frame " << frame;
@@ -251,7 +252,7 @@ struct ChainAgainstReference : PostChain {
             const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) + 1e-7f;
             NormalBuffer[i] = Vec4{n.x / length, n.y / length, n.z / length, 0.0f};
         }
-        LightList.count = 0;
+        Game.lights.count = 0;
         for (int k = 0; k < 3; k++) {
             const Vec4 at = PositionBuffer[random() % Count()];
             AddLight(Vec4{at.x + 3.0f, at.y, at.z + 2.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
@@ -280,13 +281,13 @@ TEST_F(ChainAgainstReference, GameSizedFramesLeaveIdenticalBuffers)
         Settings.L_Bloom_Low = 0.012f;
         Settings.L_HDR_Nonlinear_Tonemaping_Enabled = index % 2;
         FillGameLikeFrame();
-        DamageFlashTimer = index % 3 ? 0.0f : 2.0f;
+        Game.damage_flash = index % 3 ? 0.0f : 2.0f;
         dt = 0.4f;
         SetParallelThreads(index % 2 ? 1 : cores);
 
         const size_t n = (size_t)Count();
         const std::vector<Pixel> scene(ScenePixels, ScenePixels + n);
-        const LightTable lights = LightList;
+        const LightTable lights = Game.lights;
         std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
         std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
         std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
@@ -294,11 +295,11 @@ TEST_F(ChainAgainstReference, GameSizedFramesLeaveIdenticalBuffers)
         const std::vector<Pixel> lit(LitPixels, LitPixels + n), output(OutputPixels, OutputPixels + n);
         const std::vector<Pixel> bloom(BloomPixels, BloomPixels + n);
         const std::vector<Cell> cells(BackCells, BackCells + n);
-        const LightTable lightsAfter = LightList;
-        const float flashAfter = DamageFlashTimer;
+        const LightTable lightsAfter = Game.lights;
+        const float flashAfter = Game.damage_flash;
 
-        LightList = lights;
-        DamageFlashTimer = index % 3 ? 0.0f : 2.0f;
+        Game.lights = lights;
+        Game.damage_flash = index % 3 ? 0.0f : 2.0f;
         std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
         std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
         std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
@@ -310,8 +311,8 @@ TEST_F(ChainAgainstReference, GameSizedFramesLeaveIdenticalBuffers)
         EXPECT_EQ(std::memcmp(output.data(), OutputPixels, n * sizeof(Pixel)), 0);
         EXPECT_EQ(std::memcmp(bloom.data(), BloomPixels, n * sizeof(Pixel)), 0);
         EXPECT_EQ(std::memcmp(cells.data(), BackCells, n * sizeof(Cell)), 0);
-        EXPECT_EQ(std::memcmp(&lightsAfter, &LightList, sizeof(LightTable)), 0);
-        EXPECT_EQ(flashAfter, DamageFlashTimer);
+        EXPECT_EQ(std::memcmp(&lightsAfter, &Game.lights, sizeof(LightTable)), 0);
+        EXPECT_EQ(flashAfter, Game.damage_flash);
     }
     SetParallelThreads(cores);
 }

@@ -8,7 +8,7 @@
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "post/post_chain.h"
 #include "world/lights.h"
@@ -28,8 +28,8 @@ void Lighting(int count)
     for (int i = 0; i < count; i++) {
         const Vec4 P = PositionBuffer[i], N = NormalBuffer[i];
         float B = Settings.L_Light_Abmient;
-        for (int j = 0; j < LightList.count; j++) {
-            const Light& light = LightList.lights[j];
+        for (int j = 0; j < Game.lights.count; j++) {
+            const Light& light = Game.lights.lights[j];
             const float vx = light.position.x - P.x, vy = light.position.y - P.y, vz = light.position.z - P.z;
             const float d2 = vx * vx + vy * vy + vz * vz;
             if (!(light.radius_sq > d2))
@@ -139,7 +139,7 @@ void Bloom(int count)
 void ReferenceRunPostChain()
 {
     const int count = frameWidth * frameHeight;
-    LightList.lights[LightList.count++] = Light{{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f};
+    Game.lights.lights[Game.lights.count++] = Light{{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f};
     if (Settings.L_Light_Enabled)
         Lighting(count);
     else
@@ -151,8 +151,8 @@ void ReferenceRunPostChain()
         std::memcpy(OutputPixels, LitPixels, (size_t)count * sizeof(Pixel));
     if (Settings.L_Bloom_Enabled)
         Bloom(count);
-    if (DamageFlashTimer > 0.0f) {
-        DamageFlashTimer = DamageFlashTimer - dt;
+    if (Game.damage_flash > 0.0f) {
+        Game.damage_flash = Game.damage_flash - dt;
         for (int i = 0; i < count; i++)
             OutputPixels[i].red = Capped(OutputPixels[i].red + 160);
     }

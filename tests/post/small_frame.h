@@ -4,7 +4,7 @@
 
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "post/post_chain.h"
 #include "world/lights.h"
@@ -26,8 +26,8 @@ struct SmallFrame : ::testing::Test {
         Settings = SettingsRecord{};
         Settings.waterlevel = -1000.0f;
         Settings.view_dist = 100;
-        LightList.count = 0;
-        DamageFlashTimer = 0.0f;
+        Game.lights.count = 0;
+        Game.damage_flash = 0.0f;
         dt = 1.0f;
     }
     int32_t Count() const { return frameWidth * frameHeight; }

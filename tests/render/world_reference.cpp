@@ -6,7 +6,7 @@
 
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "render/sprite_reference.h"
 #include "world/assets.h"
@@ -17,7 +17,7 @@ namespace {
 const Image* MonsterPicture(WorldObject& monster)
 {
     monster.anim_clock = monster.anim_clock + dt * 0.18f;
-    float a = Player.yaw - monster.heading - 3.1415927f;
+    float a = Game.player.yaw - monster.heading - 3.1415927f;
     if (a < 0.0f)
         a += 6.2831855f;
     if (a > 6.2831855f)
@@ -50,10 +50,10 @@ const Image* PictureOf(WorldObject& object, float* k)
 
 void ReferenceRenderWorldObjects()
 {
-    const float s = std::sin(-Player.yaw);
-    const float c = std::cos(-Player.yaw);
-    const Vec4 eye = Player.position;
-    const float fx = -std::sin(Player.yaw), fy = std::cos(Player.yaw);
+    const float s = std::sin(-Game.player.yaw);
+    const float c = std::cos(-Game.player.yaw);
+    const Vec4 eye = Game.player.position;
+    const float fx = -std::sin(Game.player.yaw), fy = std::cos(Game.player.yaw);
     const float length = std::sqrt(fx * fx + fy * fy + 0.0f * 0.0f) + 1e-7f;
     const Vec4 forward = {fx / length, fy / length, 0.0f / length, 0.0f};
     const float W = (float)frameWidth, H = (float)frameHeight;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/frame_clock.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "core/thread_pool.h"
@@ -61,8 +61,8 @@ protected:
         for (auto& set : Settings.MonsterFrameCounts)
             for (int32_t& count : set)
                 count = 8;
-        Player.position = EYE;
-        Player.yaw = 0.0f;
+        Game.player.position = EYE;
+        Game.player.yaw = 0.0f;
         dt = 0.0f;
         objects.reserve(16);
     }
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, WorldDepthRange,
 TEST_F(WorldRendering, ViewTurnsWithTheYaw)
 {
     // Looking along -x, +y is to the right.
-    Player.yaw = PI_F / 2.0f;
+    Game.player.yaw = PI_F / 2.0f;
     WorldObject& object = Add(KindThuja, 0.0f, 0.0f, 1.5f);
     object.position.x = EYE.x - 10.0f;
     object.position.y = EYE.y + 2.0f;
@@ -162,7 +162,7 @@ TEST_P(MonsterDirection, PicksTheAnimationTheCameraSees)
 {
     const DirectionCase c = GetParam();
     EXPECT_EQ(ViewedDirection(c.yaw, c.heading), c.direction);
-    Player.yaw = c.yaw;
+    Game.player.yaw = c.yaw;
     // Straight ahead of the eye, whatever the yaw.
     WorldObject& monster = Add(KindMonster, 0.0f, 0.0f, 0.0f);
     monster.position.x = EYE.x - std::sin(c.yaw) * 5.0f;
@@ -196,13 +196,13 @@ TEST_F(WorldRendering, MonsterAnimatesOnlyInViewAndResumesWhereItStopped)
     EXPECT_FLOAT_EQ(objects[0].anim_clock, 3.08f);
     EXPECT_EQ(CodeAtCentre(), MonsterCode(2, 4, 0));  // frame 3 mod 3
 
-    Player.yaw = PI_F;  // the monster is behind the eye now
+    Game.player.yaw = PI_F;  // the monster is behind the eye now
     Render();
     Render();
     EXPECT_FLOAT_EQ(objects[0].anim_clock, 3.08f);
     EXPECT_LT(objects[0].view.y, 0.0f);
 
-    Player.yaw = 0.0f;
+    Game.player.yaw = 0.0f;
     Render();
     EXPECT_FLOAT_EQ(objects[0].anim_clock, 3.26f);
 }
@@ -280,7 +280,7 @@ TEST_F(WorldRendering, LaterObjectCoversAnEarlierOneAtTheSameDepth)
 
 TEST_F(WorldRendering, EveryPixelOfAnObjectCarriesItsPositionAndFacesTheCamera)
 {
-    Player.yaw = 0.7f;
+    Game.player.yaw = 0.7f;
     WorldObject& tree = Add(KindTree, 0.0f, 0.0f, -2.0f);
     tree.position.x = EYE.x - std::sin(0.7f) * 9.0f;
     tree.position.y = EYE.y + std::cos(0.7f) * 9.0f;
@@ -403,14 +403,14 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
     int camerasThatDrew = 0;
     for (int index = 0; index < 15; index++) {
         const WorldObject& near = world[random() % world.size()];
-        Player.position = {near.position.x + 20.0f * unit(random) - 10.0f,
+        Game.player.position = {near.position.x + 20.0f * unit(random) - 10.0f,
                            near.position.y + 20.0f * unit(random) - 10.0f, 0.0f, 0.0f};
-        Player.position.z = TerrainHeightAt(Player.position.x, Player.position.y) + 1.0f + 5.0f * unit(random);
-        Player.yaw = 6.2831855f * unit(random);
+        Game.player.position.z = TerrainHeightAt(Game.player.position.x, Game.player.position.y) + 1.0f + 5.0f * unit(random);
+        Game.player.yaw = 6.2831855f * unit(random);
         dt = frameTimes[index % 3];
         SetParallelThreads(index % 4 == 3 ? 1 : 8);
         std::vector<WorldObject> fast = world;
-        MixKindsNear(fast, Player.position);
+        MixKindsNear(fast, Game.player.position);
         std::vector<WorldObject> reference = fast;
 
         const int32_t width = sizes[index % 5][0], height = sizes[index % 5][1];
@@ -432,8 +432,8 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
         WorldObjects = reference.data();
         ReferenceRenderWorldObjects();
 
-        SCOPED_TRACE(testing::Message() << "camera " << index << " at " << Player.position.x << ","
-                                        << Player.position.y << " yaw " << Player.yaw << " size " << width << "x"
+        SCOPED_TRACE(testing::Message() << "camera " << index << " at " << Game.player.position.x << ","
+                                        << Game.player.position.y << " yaw " << Game.player.yaw << " size " << width << "x"
                                         << height);
         const size_t n = drawn.depth.size();
         EXPECT_EQ(std::memcmp(drawn.scene.data(), expected.scene.data(), n * sizeof(Pixel)), 0);

@@ -1,6 +1,7 @@
 #include "screens/end_screens.h"
 
 #include "console/hud.h"
+#include "core/game_state.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -21,9 +22,9 @@ TEST_F(EndScreensTest, EnterAlreadyHeldShowsOneFrame)
 
 TEST_F(EndScreensTest, GameOverShowsTheFinalCountsUntilEnter)
 {
-    Player.hp = -3;
-    Player.frags = 37;
-    Player.position = {512.7f, 99.2f, 20.0f, 0.0f};
+    Game.player.hp = -3;
+    Game.player.frags = 37;
+    Game.player.position = {512.7f, 99.2f, 20.0f, 0.0f};
     frameTimePrev = 4000;
     frameTimeNow = 4000;
     TapAt(3, KeyEnter);

@@ -8,6 +8,7 @@
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
+#include "core/game_state.h"
 #include "core/player.h"
 #include "core/settings.h"
 #include "platform/headless/headless.h"
@@ -91,7 +92,7 @@ protected:
         GameOverImage = &gameOver.image;
         VictoryImage = &victory.image;
         Settings.L_Skip_Menu = 0;
-        Player = PlayerRecord{};
+        Game.player = PlayerRecord{};
         frameTimePrev = 0;
         frameTimeNow = 0;
         dt = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/game_state.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -156,7 +157,7 @@ TEST_F(StartMenuTest, PictureCoversWhateverTheGameLeft)
     const size_t count = 80 * 25;
     for (size_t i = 0; i < count; i++)
         DepthBuffer[i] = 0.5f;
-    Player.yaw = 0.5f;
+    Game.player.yaw = 0.5f;
     TapAt(1, KeyEnter);
     RunStartMenu();
 

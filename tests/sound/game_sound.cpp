@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/sound_frame.h"
+#include "core/game_state.h"
 #include "core/player.h"
 #include "sound/test_directory.h"
 
@@ -14,8 +15,8 @@ void GameSoundTest::StartGame(const GameSounds& sounds, SoundOutputKind output)
     WriteGameSounds(gameDirectory, sounds);
     previousDirectory = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(gameDirectory.c_str()), 0);
-    Player = PlayerRecord{};
-    Player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    Game.player = PlayerRecord{};
+    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     recording = Recording{};
     InitSoundOn(output);
 }

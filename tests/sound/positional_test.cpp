@@ -1,5 +1,5 @@
 #include "app/sound_frame.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "sound/game_sound.h"
 
 constexpr float PI = 3.14159265f;
@@ -18,9 +18,9 @@ protected:
     {
         Tone tone = {0.3f, 441.0f, 0.5f, 1};
         StartGame(GameSounds{Silent(), Silent(3.0f), tone, tone});
-        Player.yaw = yaw;
+        Game.player.yaw = yaw;
         UpdateListenerAndMusic();
-        Vec4 eye = Player.position;
+        Vec4 eye = Game.player.position;
         PlaySoundAt(boom ? BoomSound : HitSound, Vec4{eye.x + offset.x, eye.y + offset.y, eye.z + offset.z, 0.0f});
         size_t from = Render(tone.seconds);
         size_t to = recording.left.size();

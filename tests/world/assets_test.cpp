@@ -10,7 +10,7 @@
 
 #include "bmp_builder.h"
 #include "core/frame_clock.h"
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "render/scene_fixture.h"
@@ -235,8 +235,8 @@ TEST_F(Assets, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
     // 4..15; a monster of the same set walks beside it.
     TestScreen screen(40, 20);
     Settings.view_dist = 100;
-    Player.position = {0.0f, 0.0f, 20.0f, 0.0f};
-    Player.yaw = 0.0f;
+    Game.player.position = {0.0f, 0.0f, 20.0f, 0.0f};
+    Game.player.yaw = 0.0f;
     dt = 1.0f;
     for (int32_t set = 0; set < MONSTER_SETS - 1; set++) {
         WorldObject objects[2] = {};

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/player.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "support/stdout_to_stderr.h"
@@ -47,7 +47,7 @@ float DistanceToStart(const WorldObject& o)
 // The player as the game cycle resets it, and the water level of the maps.
 void ResetStart()
 {
-    Player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     Settings.waterlevel = 10.0f;
 }
 
@@ -168,7 +168,7 @@ uint8_t Stripes(int32_t tx, int32_t ty)
 TEST_F(Population, DrawsRandomNumbersInTheDocumentedOrder)
 {
     FillHeights(Stripes);
-    Player.position.z = 10000.0f;  // no place is near it
+    Game.player.position.z = 10000.0f;  // no place is near it
     SeedRand(31337);
     PopulateWorld();
     ASSERT_EQ(ObjectCount, PLACED_COUNT);

@@ -1,4 +1,0 @@
-#include "core/player.h"
-
-PlayerRecord Player;
-float DamageFlashTimer;
