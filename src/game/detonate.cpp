@@ -5,7 +5,6 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/vector_math.h"
-#include "game/bombs.h"
 #include "game/falling.h"
 #include "game/object_kinds.h"
 #include "sound/sound.h"

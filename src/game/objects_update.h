@@ -1,5 +1,4 @@
 #pragma once
 
-#include "world/world_objects.h"
-
+// Steps every object of the world by its kind.
 void UpdateWorldObjects();

@@ -7,7 +7,6 @@
 #include "core/settings.h"
 #include "post/color_byte.h"
 #include "post/pixel_rows.h"
-#include "world/lights.h"
 
 static float Brightness(Vec4 p, Vec4 n)
 {

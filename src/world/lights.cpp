@@ -1,6 +1,8 @@
 #include "core/game_state.h"
 #include "world/lights.h"
 
+#include "core/game_state.h"
+
 // The list is sized for the global light and every explosion that can be
 // alive at once; should it ever be full, the newest light is the one lost.
 void AddLight(Vec4 position, float radius_sq, float intensity, float life)

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
-#include "core/game_state.h"
 #include "core/vec4.h"
 
 // The game's point lights: appended at the count, and aged each frame.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/constants.h"
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/constants.h"
 #include "core/vec4.h"
 
 enum ObjectKind : int32_t {
