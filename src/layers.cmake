@@ -5,9 +5,13 @@
 #
 #   cmake -P src/layers.cmake             fails on an upward include
 #   cmake -DTABLE=ON -P src/layers.cmake  prints who includes whom first
+#   -DSRC=DIR                             looks at another tree's src instead
 set(LAYERS "app" "screens" "game" "render,post,sound" "world,console" "platform" "core")
 
-set(SRC ${CMAKE_CURRENT_LIST_DIR})
+if(NOT SRC)
+  set(SRC ${CMAKE_CURRENT_LIST_DIR})
+endif()
+get_filename_component(SRC "${SRC}" ABSOLUTE)
 set(folders)
 set(rank 0)
 foreach(layer IN LISTS LAYERS)
