@@ -28,7 +28,7 @@
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
-#include "core/thread_pool.h"
+#include "platform/thread_pool.h"
 #include "game/objects_update.h"
 #include "game/player_control.h"
 #include "platform/headless/headless.h"
@@ -285,8 +285,9 @@ double Median(std::vector<double> values)
 
 void PrintTable(double peak)
 {
-    std::printf("frame_timings: %d frames a size, seed %u, %d threads on %u cores\n\n", options.frames, options.seed,
-                ParallelThreads(), std::thread::hardware_concurrency());
+    std::printf("frame_timings: %d frames a size, seed %u, %d threads on %d usable of %u cores\n\n",
+                options.frames, options.seed, ParallelThreads(), PlatformUsableCores(),
+                std::thread::hardware_concurrency());
     std::printf("%-8s %8s %8s", "size", "median", "p99");
     for (const Pass& pass : PASSES)
         std::printf(" %*s", std::max(8, (int)std::strlen(pass.name)), pass.name);
@@ -317,8 +318,11 @@ void WriteJson(double peak)
         std::fprintf(stderr, "frame_timings: cannot write %s\n", options.json.c_str());
         std::exit(1);
     }
-    std::fprintf(file, "{\n  \"frames\": %d, \"seed\": %u, \"threads\": %d, \"cores\": %u,\n  \"sizes\": [\n",
-                 options.frames, options.seed, ParallelThreads(), std::thread::hardware_concurrency());
+    std::fprintf(file,
+                 "{\n  \"frames\": %d, \"seed\": %u, \"threads\": %d, \"usable_cores\": %d, \"cores\": %u,\n"
+                 "  \"sizes\": [\n",
+                 options.frames, options.seed, ParallelThreads(), PlatformUsableCores(),
+                 std::thread::hardware_concurrency());
     for (int s = 0; s < 5; s++) {
         const SizeResult& r = results[s];
         std::fprintf(file, "    {\"width\": %d, \"height\": %d, \"median_ms\": %.4f, \"p99_ms\": %.4f", r.size.width,

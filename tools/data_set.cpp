@@ -9,9 +9,9 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "data_kinds.h"
+#include "platform/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -190,8 +190,8 @@ bool MakeDataSet(const DataOptions& options)
         return false;
     }
     showProgress = isatty(STDOUT_FILENO);
-    std::printf("Making the game data in %s (seed %u, %u threads)\n", target.c_str(), options.seed,
-                std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("Making the game data in %s (seed %u, %d threads)\n", target.c_str(), options.seed,
+                PlatformUsableCores());
     const KindContext context = {fresh.string(), &options, nullptr, 0};
     for (const DataKind& kind : KINDS)
         RunKind(kind, context);

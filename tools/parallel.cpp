@@ -4,9 +4,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/platform.h"
+
 void ParallelFor(int count, const std::function<void(int)>& body)
 {
-    const int threads = (int)std::max(1u, std::thread::hardware_concurrency());
+    const int threads = PlatformUsableCores();
     std::atomic<int> next{0};
     auto work = [&] {
         for (int i = next++; i < count; i = next++)

@@ -2,6 +2,7 @@
 
 #include <functional>
 
-// Runs body(0) .. body(count - 1) on every core; each index exactly once, in
-// no particular order, so bodies must not depend on each other.
+// Runs body(0) .. body(count - 1) on every core the process may use; each
+// index exactly once, in no particular order, so bodies must not depend on
+// each other.
 void ParallelFor(int count, const std::function<void(int)>& body);

@@ -15,6 +15,9 @@
 uint32_t PlatformTime();
 void PlatformSleep(uint32_t milliseconds);
 
+// The cores this process may run on (at least 1), for sizing thread pools.
+int32_t PlatformUsableCores();
+
 // Non-zero when the key (a Windows virtual-key code) is held now, or was
 // pressed since the last query of that key; the query clears that latch.
 int16_t PlatformKeyState(int virtualKey);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/frame_buffers.h"
-#include "core/thread_pool.h"
+#include "platform/thread_pool.h"
 
 // Runs work(firstRow, endRow) over the rows of the frame, a stretch of
 // rows at a time on the worker threads. Every pass of the chain reads and

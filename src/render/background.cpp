@@ -5,7 +5,7 @@
 #include "console/frame_buffers.h"
 #include "core/game_state.h"
 #include "core/settings.h"
-#include "core/thread_pool.h"
+#include "platform/thread_pool.h"
 #include "core/vector_math.h"
 #include "render/sprite.h"
 #include "world/assets.h"

@@ -4,7 +4,7 @@
 
 #include "console/frame_buffers.h"
 #include "core/settings.h"
-#include "core/thread_pool.h"
+#include "platform/thread_pool.h"
 #include "core/vector_math.h"
 #include "render/sprite.h"
 #include "world/terrain.h"

@@ -9,7 +9,7 @@
 #include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/settings.h"
-#include "core/thread_pool.h"
+#include "platform/thread_pool.h"
 #include "core/vector_math.h"
 #include "render/sprite.h"
 #include "world/assets.h"

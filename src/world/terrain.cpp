@@ -1,6 +1,6 @@
 #include "world/terrain.h"
 
-#include "core/thread_pool.h"
+#include "platform/thread_pool.h"
 #include "world/assets.h"
 
 constexpr int32_t TEXEL_COUNT = TERRAIN_SIZE * TERRAIN_SIZE;

@@ -3,7 +3,10 @@
 tmux pane on freshly generated data, starts a game from the menu, walks,
 goes back to the menu and leaves, and checks how the terminal is left.
 
-    play_e2e.py GAME_BINARY GAME_DIR"""
+    play_e2e.py GAME_BINARY GAME_DIR
+
+It plays the game directory's settings with monsters that do not hunt: on a
+busy machine the walk takes long enough for hunters to come and bite."""
 
 import os
 import re
@@ -12,7 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_pane import REPORT_STATUS_AND_MODES, TmuxPane, wait_until  # noqa: E402
+from tmux_pane import REPORT_STATUS_AND_MODES, TmuxPane, WaitTimedOut  # noqa: E402
 
 
 def fail(message):
@@ -30,12 +33,12 @@ class Pane(TmuxPane):
     def keys(self, *keys):
         self.tmux("send-keys", *keys)
 
-    def wait_for(self, what, predicate, seconds=30):
-        if not wait_until(lambda: predicate(self.screen()), seconds):
-            fail("timed out waiting for %s; the pane shows:\n%s" % (what, self.screen()))
+    def wait_for_screen(self, what, predicate):
+        self.wait_for(what, lambda: predicate(self.screen()))
 
 
-HUD = re.compile(r"HP:100  FRAGS:0  monsters left:1000  ammo: unlimited  FPS:[0-9.]+  x=(\d+) y=(\d+)")
+# Any health: a monster that roams by the start may bite, hunting or not.
+HUD = re.compile(r"HP:-?\d+  FRAGS:0  monsters left:1000  ammo: unlimited  FPS:[0-9.]+  x=(\d+) y=(\d+)")
 
 
 def hud_position(screen):
@@ -44,24 +47,24 @@ def hud_position(screen):
 
 
 def play(pane):
-    pane.wait_for("the start menu", lambda s: "ENTER - START" in s and "5     - 240x130" in s)
+    pane.wait_for_screen("the start menu", lambda s: "ENTER - START" in s and "5     - 240x130" in s)
     if pane.format("alternate_on") != "1" or pane.format("cursor_flag") != "0":
         fail("the game should play on the alternate screen with the cursor hidden")
     pane.keys("Enter")
-    pane.wait_for("the HUD line at the top", hud_position)
+    pane.wait_for_screen("the HUD line at the top", hud_position)
     start = hud_position(pane.screen())
     # A held key, as a terminal without release events reports it: a
     # press and its autorepeats.
     for _ in range(40):
         pane.keys("w")
         time.sleep(0.03)
-    pane.wait_for("the walk to show in the HUD", lambda s: hud_position(s) not in (None, start), seconds=5)
+    pane.wait_for_screen("the walk to show in the HUD", lambda s: hud_position(s) not in (None, start))
     time.sleep(0.8)
     pane.keys("Escape")
-    pane.wait_for("the menu opened from the game", lambda s: "ESC   - EXIT" in s)
+    pane.wait_for_screen("the menu opened from the game", lambda s: "ESC   - EXIT" in s)
     time.sleep(0.5)
     pane.keys("Escape")
-    pane.wait_for("the game's end", lambda s: "modes" in s)
+    pane.wait_for_screen("the game's end", lambda s: "modes" in s)
     screen = pane.screen()
     if "status=0" not in screen:
         fail("the game should end with status 0; the pane shows:\n" + screen)
@@ -72,12 +75,23 @@ def play(pane):
         fail("the main screen and the cursor should be back")
 
 
+def peaceful_game(game_dir, workdir):
+    game = os.path.join(workdir, "game")
+    os.makedirs(game)
+    os.symlink(os.path.join(game_dir, "data"), os.path.join(game, "data"))
+    with open(os.path.join(game, "config.lua"), "w") as f:
+        f.write(open(os.path.join(game_dir, "config.lua")).read() + "\nL_Monster_View_Dist = 0\n")
+    return game
+
+
 def main():
-    binary, game_dir = sys.argv[1], sys.argv[2]
+    binary, game_dir = sys.argv[1], os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as workdir:
-        pane = Pane(binary, game_dir, workdir)
+        pane = Pane(binary, peaceful_game(game_dir, workdir), workdir)
         try:
             play(pane)
+        except WaitTimedOut as timeout:
+            fail(str(timeout))
         finally:
             pane.close()
     print("play end to end: passed")

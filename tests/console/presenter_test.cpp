@@ -18,9 +18,12 @@ void ComposeSizedFrame(int32_t width, int32_t height, uint8_t serial)
         BackCells[i] = Cell{(uint8_t)width, serial, (uint16_t)height};
 }
 
+// The presenter writes on its own thread; a busy machine may be slow to
+// run it, never unable to.
 bool WaitFor(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 2000 && !done(); i++)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return done();
 }
@@ -69,7 +72,7 @@ TEST(Presenter, WritesTheFrameHandedOverAndNeverMixesSizesAcrossResizes)
     ASSERT_TRUE(WaitFor([] {
         const CapturedFrame shown = HeadlessLastWritten();
         return shown.width == frameWidth && shown.height == frameHeight && shown.cells[0].spare == 99;
-    }));
+    })) << "the last frame handed over, after the resizes, is the one written";
     HeadlessSetWriteHook(nullptr);
     EXPECT_GT(writes.load(), 1);
     EXPECT_EQ(mixedWrites.load(), 0);

@@ -9,6 +9,7 @@ held-key and wait-key in tmux, each with a tmux server of its own (its own -L
 socket) that it stops; and without tmux: no-terminal, and kitty and mouse on
 a pseudo-terminal that plays a terminal with the features tmux lacks."""
 
+import atexit
 import fcntl
 import os
 import pty
@@ -23,7 +24,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_pane import REPORT_STATUS_AND_MODES, TmuxPane, wait_until  # noqa: E402
+from tmux_pane import REPORT_STATUS_AND_MODES, TmuxPane, WaitTimedOut, wait_until  # noqa: E402
 
 
 class Pane(TmuxPane):
@@ -42,21 +43,9 @@ class Pane(TmuxPane):
                     "exec sleep 600\n")
         TmuxPane.__init__(self, "murkmoor-e2e-%s-%d" % (case, os.getpid()), (100, 30), script)
 
-    def wait_for(self, what, predicate, seconds=15):
-        if not wait_until(predicate, seconds):
-            fail("timed out waiting for %s; the pane shows:\n%s" % (what, self.screen()))
-
     def probe_pid(self):
         self.wait_for("the probe's first frame", lambda: "PROBE READY" in self.screen())
         return int(re.search(r"PROBE READY pid (\d+)", self.screen()).group(1))
-
-    def close(self):
-        # The server leaves its socket file behind.
-        socket = subprocess.run(["tmux", "-L", self.socket, "display-message", "-p", "#{socket_path}"],
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.strip()
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stderr=subprocess.DEVNULL)
-        if socket and os.path.exists(socket):
-            os.unlink(socket)
 
 
 def fail(message):
@@ -162,10 +151,12 @@ def check_held_key(pane):
     and repeats: it must count as held throughout, and briefly after."""
     pane.probe_pid()
     pane.tmux("send-keys", "d")
+    pressed = time.monotonic()
     time.sleep(0.5)
     end = time.monotonic() + 1.0
     while time.monotonic() < end:
         pane.tmux("send-keys", "d")
+        repeated = time.monotonic()
         time.sleep(0.033)
     time.sleep(0.8)
     pane.tmux("send-keys", "Escape")
@@ -178,9 +169,12 @@ def check_held_key(pane):
     gaps = [passes[i][0] for i in range(first, last + 1) if passes[i][1] == 0]
     if gaps:
         fail("the key was let go while held, at %s" % gaps[:5])
+    # Measured against the keys as they were sent: a busy machine stretches
+    # the sending, not what the hold should be.
+    sent = round((repeated - pressed) * 1000)
     duration = passes[last][0] - passes[first][0]
-    if not 1400 <= duration <= 1900:
-        fail("held for %d ms; keys were sent for 1500 ms" % duration)
+    if not sent - 100 <= duration <= sent + 400:
+        fail("held for %d ms; keys were sent for %d ms, and a repeat holds for 150 ms" % (duration, sent))
     for i in range(first + 1, last + 1):
         if passes[i][2] <= passes[i - 1][2]:
             fail("the marker stopped at pass %d while the key was held" % i)
@@ -227,6 +221,7 @@ class FakeTerminal:
             fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
             os.environ["TERM"] = "xterm-kitty"
             os.execv(probe, [probe, self.log])
+        atexit.register(self.kill)
         self.output = bytearray()
         self.answers = dict(answers)
         self.lock = threading.Lock()
@@ -245,32 +240,40 @@ class FakeTerminal:
                 for question in [q for q in self.answers if q in self.output]:
                     os.write(self.fd, self.answers.pop(question))
 
-    def wait_output(self, what, seconds=15):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
+    def wait_output(self, what):
+        def written():
             with self.lock:
-                if what in self.output:
-                    return
-            time.sleep(0.02)
-        fail("the probe never wrote %r" % what)
+                return what in self.output
+        wait_until("the probe to write %r" % what, written)
 
     def type(self, steps):
-        """Types each of the (bytes, seconds to wait after them) in turn."""
+        """Types each of the (bytes, seconds to wait after them) in turn;
+        returns when each was typed, as a busy machine may sleep longer."""
+        times = []
         for keys, pause in steps:
             os.write(self.fd, keys)
+            times.append(time.monotonic())
             time.sleep(pause)
+        return times
 
-    def finish(self, seconds=15):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
+    def finish(self):
+        statuses = []
+
+        def ended():
             pid, status = os.waitpid(self.pid, os.WNOHANG)
             if pid:
-                time.sleep(0.1)  # the last output
-                with self.lock:
-                    return os.waitstatus_to_exitcode(status), bytes(self.output)
-            time.sleep(0.02)
-        os.kill(self.pid, signal.SIGKILL)
-        fail("the probe did not end")
+                statuses.append(os.waitstatus_to_exitcode(status))
+            return pid != 0
+        wait_until("the probe's end", ended)
+        self.pid = None
+        time.sleep(0.1)  # the last output
+        with self.lock:
+            return statuses[0], bytes(self.output)
+
+    def kill(self):
+        if self.pid:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
 
 
 def expect_in_order(output, sequences):
@@ -288,14 +291,16 @@ def check_kitty(probe, workdir):
     the alternate screen where they were pushed."""
     terminal = FakeTerminal(probe, workdir, {b"\x1b[?u": b"\x1b[?0u"})
     terminal.wait_output(b"\x1b[>11u")
-    terminal.type([(b"\x1b[100u", 1.0), (b"\x1b[100;1:3u", 0.3), (b"\x1b[100u", 0.3), (b"\x1b[O", 0.3),
-                   (b"\x1b[I\x1b[27u", 0)])
+    typed = terminal.type([(b"\x1b[100u", 1.0), (b"\x1b[100;1:3u", 0.3), (b"\x1b[100u", 0.3), (b"\x1b[O", 0.3),
+                           (b"\x1b[I\x1b[27u", 0)])
     status, output = terminal.finish()
     if status != 0:
         fail("exit status %d" % status)
     spans = held_spans(read_passes(terminal.log))
-    if len(spans) != 2 or not 900 <= spans[0] <= 1150 or not 250 <= spans[1] <= 420:
-        fail("held for %s ms; expected about 1000 (released) and 300 (focus lost)" % spans)
+    # Against the gaps as typed: a busy machine may sleep longer than asked.
+    expected = [round((typed[1] - typed[0]) * 1000), round((typed[3] - typed[2]) * 1000)]
+    if len(spans) != 2 or any(not e - 100 <= s <= e + 150 for s, e in zip(spans, expected)):
+        fail("held for %s ms; expected %s (released, then focus lost)" % (spans, expected))
     ending = output[output.rfind(b"\x18"):]
     expect_in_order(ending, [b"\x18", b"\x1b[?2026l", b"\x1b[?1003l", b"\x1b[<u", b"\x1b[?25h", b"\x1b[?1049l",
                              b"\x1b[23;0t", b"\x1b[8;30;100t"])
@@ -340,16 +345,22 @@ WITHOUT_TMUX = {
 def main():
     probe, case = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as workdir:
-        if case in WITHOUT_TMUX:
-            WITHOUT_TMUX[case](probe, workdir)
-            print("passed: " + case)
-            return
-        pane = Pane(probe, case, workdir)
         try:
-            CASES[case](pane)
-        finally:
-            pane.close()
+            run_case(probe, case, workdir)
+        except WaitTimedOut as timeout:
+            fail(str(timeout))
     print("passed: " + case)
+
+
+def run_case(probe, case, workdir):
+    if case in WITHOUT_TMUX:
+        WITHOUT_TMUX[case](probe, workdir)
+        return
+    pane = Pane(probe, case, workdir)
+    try:
+        CASES[case](pane)
+    finally:
+        pane.close()
 
 
 if __name__ == "__main__":

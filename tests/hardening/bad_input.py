@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_pane import REPORT_STATUS_AND_MODES, TmuxPane, wait_until  # noqa: E402
+from tmux_pane import REPORT_STATUS_AND_MODES, TmuxPane, WaitTimedOut  # noqa: E402
 
 CLOSING = "Something wrong with config.lua. Press any key to exit"
 NUMERIC_KEYS = [
@@ -251,12 +251,10 @@ def run_row(row, game_binary, data, config, work):
             # any other key answers the configuration error's prompt.
             ready = ((lambda: pane.format("alternate_on") == "1") if key == "Escape" else
                      (lambda: CLOSING in pane.screen()))
-            if not wait_until(ready, 60):
-                return "the game never asked for a key; the pane shows:\n" + pane.screen()
+            pane.wait_for("the game to ask for a key", ready)
             time.sleep(0.5)  # the menu's opening pause
             pane.tmux("send-keys", key)
-        if not wait_until(lambda: "modes" in pane.screen(), 120):
-            return "the game did not end; the pane shows:\n" + pane.screen()
+        pane.wait_for("the game's end", lambda: "modes" in pane.screen())
         screen = pane.screen()
         report = re.search(r"status=(\d+)\s+(.*?)modes", screen, re.S)
         shown = screen[:report.start()]
@@ -274,6 +272,8 @@ def run_row(row, game_binary, data, config, work):
         if not re.fullmatch(pattern(row.message), shown.strip()):
             faults.append("the pane does not show exactly %r" % row.message)
         return "; ".join(faults) + ":\n" + screen if faults else None
+    except WaitTimedOut as timeout:
+        return str(timeout)
     finally:
         pane.close()
 
@@ -303,7 +303,7 @@ def main():
     if arguments[4:]:
         rows = [row for row in rows if row.name in arguments[4:]]
     os.makedirs(work, exist_ok=True)
-    jobs = max(1, min(8, os.cpu_count() or 1))
+    jobs = min(8, len(os.sched_getaffinity(0)))
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         results = pool.map(lambda row: (row, run_row(row, game_binary, data, config, work)), rows)

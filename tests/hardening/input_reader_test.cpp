@@ -61,8 +61,11 @@ TEST(InputReader, KeysAndMotionReachTheGameThreadWhileItReads)
         Send(pipeEnds[1], report.substr(4) + "w");
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The reader runs on its own thread; a busy machine may be slow to run
+    // it, never unable to.
     const int32_t expected = (REPORTS - 1) * CELL_WIDTH;
-    for (int wait = 0; wait < 2000 && motionX != expected; wait++)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (motionX != expected && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     playing = false;
     game.join();

@@ -1,5 +1,5 @@
-// murkmoor_soak DIR [FRAMES]: the real game on the headless backend for a
-// long run of several games, throwing bombs all the time. After every frame
+// murkmoor_soak DIR [FRAMES [GAME_FRAMES]]: the real game on the headless
+// backend for a long run of several games, throwing bombs all the time. After every frame
 // handed over it checks what holds in any game; at each game's end it notes
 // the resident memory, which must not grow after the first game.
 
@@ -27,11 +27,12 @@ constexpr int32_t TURN_PER_FRAME = 3;  // pixels of mouse motion
 // A game still running this many frames after the last one ended is ended
 // as a fatal bite ends it, so that the run passes through the end screen,
 // the menu and a new game several times.
-constexpr uint64_t GAME_FRAMES = 20000;
+constexpr uint64_t DEFAULT_GAME_FRAMES = 20000;
 // The allocator's bookkeeping and the pages it has not yet returned.
 constexpr long MEMORY_SLACK_KB = 16 * 1024;
 
 static uint64_t frameLimit = DEFAULT_FRAMES;
+static uint64_t gameFrames = DEFAULT_GAME_FRAMES;
 static uint32_t gamesSeen;
 static uint64_t lastGameEnd;
 static std::vector<long> residentAtGameEnd;
@@ -103,7 +104,7 @@ static void OnHandOver(uint64_t frame, const Cell*, int32_t, int32_t)
         lastGameEnd = frame;
         residentAtGameEnd.push_back(ResidentKilobytes());
     }
-    if (frame - lastGameEnd == GAME_FRAMES)
+    if (frame - lastGameEnd == gameFrames)
         Game.player.hp = 0;
     if (frame >= frameLimit)
         Finish(frame);
@@ -112,12 +113,14 @@ static void OnHandOver(uint64_t frame, const Cell*, int32_t, int32_t)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3 || chdir(argv[1]) != 0) {
-        std::fprintf(stderr, "usage: murkmoor_soak GAME_DIRECTORY [FRAMES]\n");
+    if (argc < 2 || argc > 4 || chdir(argv[1]) != 0) {
+        std::fprintf(stderr, "usage: murkmoor_soak GAME_DIRECTORY [FRAMES [GAME_FRAMES]]\n");
         return 2;
     }
-    if (argc == 3)
+    if (argc >= 3)
         frameLimit = std::strtoull(argv[2], nullptr, 10);
+    if (argc == 4)
+        gameFrames = std::strtoull(argv[3], nullptr, 10);
     HeadlessReset();
     HeadlessSetClock(START_CLOCK);
     HeadlessSetClockStep(CLOCK_STEP);

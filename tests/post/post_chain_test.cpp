@@ -2,12 +2,12 @@
 #include <cstring>
 #include <limits>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "console/color_table.h"
 #include "core/game_state.h"
-#include "core/thread_pool.h"
+#include "platform/platform.h"
+#include "platform/thread_pool.h"
 #include "post_reference.h"
 #include "small_frame.h"
 #include "test_names.h"
@@ -265,7 +265,7 @@ struct ChainAgainstReference : PostChain {
 TEST_F(ChainAgainstReference, GameSizedFramesLeaveIdenticalBuffers)
 {
     const int32_t sizes[][2] = {{240, 130}, {161, 97}, {80, 25}};
-    const int32_t cores = std::min(8, (int32_t)std::max(1u, std::thread::hardware_concurrency()));
+    const int32_t cores = std::min(8, PlatformUsableCores());
     for (int index = 0; index < 12; index++) {
         Allocate(sizes[index % 3][0], sizes[index % 3][1]);
         Settings.waterlevel = 12.0f;

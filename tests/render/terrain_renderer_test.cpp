@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "core/thread_pool.h"
+#include "platform/thread_pool.h"
 #include "render/scene_fixture.h"
 #include "render/terrain_fixture.h"
 #include "render/terrain_reference.h"

@@ -9,7 +9,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
-#include "core/thread_pool.h"
+#include "platform/thread_pool.h"
 #include "render/picture_fixture.h"
 #include "render/terrain_fixture.h"
 #include "render/world_reference.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bmp_builder.h"
-#include "core/thread_pool.h"
+#include "platform/thread_pool.h"
 #include "world/assets.h"
 #include "world/terrain.h"
 

@@ -7,7 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/thread_pool.h"
+#include "platform/platform.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
 
 TEST_F(ThreadPool, TakesAtMostEightThreadsAndNoMoreThanTheCores)
 {
-    const int32_t cores = (int32_t)std::max(1u, std::thread::hardware_concurrency());
+    const int32_t cores = PlatformUsableCores();
     EXPECT_GE(most, 1);
     EXPECT_LE(most, std::min(cores, 8));
     SetParallelThreads(0);
@@ -81,12 +82,20 @@ TEST_F(ThreadPool, WorkersThatWentToSleepTakePartsAgain)
 {
     if (most < 2)
         GTEST_SKIP() << "one core: every part runs on the caller";
+    const std::thread::id caller = std::this_thread::get_id();
     for (int round = 0; round < 3; round++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::vector<std::thread::id> ids(64);
+        std::atomic<int32_t> partsOfWorkers{0};
+        // The caller holds on to its parts until a worker has taken one: a
+        // busy machine may be slow to wake a worker, never unable to.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         ParallelFor(64, 1, [&](int32_t first, int32_t) {
             ids[(size_t)first] = std::this_thread::get_id();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (ids[(size_t)first] != caller)
+                partsOfWorkers++;
+            while (ids[(size_t)first] == caller && partsOfWorkers == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
         const std::set<std::thread::id> distinct(ids.begin(), ids.end());
         EXPECT_GT(distinct.size(), 1u) << "round " << round;

@@ -1,4 +1,4 @@
-#include "core/thread_pool.h"
+#include "platform/thread_pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,6 +6,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "platform/platform.h"
 
 constexpr int32_t MAX_THREADS = 8;
 // The parallel passes of a frame follow each other within microseconds;
@@ -109,8 +111,7 @@ static void WorkerLoop(int32_t index)
 
 static void StartPool()
 {
-    const int32_t cores = (int32_t)std::max(1u, std::thread::hardware_concurrency());
-    const int32_t wanted = std::min(cores, MAX_THREADS) - 1;
+    const int32_t wanted = std::min(PlatformUsableCores(), MAX_THREADS) - 1;
     for (; workersStarted < wanted; workersStarted++) {
         try {
             std::thread(WorkerLoop, workersStarted).detach();

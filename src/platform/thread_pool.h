@@ -26,6 +26,6 @@ void ParallelFor(int32_t count, int32_t grain, Work work)
 }
 
 // Threads that take part in a run, the caller's included: at most eight,
-// at most the machine's cores. Setting 1 runs every part on the caller.
+// at most the cores the process may use. Setting 1 runs every part on the caller.
 int32_t ParallelThreads();
 void SetParallelThreads(int32_t threads);
