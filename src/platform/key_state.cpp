@@ -9,6 +9,17 @@ void PressKey(KeyStateTable& table, int virtualKey)
 {
     if (!IsKey(virtualKey))
         return;
+    table.holdEnds[virtualKey] = false;
+    table.held[virtualKey] = true;
+    table.pressedSinceQuery[virtualKey] = true;
+}
+
+void PressKeyUntil(KeyStateTable& table, int virtualKey, uint32_t end)
+{
+    if (!IsKey(virtualKey))
+        return;
+    table.holdEnd[virtualKey] = end;
+    table.holdEnds[virtualKey] = true;
     table.held[virtualKey] = true;
     table.pressedSinceQuery[virtualKey] = true;
 }
@@ -25,13 +36,20 @@ void ReleaseAllKeys(KeyStateTable& table)
         held = false;
 }
 
-int16_t QueryKey(KeyStateTable& table, int virtualKey)
+static bool HeldAt(const KeyStateTable& table, int virtualKey, uint32_t now)
+{
+    if (!table.held[virtualKey])
+        return false;
+    return !table.holdEnds[virtualKey] || !TimeReached(now, table.holdEnd[virtualKey]);
+}
+
+int16_t QueryKey(KeyStateTable& table, int virtualKey, uint32_t now)
 {
     if (!IsKey(virtualKey))
         return 0;
     const bool latched = table.pressedSinceQuery[virtualKey].exchange(false);
     int16_t state = 0;
-    if (table.held[virtualKey])
+    if (HeldAt(table, virtualKey, now))
         state |= (int16_t)0x8000;
     if (latched)
         state |= 1;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/key_state.h"
+#include "platform/platform.h"
 #include "platform/terminal/input_reader.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST(InputReader, KeysAndMotionReachTheGameThreadWhileItReads)
     std::atomic<int> pollsSeeingW = 0;
     std::thread game([&] {
         while (playing)
-            if (QueryKey(keys, 'W') != 0)
+            if (QueryKey(keys, 'W', PlatformTime()) != 0)
                 pollsSeeingW++;
     });
     for (int i = 0; i < REPORTS; i++) {

@@ -41,15 +41,27 @@ def wait_until(what, predicate, poll=0.05):
         time.sleep(poll)
 
 
+# A starved tmux server may answer late, never so late that closing takes
+# the test past its timeout.
+CLOSE_SECONDS = 10
+
+
+def quiet_tmux(socket, *args):
+    try:
+        return subprocess.run(["tmux", "-L", socket] + list(args), stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True, timeout=CLOSE_SECONDS).stdout
+    except subprocess.TimeoutExpired:
+        return ""
+
+
 def close_pane(socket, pane_pid):
     # The server leaves its socket file behind.
-    path = subprocess.run(["tmux", "-L", socket, "display-message", "-p", "#{socket_path}"],
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.strip()
+    path = quiet_tmux(socket, "display-message", "-p", "#{socket_path}").strip()
     try:
         os.killpg(pane_pid, signal.SIGKILL)
     except ProcessLookupError:
         pass
-    subprocess.run(["tmux", "-L", socket, "kill-server"], stderr=subprocess.DEVNULL)
+    quiet_tmux(socket, "kill-server")
     if path and os.path.exists(path):
         os.unlink(path)
 
@@ -107,7 +119,8 @@ class TmuxPane:
         self.pane_pid = int(subprocess.run(
             ["tmux", "-L", socket, "-f", "/dev/null", "new-session", "-d", "-P", "-F", "#{pane_pid}", "-x",
              str(size[0]), "-y", str(size[1]), "%s %s" % (shell, script)],
-            env=environment, check=True, stdout=subprocess.PIPE, text=True).stdout)
+            env=environment, check=True, stdout=subprocess.PIPE, text=True,
+            timeout=max(1.0, DEADLINE - time.monotonic())).stdout)
         WATCHER.tell("open %s %d" % (socket, self.pane_pid))
 
     def tmux(self, *args):

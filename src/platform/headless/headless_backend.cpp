@@ -117,7 +117,7 @@ int32_t HeadlessConsoleHeight()
 
 uint32_t PlatformTime() { return clockNow; }
 void PlatformSleep(uint32_t milliseconds) { clockNow += milliseconds; }
-int16_t PlatformKeyState(int virtualKey) { return QueryKey(keys, virtualKey); }
+int16_t PlatformKeyState(int virtualKey) { return QueryKey(keys, virtualKey, clockNow); }
 
 void PlatformGetCursor(int32_t* x, int32_t* y)
 {

@@ -19,19 +19,13 @@ void HoldPressedKey(KeyHolds& holds, KeyStateTable& keys, int virtualKey, uint32
     const bool repeat = holds.estimated[virtualKey];
     holds.until[virtualKey] = now + (repeat ? REPEAT_HOLD_MS : InitialHold(virtualKey));
     holds.estimated[virtualKey] = true;
-    PressKey(keys, virtualKey);
-}
-
-// The clock wraps at 32 bits: times are compared by their difference.
-static bool Reached(uint32_t now, uint32_t moment)
-{
-    return (int32_t)(now - moment) >= 0;
+    PressKeyUntil(keys, virtualKey, holds.until[virtualKey]);
 }
 
 void ExpireKeyHolds(KeyHolds& holds, KeyStateTable& keys, uint32_t now)
 {
     for (int key = 0; key < VIRTUAL_KEY_COUNT; key++)
-        if (holds.estimated[key] && Reached(now, holds.until[key])) {
+        if (holds.estimated[key] && TimeReached(now, holds.until[key])) {
             holds.estimated[key] = false;
             ReleaseKey(keys, key);
         }
@@ -54,7 +48,7 @@ uint32_t TimeToNextRelease(const KeyHolds& holds, uint32_t now)
     uint32_t soonest = UINT32_MAX;
     for (int key = 0; key < VIRTUAL_KEY_COUNT; key++)
         if (holds.estimated[key]) {
-            const uint32_t left = Reached(now, holds.until[key]) ? 0 : holds.until[key] - now;
+            const uint32_t left = TimeReached(now, holds.until[key]) ? 0 : holds.until[key] - now;
             if (left < soonest)
                 soonest = left;
         }

@@ -55,7 +55,7 @@ void PlatformSleep(uint32_t milliseconds)
 
 int16_t PlatformKeyState(int virtualKey)
 {
-    return QueryKey(keys, virtualKey);
+    return QueryKey(keys, virtualKey, PlatformTime());
 }
 
 static int32_t OnDesktop(int32_t value, int32_t size)
