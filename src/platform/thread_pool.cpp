@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -36,10 +37,14 @@ static std::once_flag poolStarted;
 static int32_t workersStarted;
 static std::atomic<int32_t> threadsTakingPart{1};
 
-// Workers that found no run for a while sleep on this counter, which every
-// run moves on.
-static std::atomic<uint32_t> wakeCount;
-static std::atomic<int32_t> workersAsleep;
+// Workers that found no run for a while sleep here. A worker counts itself
+// asleep and looks at the run number under the lock, and the caller reads
+// the count under it after publishing a run: no run can slip past a worker
+// on its way to sleep.
+// Never destroyed: detached workers sleep on them until the process ends.
+static std::mutex& sleepLock = *new std::mutex;
+static std::condition_variable& wakeUp = *new std::condition_variable;
+static int32_t workersAsleep;  // guarded by sleepLock
 
 static void CpuRelax()
 {
@@ -48,6 +53,12 @@ static void CpuRelax()
 #else
     std::this_thread::yield();
 #endif
+}
+
+static bool AnyWorkerAsleep()
+{
+    std::lock_guard<std::mutex> hold(sleepLock);
+    return workersAsleep > 0;
 }
 
 static void TakeParts(const ParallelRun& run)
@@ -76,22 +87,17 @@ static uint64_t AwaitRun(uint64_t seen)
         if (i % 64 == 0 && std::chrono::steady_clock::now() > until)
             break;
     }
-    // Counted asleep before the last look, so that a run published after
-    // it either moves the counter before the look or finds this worker
-    // counted and wakes it.
-    workersAsleep.fetch_add(1);
-    for (;;) {
-        const uint32_t wake = wakeCount.load();
-        const uint64_t number = runNumber.load();
-        if (IsNewRun(number, seen)) {
-            // The caller woke one worker; that one wakes the rest, so
-            // the caller is back at its own parts at once.
-            if (workersAsleep.fetch_sub(1) > 1)
-                wakeCount.notify_all();
-            return number;
-        }
-        wakeCount.wait(wake);
-    }
+    std::unique_lock<std::mutex> hold(sleepLock);
+    workersAsleep++;
+    uint64_t number;
+    wakeUp.wait(hold, [&] { return IsNewRun(number = runNumber.load(), seen); });
+    // The caller woke one worker; that one wakes the rest, so the caller is
+    // back at its own parts at once.
+    const bool othersAsleep = --workersAsleep > 0;
+    hold.unlock();
+    if (othersAsleep)
+        wakeUp.notify_all();
+    return number;
 }
 
 static void WorkerLoop(int32_t index)
@@ -154,9 +160,8 @@ void RunParallel(int32_t count, int32_t grain, PartWork work, void* context)
     nextPart.store(0, std::memory_order_relaxed);
     partsDone.store(0, std::memory_order_relaxed);
     runNumber.store(number);
-    wakeCount.fetch_add(1);
-    if (workersAsleep.load() > 0)
-        wakeCount.notify_one();
+    if (AnyWorkerAsleep())
+        wakeUp.notify_one();
     TakeParts(run);
     while (partsDone.load(std::memory_order_acquire) != run.parts)
         CpuRelax();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -97,9 +96,9 @@ TEST_F(ThreadPool, WorkersThatWentToSleepTakePartsAgain)
             while (ids[(size_t)first] == caller && partsOfWorkers == 0 && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
-        const std::set<std::thread::id> distinct(ids.begin(), ids.end());
-        EXPECT_GT(distinct.size(), 1u) << "round " << round;
-        EXPECT_EQ(distinct.count(std::thread::id()), 0u);
+        // A worker quick off the mark may take every part, the caller none.
+        EXPECT_GT(partsOfWorkers.load(), 0) << "no worker woke in round " << round;
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), std::thread::id()), 0) << "round " << round;
     }
 }
 
