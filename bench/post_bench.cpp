@@ -3,6 +3,10 @@
 #include "console/frame_buffers.h"
 #include "core/game_state.h"
 #include "core/settings.h"
+#include "platform/thread_pool.h"
+#include "post/bloom.h"
+#include "post/fog.h"
+#include "post/lighting.h"
 #include "post/post_chain.h"
 #include "world/lights.h"
 
@@ -45,10 +49,12 @@ void FillScene()
     }
 }
 
-// One frame's chain at the largest screen with every pass on and an
-// explosion lighting the ground just ahead of the eye.
-void BM_PostChain(benchmark::State& state)
+// The largest screen with every pass on, an explosion lighting the ground
+// just ahead of the eye, and the chain run once so that every buffer holds
+// what the passes find in a game.
+void PrepareFrame(benchmark::State& state)
 {
+    SetParallelThreads((int32_t)state.range(0));
     frameWidth = 240;
     frameHeight = 130;
     frameRight = frameWidth - 1;
@@ -59,15 +65,55 @@ void BM_PostChain(benchmark::State& state)
     Game.lights.count = 0;
     AddLight(Vec4{1000.0f, 1008.0f, 15.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
     Game.damage_flash = 0.0f;
-    for (auto _ : state) {
-        RunPostChain();
-        AgeLights(0.0f);  // removes the global light, keeps the explosion
-        benchmark::DoNotOptimize(BackCells[0]);
-    }
+    RunPostChain();
     state.counters["lights"] = (double)Game.lights.count;
 }
 
-BENCHMARK(BM_PostChain)->Unit(benchmark::kMicrosecond);
+void BM_PostChain(benchmark::State& state)
+{
+    PrepareFrame(state);
+    for (auto _ : state) {
+        AgeLights(0.0f);  // removes the global light, keeps the explosion
+        RunPostChain();
+        benchmark::DoNotOptimize(BackCells[0]);
+    }
+}
+
+// Each pass alone, with the global light and the explosion in the table.
+void BM_Lighting(benchmark::State& state)
+{
+    PrepareFrame(state);
+    for (auto _ : state) {
+        ApplyLighting();
+        benchmark::DoNotOptimize(LitPixels[0]);
+    }
+}
+
+void BM_Fog(benchmark::State& state)
+{
+    PrepareFrame(state);
+    for (auto _ : state) {
+        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B);
+        benchmark::DoNotOptimize(OutputPixels[0]);
+    }
+}
+
+// The fog pass first each time: the bloom adds its glow to OutputPixels.
+void BM_FogAndBloom(benchmark::State& state)
+{
+    PrepareFrame(state);
+    for (auto _ : state) {
+        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B);
+        ApplyBloom();
+        benchmark::DoNotOptimize(OutputPixels[0]);
+    }
+}
+
+// The argument is the number of threads.
+BENCHMARK(BM_PostChain)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lighting)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fog)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FogAndBloom)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,10 @@
 #include "post/bloom.h"
 
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/settings.h"
 #include "post/color_byte.h"
 #include "post/pixel_rows.h"
@@ -36,39 +41,97 @@ static void ReduceBloom(int32_t rows, int32_t columns)
     }
 }
 
+// The bilinear weights of the four texels around a sample at fraction
+// (fx, fy) past the top-left one.
+struct TexelWeights {
+    float w00, w10, w01, w11;
+};
+
+static TexelWeights WeightsAt(float fx, float fy)
+{
+    return TexelWeights{(1.0f - fx) * (1.0f - fy), fx * (1.0f - fy), (1.0f - fx) * fy, fx * fy};
+}
+
 Pixel SampleBloom(float x, float y)
 {
     const int32_t ix = (int32_t)x;
     const int32_t iy = (int32_t)y;
-    const float fx = x - (float)ix;
-    const float fy = y - (float)iy;
-    const float w00 = (1.0f - fx) * (1.0f - fy);
-    const float w10 = fx * (1.0f - fy);
-    const float w01 = (1.0f - fx) * fy;
-    const float w11 = fx * fy;
+    const TexelWeights w = WeightsAt(x - (float)ix, y - (float)iy);
     const Pixel* p0 = BloomPixels + iy * frameWidth + ix;
     const Pixel* p1 = p0 + frameWidth;
     Pixel g{};
-    g.blue = (uint8_t)(int32_t)(p0[0].blue * w00 + p0[1].blue * w10 + p1[0].blue * w01 + p1[1].blue * w11);
-    g.green = (uint8_t)(int32_t)(p0[0].green * w00 + p0[1].green * w10 + p1[0].green * w01 + p1[1].green * w11);
-    g.red = (uint8_t)(int32_t)(p0[0].red * w00 + p0[1].red * w10 + p1[0].red * w01 + p1[1].red * w11);
+    g.blue = (uint8_t)(int32_t)(p0[0].blue * w.w00 + p0[1].blue * w.w10 + p1[0].blue * w.w01 + p1[1].blue * w.w11);
+    g.green = (uint8_t)(int32_t)(p0[0].green * w.w00 + p0[1].green * w.w10 + p1[0].green * w.w01 + p1[1].green * w.w11);
+    g.red = (uint8_t)(int32_t)(p0[0].red * w.w00 + p0[1].red * w.w10 + p1[0].red * w.w01 + p1[1].red * w.w11);
     return g;
 }
 
 // The quarter-size glow is enlarged at 0.25-texel steps; at the right and
 // bottom edges the sample reads one texel past it, which the full-size
 // buffer holds whenever the screen is at least 2 x 2.
-static void CompositeBloom(int32_t firstRow, int32_t endRow)
+#ifdef __SSE2__
+
+// A pixel's four bytes as the lanes of a vector.
+static __m128 PixelLanes(const Pixel* p)
 {
-    for (int32_t i = firstRow; i < endRow; i++) {
-        for (int32_t j = 0; j < frameWidth; j++) {
-            const Pixel g = SampleBloom((float)j * 0.25f, (float)i * 0.25f);
-            Pixel& out = OutputPixels[i * frameWidth + j];
-            out.blue = CapByte(out.blue + g.blue);
-            out.green = CapByte(out.green + g.green);
-            out.red = CapByte(out.red + g.red);
+    int32_t bits;
+    std::memcpy(&bits, p, sizeof bits);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero));
+}
+
+// SampleBloom with the three channels in the lanes of one vector: four
+// pixels in a row share their texels, and the step of 0.25 gives each of
+// them the same weights in every group of four. The glow's spare lane is
+// masked off; a saturating byte add caps the sums.
+static void CompositeRow(int32_t i)
+{
+    const float y = (float)i * 0.25f;
+    const int32_t iy = (int32_t)y;
+    TexelWeights w[4];
+    for (int32_t t = 0; t < 4; t++)
+        w[t] = WeightsAt((float)t * 0.25f, y - (float)iy);
+    const Pixel* p0 = BloomPixels + iy * frameWidth;
+    const Pixel* p1 = p0 + frameWidth;
+    Pixel* out = OutputPixels + i * frameWidth;
+    const __m128i colour = _mm_cvtsi32_si128(0x00FFFFFF);
+    for (int32_t ix = 0; 4 * ix < frameWidth; ix++) {
+        const __m128 a = PixelLanes(p0 + ix), b = PixelLanes(p0 + ix + 1);
+        const __m128 c = PixelLanes(p1 + ix), d = PixelLanes(p1 + ix + 1);
+        for (int32_t t = 0; t < 4 && 4 * ix + t < frameWidth; t++) {
+            const __m128 ab = _mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(w[t].w00)), _mm_mul_ps(b, _mm_set1_ps(w[t].w10)));
+            const __m128 abc = _mm_add_ps(ab, _mm_mul_ps(c, _mm_set1_ps(w[t].w01)));
+            const __m128 sum = _mm_add_ps(abc, _mm_mul_ps(d, _mm_set1_ps(w[t].w11)));
+            const __m128i words = _mm_packs_epi32(_mm_cvttps_epi32(sum), _mm_setzero_si128());
+            const __m128i glow = _mm_and_si128(_mm_packus_epi16(words, words), colour);
+            Pixel* o = out + 4 * ix + t;
+            int32_t bits;
+            std::memcpy(&bits, o, sizeof bits);
+            bits = _mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(bits), glow));
+            std::memcpy(o, &bits, sizeof bits);
         }
     }
+}
+
+#else
+
+static void CompositeRow(int32_t i)
+{
+    for (int32_t j = 0; j < frameWidth; j++) {
+        const Pixel g = SampleBloom((float)j * 0.25f, (float)i * 0.25f);
+        Pixel& out = OutputPixels[i * frameWidth + j];
+        out.blue = CapByte(out.blue + g.blue);
+        out.green = CapByte(out.green + g.green);
+        out.red = CapByte(out.red + g.red);
+    }
+}
+
+#endif
+
+static void CompositeBloom(int32_t firstRow, int32_t endRow)
+{
+    for (int32_t i = firstRow; i < endRow; i++)
+        CompositeRow(i);
 }
 
 void ApplyBloom()

@@ -1,5 +1,7 @@
 #include "post/fog.h"
 
+#include <cstring>
+
 #include "console/frame_buffers.h"
 #include "core/settings.h"
 #include "post/pixel_rows.h"
@@ -17,25 +19,41 @@ struct FogColor {
     float red, green, blue;
 };
 
+static uint32_t PixelBits(const Pixel& p)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &p, sizeof bits);
+    return bits;
+}
+
+// Every pixel's fogged colour is worked out, also where the background or
+// the water keeps its own, and the choice is made with bit masks: so the
+// loop has no branches and runs over several pixels at once. The depth of
+// the background stands in at 0 to keep the conversions in range.
 static void FogPixels(int32_t first, int32_t end, float D, FogColor fog)
 {
     const float inverseD = 1.0f / D;
     const float waterlevel = Settings.waterlevel;
+    const float* depth = DepthBuffer;
+    const Vec4* position = PositionBuffer;
+    const Pixel* scene = ScenePixels;
+    const Pixel* litPixels = LitPixels;
+    Pixel* output = OutputPixels;
     for (int32_t i = first; i < end; i++) {
-        const float d = DepthBuffer[i];
-        const float z = PositionBuffer[i].z;
-        if (!(d < D)) {  // the background and uncovered pixels, as drawn
-            OutputPixels[i] = ScenePixels[i];
-        } else if (!(z >= waterlevel)) {  // underwater: keeps its tint
-            OutputPixels[i] = LitPixels[i];
-        } else {
-            const int32_t keep = (int32_t)(D - d);
-            const Pixel lit = LitPixels[i];
-            Pixel& out = OutputPixels[i];
-            out.blue = FogByte(lit.blue, keep, D, d, fog.blue, inverseD);
-            out.green = FogByte(lit.green, keep, D, d, fog.green, inverseD);
-            out.red = FogByte(lit.red, keep, D, d, fog.red, inverseD);
-        }
+        const float d = depth[i];
+        const bool background = !(d < D);  // the background and uncovered pixels, as drawn
+        const bool underwater = !(position[i].z >= waterlevel);  // keeps its tint
+        const float near = background ? 0.0f : d;
+        const int32_t keep = (int32_t)(D - near);
+        const Pixel& lit = litPixels[i];
+        const uint32_t blue = FogByte(lit.blue, keep, D, near, fog.blue, inverseD);
+        const uint32_t green = FogByte(lit.green, keep, D, near, fog.green, inverseD);
+        const uint32_t red = FogByte(lit.red, keep, D, near, fog.red, inverseD);
+        const uint32_t fogged = (PixelBits(output[i]) & 0xFF000000u) | red << 16 | green << 8 | blue;
+        const uint32_t asDrawn = 0u - (uint32_t)background;
+        const uint32_t tinted = ~asDrawn & (0u - (uint32_t)underwater);
+        const uint32_t bits = (asDrawn & PixelBits(scene[i])) | (tinted & PixelBits(lit)) | (~(asDrawn | tinted) & fogged);
+        std::memcpy(&output[i], &bits, sizeof bits);
     }
 }
 

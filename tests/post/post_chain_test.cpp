@@ -260,6 +260,41 @@ struct ChainAgainstReference : PostChain {
                 PositionBuffer[random() % Count()] = Vec4{at.x + 10.0f * unit(random), at.y, at.z, 0.0f};
         }
     }
+
+    // The chain and then the reference from the same buffers, lights and
+    // flash timer: everything they leave must be identical.
+    void ExpectSameAsReference(float flash)
+    {
+        Game.damage_flash = flash;
+        dt = 0.4f;
+        const size_t n = (size_t)Count();
+        const std::vector<Pixel> scene(ScenePixels, ScenePixels + n);
+        const LightTable lights = Game.lights;
+        std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
+        std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
+        std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
+        RunPostChain();
+        const std::vector<Pixel> lit(LitPixels, LitPixels + n), output(OutputPixels, OutputPixels + n);
+        const std::vector<Pixel> bloom(BloomPixels, BloomPixels + n);
+        const std::vector<Cell> cells(BackCells, BackCells + n);
+        const LightTable lightsAfter = Game.lights;
+        const float flashAfter = Game.damage_flash;
+
+        Game.lights = lights;
+        Game.damage_flash = flash;
+        std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
+        std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
+        std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
+        ReferenceRunPostChain();
+
+        EXPECT_EQ(std::memcmp(scene.data(), ScenePixels, n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(lit.data(), LitPixels, n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(output.data(), OutputPixels, n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(bloom.data(), BloomPixels, n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(cells.data(), BackCells, n * sizeof(Cell)), 0);
+        EXPECT_EQ(std::memcmp(&lightsAfter, &Game.lights, sizeof(LightTable)), 0);
+        EXPECT_EQ(flashAfter, Game.damage_flash);
+    }
 };
 
 TEST_F(ChainAgainstReference, GameSizedFramesLeaveIdenticalBuffers)
@@ -281,40 +316,109 @@ TEST_F(ChainAgainstReference, GameSizedFramesLeaveIdenticalBuffers)
         Settings.L_Bloom_Low = 0.012f;
         Settings.L_HDR_Nonlinear_Tonemaping_Enabled = index % 2;
         FillGameLikeFrame();
-        Game.damage_flash = index % 3 ? 0.0f : 2.0f;
-        dt = 0.4f;
         SetParallelThreads(index % 2 ? 1 : cores);
 
-        const size_t n = (size_t)Count();
-        const std::vector<Pixel> scene(ScenePixels, ScenePixels + n);
-        const LightTable lights = Game.lights;
-        std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
-        std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
-        std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
-        RunPostChain();
-        const std::vector<Pixel> lit(LitPixels, LitPixels + n), output(OutputPixels, OutputPixels + n);
-        const std::vector<Pixel> bloom(BloomPixels, BloomPixels + n);
-        const std::vector<Cell> cells(BackCells, BackCells + n);
-        const LightTable lightsAfter = Game.lights;
-        const float flashAfter = Game.damage_flash;
-
-        Game.lights = lights;
-        Game.damage_flash = index % 3 ? 0.0f : 2.0f;
-        std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
-        std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
-        std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
-        ReferenceRunPostChain();
-
         SCOPED_TRACE(testing::Message() << "frame " << index << ", " << frameWidth << "x" << frameHeight);
-        EXPECT_EQ(std::memcmp(scene.data(), ScenePixels, n * sizeof(Pixel)), 0);
-        EXPECT_EQ(std::memcmp(lit.data(), LitPixels, n * sizeof(Pixel)), 0);
-        EXPECT_EQ(std::memcmp(output.data(), OutputPixels, n * sizeof(Pixel)), 0);
-        EXPECT_EQ(std::memcmp(bloom.data(), BloomPixels, n * sizeof(Pixel)), 0);
-        EXPECT_EQ(std::memcmp(cells.data(), BackCells, n * sizeof(Cell)), 0);
-        EXPECT_EQ(std::memcmp(&lightsAfter, &Game.lights, sizeof(LightTable)), 0);
-        EXPECT_EQ(flashAfter, Game.damage_flash);
+        ExpectSameAsReference(index % 3 ? 0.0f : 2.0f);
     }
     SetParallelThreads(cores);
 }
+
+struct EdgeCase {
+    const char* name;
+    int32_t width, height;
+    int32_t viewDist;
+    float ambient;
+    int32_t fog;  // red; green is 255 less it, blue half of it
+    int32_t threshold;
+    float high, low;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Extreme settings, and the smallest frames that get a glow.
+const EdgeCase EDGE_CASES[] = {
+    {"dark settings", 80, 25, 100, 0.0f, 0, 255, 0.0f, 0.0f},
+    {"bright settings", 80, 25, 100, 4.0f, 255, 0, 1.0f, 1.0f},
+    {"negative ambient", 161, 97, 100, -0.5f, 132, 170, 0.0625f, 0.012f},
+    {"the shortest view", 240, 130, 1, 0.6f, 132, 170, 0.3f, 0.012f},
+    {"the longest view", 240, 130, 4096, 0.6f, 132, 170, 0.0625f, 0.012f},
+    {"two by two", 2, 2, 100, 0.6f, 255, 0, 1.0f, 1.0f},
+    {"three by five", 3, 5, 100, 0.6f, 132, 0, 0.3f, 0.3f},
+    {"seven by three", 7, 3, 100, 0.6f, 132, 0, 0.3f, 0.3f},
+    {"one column", 1, 9, 100, 0.6f, 132, 0, 0.3f, 0.3f},
+};
+
+// Pixels made of edge values: bytes at 0 and 255, depths at and just
+// inside the view distance, heights at and just under the water, huge
+// coordinates, normals of length 0, and lights one step of a float away
+// from a surface, of huge or negative power.
+struct EdgeValuesAgainstReference : ChainAgainstReference, ::testing::WithParamInterface<EdgeCase> {
+    template <typename T, size_t N>
+    T Pick(const T (&values)[N])
+    {
+        return values[random() % N];
+    }
+    uint8_t Byte()
+    {
+        const uint8_t edges[] = {0, 1, 254, 255};
+        return random() % 2 ? Pick(edges) : (uint8_t)random();
+    }
+    void FillEdgeFrame()
+    {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const float D = (float)Settings.view_dist, water = Settings.waterlevel;
+        for (int32_t i = 0; i < Count(); i++) {
+            ScenePixels[i] = Pixel{Byte(), Byte(), Byte(), Byte()};
+            const float depths[] = {0.0f, std::nextafter(D, 0.0f), D, D + 2.0f, D * unit(random)};
+            DepthBuffer[i] = Pick(depths);
+            const float heights[] = {water, std::nextafter(water, -1e30f), water + 5.0f * unit(random), -1e30f, 1e30f};
+            const float places[] = {2048.0f * unit(random), 1e30f, -1e30f};
+            PositionBuffer[i] = Vec4{Pick(places), 2048.0f * unit(random), Pick(heights), 0.0f};
+            const Vec4 normals[] = {{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, -1, 0}, {1, 0, 0, 0}, {0.6f, 0, 0.8f, 0}};
+            NormalBuffer[i] = Pick(normals);
+        }
+        Game.lights.count = 0;
+        const float powers[] = {100.0f, -3.0f, 5.0f};
+        for (int k = 0; k < 4; k++) {
+            const Vec4 at = PositionBuffer[random() % Count()];
+            AddLight(Vec4{std::nextafter(at.x, 1e30f), at.y, at.z, 0.0f}, 225.0f, Pick(powers), 1.0f);
+            for (int32_t i = 0; i < Count() / 8; i++) {  // surfaces in its reach, half of them at its foot
+                const Vec4 near = {at.x + 10.0f * unit(random), at.y, at.z, 0.0f};
+                PositionBuffer[random() % Count()] = random() % 2 ? at : near;
+            }
+        }
+    }
+};
+
+TEST_P(EdgeValuesAgainstReference, LeaveIdenticalBuffers)
+{
+    const EdgeCase& c = GetParam();
+    Allocate(c.width, c.height);
+    Settings.waterlevel = 12.0f;
+    Settings.view_dist = c.viewDist;
+    Settings.L_Light_Enabled = Settings.L_Fog_Enabled = Settings.L_Bloom_Enabled = 1;
+    Settings.L_Light_Abmient = c.ambient;
+    Settings.L_Fog_R = c.fog;
+    Settings.L_Fog_G = 255 - c.fog;
+    Settings.L_Fog_B = c.fog / 2;
+    Settings.L_Bloom_Threshold = c.threshold;
+    Settings.L_Bloom_High = c.high;
+    Settings.L_Bloom_Low = c.low;
+    const int32_t cores = std::min(8, PlatformUsableCores());
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        Settings.L_HDR_Nonlinear_Tonemaping_Enabled = run;
+        SetParallelThreads(run ? 1 : cores);
+        FillEdgeFrame();
+        ExpectSameAsReference(run ? 0.0f : 2.0f);
+    }
+    SetParallelThreads(cores);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EdgeValuesAgainstReference, ::testing::ValuesIn(EDGE_CASES), CaseName());
 
 }  // namespace
