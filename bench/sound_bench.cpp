@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "app/sound_frame.h"
 #include "core/game_state.h"
 #include "sound/sound.h"
+#include "sound/sound_frame.h"
 
 static bool HaveSoundData(benchmark::State& state)
 {
@@ -57,8 +57,8 @@ static void BM_UpdateListenerAndMusic(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateListenerAndMusic)->Arg(0)->Arg(98)->Unit(benchmark::kMicrosecond);
 
-// After the first hundred plays every call takes the oldest voice, as in a
-// battle with many growling monsters.
+// After the first twelve growls every call chooses among the growls' own
+// voices, as in a battle with many growling monsters.
 static void BM_PlaySoundAt(benchmark::State& state)
 {
     if (!HaveSoundData(state))

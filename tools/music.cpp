@@ -7,7 +7,9 @@
 #include "sound_file.h"
 
 // A loop in D minor at 96 beats a minute: i - VI - III - VII, one chord a
-// bar. Pad and bass open and close it, so that its end leads into its start.
+// bar. Pad and bass open and close it, so that its end leads into its start:
+// every tail and echo that rings past the end rings on at the start, and the
+// loop plays on over its seam at the same level.
 constexpr float BEAT = 60.0f / 96.0f, BAR = 4.0f * BEAT;
 constexpr int FULL_BARS = 28, QUICK_BARS = 4;
 
@@ -123,9 +125,8 @@ static void PlayBar(Audio& a, Rng& rng, int bar, int bars)
         Pad(a, 0.0f, BAR, note + 12, 0.05f);
     const bool full = bars == FULL_BARS;
     const bool drums = !full || Between(bar, 4, bars - 3);
-    if (!full || bar >= 2)
-        for (int e = 0; e < 8; e++)
-            Bass(a, e * BEAT * 0.5f, chord.root + (e == 3 || e == 6 ? 12 : 0), 0.3f);
+    for (int e = 0; e < 8; e++)
+        Bass(a, e * BEAT * 0.5f, chord.root + (e == 3 || e == 6 ? 12 : 0), 0.3f);
     if (!full || Between(bar, 4, 11) || Between(bar, 16, bars - 3))
         for (int s = 0; s < 16; s++)
             Pluck(a, s * BEAT * 0.25f, triad[s % 3] + 24 + (s % 8 >= 6 ? 12 : 0), 0.07f, s % 2 ? 0.5f : -0.5f);
@@ -150,14 +151,21 @@ static void PlayBar(Audio& a, Rng& rng, int bar, int bars)
     }
 }
 
-// An echo three eighths behind, bouncing between the sides.
+// An echo three eighths behind, bouncing between the sides and fed back.
+// Around the loop: the echoes of its end sound at its start, so the second
+// pass finds the echoes of the first where the loop wraps (what a third
+// would add is fainter than the samples' own precision).
 static void Echo(Audio& a)
 {
+    const int frames = FrameCount(a);
     const int delay = StartFrame(BEAT * 0.75f);
-    for (int i = delay; i < FrameCount(a); i++) {
-        a.samples[(size_t)i * 2] += 0.28f * a.samples[(size_t)(i - delay) * 2 + 1];
-        a.samples[(size_t)i * 2 + 1] += 0.28f * a.samples[(size_t)(i - delay) * 2];
-    }
+    const std::vector<float> dry = a.samples;
+    for (int pass = 0; pass < 2; pass++)
+        for (int i = 0; i < frames; i++) {
+            const size_t at = (size_t)i * 2, from = (size_t)((i - delay + frames) % frames) * 2;
+            a.samples[at] = dry[at] + 0.28f * a.samples[from + 1];
+            a.samples[at + 1] = dry[at + 1] + 0.28f * a.samples[from];
+        }
 }
 
 int MakeMusic(const KindContext& context)

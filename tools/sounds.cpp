@@ -12,6 +12,11 @@ constexpr float TWO_PI = 6.28318531f;
 
 static float Seconds(int frame) { return (float)frame / SAMPLE_RATE; }
 
+// The peaks of the sounds that make the loudest mixes.
+constexpr float PEAK_BOOM = 0.7f, PEAK_HIT = 0.4f, PEAK_TAUNT = 0.5f, PEAK_GROWL = 0.3f;
+// Every sound ends with a fade this long, whatever its own end is.
+constexpr float FADE_SECONDS = 0.03f;
+
 // Noise that darkens as it dies away, over a thump that drops in pitch and
 // a long rumble; the sound of a bomb.
 static Audio Boom(Rng& rng)
@@ -176,21 +181,25 @@ static Audio Intro(Rng& rng)
 }
 
 // The sound table's files in its order; boom, splat and the growls are
-// played in 3D and so are mono.
+// played in 3D and so are mono. Each is scaled to its own peak, so that the
+// loudest mix the game is likely to make (a bite, two explosions near, a
+// crowd of growls and the music) stays below full scale.
 struct SoundFile {
     std::string name;
     std::function<Audio(Rng&)> make;
+    float peak;
 };
 
 static std::vector<SoundFile> SoundFiles()
 {
-    std::vector<SoundFile> files = {{"intro", Intro}, {"boom", Boom}, {"hit", Hit}};
+    std::vector<SoundFile> files = {{"intro", Intro, 0.6f}, {"boom", Boom, PEAK_BOOM}, {"hit", Hit, PEAK_HIT}};
     for (int i = 0; i < 6; i++)
-        files.push_back({"kto_iz_nas_" + std::to_string(i), [i](Rng& rng) { return Laugh(rng, TAUNTS[i]); }});
-    files.push_back({"no_monsters", NoMonsters});
-    files.push_back({"splat", Splat});
+        files.push_back(
+            {"kto_iz_nas_" + std::to_string(i), [i](Rng& rng) { return Laugh(rng, TAUNTS[i]); }, PEAK_TAUNT});
+    files.push_back({"no_monsters", NoMonsters, 0.5f});
+    files.push_back({"splat", Splat, 0.4f});
     for (int i = 0; i < 7; i++)
-        files.push_back({"z00" + std::to_string(i), [i](Rng& rng) { return Growl(rng, i); }});
+        files.push_back({"z00" + std::to_string(i), [i](Rng& rng) { return Growl(rng, i); }, PEAK_GROWL});
     return files;
 }
 
@@ -203,7 +212,8 @@ int MakeSounds(const KindContext& context)
     ParallelFor((int)files.size(), [&](int i) {
         Rng rng = MakeRng(context.options->seed + 700, (uint32_t)i);
         Audio audio = files[i].make(rng);
-        Normalize(audio, 0.9f);
+        Normalize(audio, files[i].peak);
+        FadeOut(audio, FADE_SECONDS);
         const std::string path = DataPath(context, ("data\\sounds\\" + files[i].name + ".wav").c_str());
         if (!WriteWav(path, audio))
             SaveFailed(path);

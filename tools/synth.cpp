@@ -31,6 +31,18 @@ void Normalize(Audio& audio, float peak)
         s *= peak / loudest;
 }
 
+void FadeOut(Audio& audio, float seconds)
+{
+    const int frames = FrameCount(audio);
+    const int length = std::min(frames, std::max(1, (int)(seconds * SAMPLE_RATE)));
+    for (int i = 0; i < length; i++) {
+        // From just under 1 at the fade's first frame to 0 at the last.
+        const float gain = 0.5f + 0.5f * std::cos(3.14159265f * (float)(i + 1) / (float)length);
+        for (int channel = 0; channel < audio.channels; channel++)
+            audio.samples[(size_t)(frames - length + i) * audio.channels + channel] *= gain;
+    }
+}
+
 static Biquad Shape(float b0, float b1, float b2, float a0, float a1, float a2)
 {
     Biquad f;

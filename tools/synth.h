@@ -18,6 +18,9 @@ int FrameCount(const Audio& audio);
 void AddSample(Audio& audio, int frame, int channel, float value);
 // Scales the loudest sample to `peak`.
 void Normalize(Audio& audio, float peak);
+// Brings the last `seconds` down to silence along half a cosine, so that the
+// sound ends without a click; its last frame is 0.
+void FadeOut(Audio& audio, float seconds);
 
 // Filters after Robert Bristow-Johnson's cookbook.
 struct Biquad {

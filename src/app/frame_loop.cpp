@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "app/sound_frame.h"
 #include "console/hud.h"
 #include "console/presenter.h"
 #include "core/constants.h"
@@ -19,6 +18,7 @@
 #include "render/terrain_renderer.h"
 #include "render/world_renderer.h"
 #include "screens/start_menu.h"
+#include "sound/sound_frame.h"
 #include "world/lights.h"
 
 constexpr float THROW_ANIMATION_SPEED = 1.5f;

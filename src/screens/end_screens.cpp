@@ -5,6 +5,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/screen_picture.h"
+#include "sound/sound_frame.h"
 #include "world/assets.h"
 
 static void ShowEndPicture(const Image* picture, bool withHud)
@@ -14,6 +15,8 @@ static void ShowEndPicture(const Image* picture, bool withHud)
         if (withHud)
             DrawHud();
         PresentFrame();
+        // The music goes on while the screen is open.
+        UpdateListenerAndMusic();
     } while (!PlatformKeyState(KeyEnter));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/screen_picture.h"
+#include "sound/sound_frame.h"
 #include "world/assets.h"
 
 constexpr uint16_t MENU_ATTRIBUTE = 12;  // bright red on black
@@ -90,7 +91,11 @@ static bool ReadMenuKeys()
 void RunStartMenu()
 {
     PlatformSleep(OPENING_PAUSE_MS);
+    // An ENTER or ESC pressed before the menu opened (the ENTER that closed
+    // an end screen, an ESC pressed on it) was meant for the screen before;
+    // a key still held counts all the same.
     PlatformKeyState(KeyEnter);
+    PlatformKeyState(KeyEscape);
     float titleClock = 0.0f;
     do {
         AdvanceMenuClock(titleClock);
@@ -98,6 +103,8 @@ void RunStartMenu()
         if (Settings.L_Skip_Menu == 0)
             WriteMenu();
         PresentFrame();
+        // The music goes on while the menu is open.
+        UpdateListenerAndMusic();
     } while (!ReadMenuKeys());
     Settings.L_Skip_Menu = 0;
     frameTimePrev = PlatformTime();

@@ -9,6 +9,21 @@
 
 constexpr int32_t CHANNEL_COUNT = 100;
 constexpr float MUSIC_VOLUME = 0.1f;
+// A crowd of growls is heard as a crowd on this many voices, and leaves the
+// others to the rest.
+constexpr int32_t GROWL_VOICES = 12;
+
+// Who keeps a voice when there are more sounds than voices: the higher.
+enum SoundPriority : int32_t {
+    PRIORITY_GROWL,
+    PRIORITY_SPLAT,
+    PRIORITY_NO_MONSTERS,
+    PRIORITY_TAUNT,
+    PRIORITY_EXPLOSION,
+    PRIORITY_BITE,
+    PRIORITY_INTRO,
+    PRIORITY_MUSIC,
+};
 
 Sound* IntroSound;
 Sound* BoomSound;
@@ -32,21 +47,24 @@ static void Check(SoundResult result, const char* path = nullptr)
     PlatformFatal(-1, "FMOD error! (%d) %s\n", (int)result, SoundErrorString(result));
 }
 
-static Sound* LoadSound(const char* gamePath, uint32_t mode)
+static Sound* LoadSound(const char* gamePath, uint32_t mode, SoundPriority priority, SoundGroup* group = nullptr)
 {
     std::string path = PlatformFilePath(gamePath);
     Sound* sound = nullptr;
     Check(SoundSystemCreateSound(AudioSystem, path.c_str(), mode, &sound), path.c_str());
+    SoundSetPriority(sound, priority);
+    SoundSetGroup(sound, group);
     return sound;
 }
 
 // A numbered set of files, "%d" counting from 0.
-static void LoadSoundSet(const char* format, uint32_t mode, Sound** sounds, int count)
+static void LoadSoundSet(const char* format, uint32_t mode, SoundPriority priority, Sound** sounds, int count,
+                         SoundGroup* group = nullptr)
 {
     for (int i = 0; i < count; i++) {
         char gamePath[100];
         std::snprintf(gamePath, sizeof gamePath, format, i);
-        sounds[i] = LoadSound(gamePath, mode);
+        sounds[i] = LoadSound(gamePath, mode, priority, group);
     }
 }
 
@@ -72,27 +90,29 @@ void InitSoundOn(SoundOutputKind output)
     releaseRegistered = true;
     Check(SoundSystemCreate(&AudioSystem));
     Check(SoundSystemInit(AudioSystem, CHANNEL_COUNT, output));
-    IntroSound = LoadSound("data\\sounds\\intro.wav", SOUND_MODE_2D);
+    IntroSound = LoadSound("data\\sounds\\intro.wav", SOUND_MODE_2D, PRIORITY_INTRO);
     PlaySoundAt(IntroSound, Game.player.position);
-    BoomSound = LoadSound("data\\sounds\\boom.wav", SOUND_MODE_3D);
-    HitSound = LoadSound("data\\sounds\\hit.wav", SOUND_MODE_2D);
-    LoadSoundSet("data\\sounds\\kto_iz_nas_%d.wav", SOUND_MODE_2D, TauntSounds, TAUNT_SOUNDS);
-    NoMonstersSound = LoadSound("data\\sounds\\no_monsters.wav", SOUND_MODE_2D);
-    SplatSound = LoadSound("data\\sounds\\splat.wav", SOUND_MODE_3D);
-    LoadSoundSet("data\\sounds\\z00%d.wav", SOUND_MODE_3D, GrowlSounds, GROWL_SOUNDS);
-    MusicSound = LoadSound("data\\music\\music.mp3", SOUND_MODE_STREAM);
+    BoomSound = LoadSound("data\\sounds\\boom.wav", SOUND_MODE_3D, PRIORITY_EXPLOSION);
+    HitSound = LoadSound("data\\sounds\\hit.wav", SOUND_MODE_2D, PRIORITY_BITE);
+    LoadSoundSet("data\\sounds\\kto_iz_nas_%d.wav", SOUND_MODE_2D, PRIORITY_TAUNT, TauntSounds, TAUNT_SOUNDS);
+    NoMonstersSound = LoadSound("data\\sounds\\no_monsters.wav", SOUND_MODE_2D, PRIORITY_NO_MONSTERS);
+    SplatSound = LoadSound("data\\sounds\\splat.wav", SOUND_MODE_3D, PRIORITY_SPLAT);
+    SoundGroup* growls = nullptr;
+    Check(SoundSystemCreateSoundGroup(AudioSystem, GROWL_VOICES, &growls));
+    LoadSoundSet("data\\sounds\\z00%d.wav", SOUND_MODE_3D, PRIORITY_GROWL, GrowlSounds, GROWL_SOUNDS, growls);
+    MusicSound = LoadSound("data\\music\\music.mp3", SOUND_MODE_STREAM, PRIORITY_MUSIC);
     StartMusic();
 }
 
 void PlaySoundAt(Sound* sound, Vec4 position)
 {
-    // Gameplay run without InitSound, as in its tests, is silent.
+    // Gameplay run without InitSound, as in its tests, is silent. Placed
+    // before its voice is chosen, so that its distance counts; the sound
+    // layer may leave it unheard.
     if (sound == nullptr)
         return;
     SoundChannel channel;
-    Check(SoundSystemPlaySound(AudioSystem, sound, true, &channel));
-    SoundChannelSet3DAttributes(channel, WorldToSound(position));
-    SoundChannelSetPaused(channel, false);
+    Check(SoundSystemPlaySoundAt(AudioSystem, sound, WorldToSound(position), false, &channel));
 }
 
 void StartMusic()

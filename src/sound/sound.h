@@ -27,7 +27,9 @@ void InitSound();
 // The same on the given output: tests run the game's sound on the loopback.
 void InitSoundOn(SoundOutputKind output);
 
-// Plays the sound once at a world position (z is the height).
+// Plays the sound once at a world position (z is the height), unless the
+// sound layer finds every voice taken by sounds it keeps (sound_system.h):
+// each has a priority, and the growls share a few voices of their own.
 void PlaySoundAt(Sound* sound, Vec4 position);
 
 // Plays MusicSound from its start, kept as MusicChannel, at volume 0.1.

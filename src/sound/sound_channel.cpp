@@ -37,38 +37,29 @@ bool FreeIfFinished(Voice* voice)
     return voice->sound == nullptr;
 }
 
-static bool Stealable(const Voice& voice)
+// OpenAL's frame is right-handed: its forward axis is our -z.
+static void PlaceSource(ALuint source, SoundVector position)
 {
-    return (voice.sound->mode & SOUND_MODE_STREAM) == 0;
+    alSource3f(source, AL_POSITION, position.x, position.y, -position.z);
 }
 
-static Voice* FreeOrOldestVoice(SoundSystem* system)
+static SoundResult BindSound(Voice* voice, Sound* sound, SoundVector position)
 {
-    Voice* oldest = nullptr;
-    for (Voice& voice : system->voices) {
-        if (FreeIfFinished(&voice))
-            return &voice;
-        if (Stealable(voice) && (oldest == nullptr || voice.started < oldest->started))
-            oldest = &voice;
-    }
-    if (oldest != nullptr)
-        FreeVoice(oldest);
-    return oldest;
-}
-
-static SoundResult BindSound(Voice* voice, Sound* sound)
-{
-    // 2D sounds sit on the listener; 3D ones start there until placed.
-    alSourcei(voice->source, AL_SOURCE_RELATIVE, (sound->mode & SOUND_MODE_3D) ? AL_FALSE : AL_TRUE);
-    alSource3f(voice->source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    // 2D sounds sit on the listener.
+    const bool positioned = (sound->mode & SOUND_MODE_3D) != 0;
+    alSourcei(voice->source, AL_SOURCE_RELATIVE, positioned ? AL_FALSE : AL_TRUE);
+    PlaceSource(voice->source, positioned ? position : SoundVector{});
     alSourcef(voice->source, AL_GAIN, 1.0f);
+    voice->volume = 1.0f;
+    voice->position = position;
     if (sound->mode & SOUND_MODE_STREAM)
         return StartStream(voice, sound);
     alSourcei(voice->source, AL_BUFFER, (ALint)sound->buffer);
     return SOUND_OK;
 }
 
-SoundResult SoundSystemPlaySound(SoundSystem* system, Sound* sound, bool paused, SoundChannel* channel)
+static SoundResult PlayOnAVoice(SoundSystem* system, Sound* sound, const SoundVector* position, bool paused,
+                                SoundChannel* channel)
 {
     if (system == nullptr || sound == nullptr || channel == nullptr)
         return SOUND_ERR_INVALID_PARAM;
@@ -76,12 +67,16 @@ SoundResult SoundSystemPlaySound(SoundSystem* system, Sound* sound, bool paused,
     std::lock_guard<std::mutex> hold(system->lock);
     if (!system->initialized)
         return SOUND_ERR_UNINITIALIZED;
-    Voice* voice = FreeOrOldestVoice(system);
+    // A 3D sound without a place starts at the listener.
+    const SoundVector at = position != nullptr ? *position : system->listener;
+    Voice* voice = ChooseVoice(system, *sound, NewSoundAudibility(*system, *sound, at));
     if (voice == nullptr)
-        return SOUND_ERR_CHANNEL_ALLOC;
-    SoundResult result = BindSound(voice, sound);
-    if (result != SOUND_OK)
+        return SOUND_OK;
+    SoundResult result = BindSound(voice, sound, at);
+    if (result != SOUND_OK) {
+        FreeVoice(voice);
         return result;
+    }
     voice->sound = sound;
     voice->generation++;
     voice->started = ++system->plays;
@@ -90,6 +85,17 @@ SoundResult SoundSystemPlaySound(SoundSystem* system, Sound* sound, bool paused,
         alSourcePlay(voice->source);
     *channel = SoundChannel{system, (int32_t)(voice - system->voices.data()), voice->generation};
     return SOUND_OK;
+}
+
+SoundResult SoundSystemPlaySound(SoundSystem* system, Sound* sound, bool paused, SoundChannel* channel)
+{
+    return PlayOnAVoice(system, sound, nullptr, paused, channel);
+}
+
+SoundResult SoundSystemPlaySoundAt(SoundSystem* system, Sound* sound, SoundVector position, bool paused,
+                                   SoundChannel* channel)
+{
+    return PlayOnAVoice(system, sound, &position, paused, channel);
 }
 
 // Runs the action on the channel's voice under the system's lock.
@@ -109,9 +115,10 @@ static SoundResult WithVoice(SoundChannel channel, Action action)
 SoundResult SoundChannelSet3DAttributes(SoundChannel channel, SoundVector position)
 {
     return WithVoice(channel, [&](Voice* voice) {
-        // OpenAL's frame is right-handed: its forward axis is our -z.
-        if (voice->sound->mode & SOUND_MODE_3D)
-            alSource3f(voice->source, AL_POSITION, position.x, position.y, -position.z);
+        if ((voice->sound->mode & SOUND_MODE_3D) == 0)
+            return;
+        PlaceSource(voice->source, position);
+        voice->position = position;
     });
 }
 
@@ -130,8 +137,11 @@ SoundResult SoundChannelSetPaused(SoundChannel channel, bool paused)
 
 SoundResult SoundChannelSetVolume(SoundChannel channel, float volume)
 {
-    return WithVoice(channel,
-                     [&](Voice* voice) { alSourcef(voice->source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f)); });
+    return WithVoice(channel, [&](Voice* voice) {
+        // Not a number counts as silence.
+        voice->volume = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
+        alSourcef(voice->source, AL_GAIN, voice->volume);
+    });
 }
 
 SoundResult SoundChannelIsPlaying(SoundChannel channel, bool* playing)

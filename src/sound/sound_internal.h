@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -16,11 +17,23 @@
 #include "sound/sound_output.h"
 #include "sound/sound_system.h"
 
+// What is left of a sound is measured in blocks of this many frames.
+constexpr int64_t LEVEL_BLOCK_FRAMES = 256;
+
+struct SoundGroup {
+    int32_t maxVoices = 0;
+};
+
 struct Sound {
     uint32_t mode = 0;
     ALuint buffer = 0;  // the whole decoded sound; 0 when streamed
     // A streamed sound's file, read once: its restarts read nothing from disk.
     std::string bytes;
+    int32_t priority = 0;
+    SoundGroup* group = nullptr;
+    // For each block of LEVEL_BLOCK_FRAMES, the loudest sample from there to
+    // the end (1 is full scale); empty when streamed.
+    std::vector<float> levelsLeft;
 };
 
 // A streamed voice keeps this many buffers of STREAM_FRAMES queued.
@@ -28,15 +41,27 @@ constexpr int32_t STREAM_BUFFERS = 4;
 constexpr int64_t STREAM_FRAMES = 8192;
 
 struct Voice {
-    ALuint source = 0;
+    ALuint source = 0;  // replaced by a spare one when the voice is taken
     Sound* sound = nullptr;  // null while the voice is free
     uint32_t generation = 0;
     uint64_t started = 0;  // play order, to find the oldest
     bool paused = false;
+    float volume = 1.0f;
+    SoundVector position = {};  // a 3D sound's, in the layer's frame
     SoundDecoder stream;  // open while a streamed sound plays
     bool streamEnded = false;
     ALuint streamBuffers[STREAM_BUFFERS] = {};
 };
+
+// A source fading out the sound of a voice that was taken.
+struct Fade {
+    ALuint source = 0;
+    int64_t framesLeft = 0;  // on the loopback output
+    std::chrono::steady_clock::time_point started;
+};
+
+// Sources beside the voices' own, for the fades: as many as can fade at once.
+constexpr int32_t FADE_SOURCES = 32;
 
 struct SoundSystem {
     // Held by every call and by the worker, which feeds the streams.
@@ -45,6 +70,10 @@ struct SoundSystem {
     SoundOutput output;
     std::vector<Voice> voices;
     std::vector<std::unique_ptr<Sound>> sounds;
+    std::vector<std::unique_ptr<SoundGroup>> groups;
+    SoundVector listener = {};
+    std::vector<ALuint> spareSources;
+    std::vector<Fade> fades;  // oldest first
     uint64_t plays = 0;
     std::thread worker;
     std::condition_variable wake;
@@ -57,6 +86,15 @@ bool VoiceFinished(const Voice& voice);
 void FreeVoice(Voice* voice);
 // Frees the voice if its sound has ended; true when the voice is free.
 bool FreeIfFinished(Voice* voice);
+
+// Chooses the voice for a sound of this audibility (see sound_system.h),
+// taking it from the sound it plays if need be; null when the sound is not
+// to start.
+Voice* ChooseVoice(SoundSystem* system, const Sound& sound, float audibility);
+float NewSoundAudibility(const SoundSystem& system, const Sound& sound, SoundVector position);
+// Puts back the sources of the fades that are over: on the loopback output
+// by the frames mixed, elsewhere by the time passed.
+void FinishFades(SoundSystem* system, bool all = false);
 
 SoundResult StartStream(Voice* voice, Sound* sound);
 // Refills the played buffers of every streamed voice and restarts a voice

@@ -26,10 +26,13 @@ static bool CreateContext(SoundOutput* output, const ALCint* attributes)
     return false;
 }
 
+// OpenAL Soft's limiter keeps a mix louder than full scale from clipping on
+// the device; the game's levels keep its likely mixes below it.
 static bool OpenDevice(SoundOutput* output)
 {
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     output->device = alcOpenDevice(nullptr);
-    return CreateContext(output, nullptr);
+    return CreateContext(output, attributes);
 }
 
 // Without HRTF or limiter the loopback mix is plain panning and gain.

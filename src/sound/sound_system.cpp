@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 
 #include "sound/sound_internal.h"
 
@@ -24,6 +25,7 @@ static void RunWorker(SoundSystem* system)
     std::unique_lock<std::mutex> hold(system->lock);
     while (!system->stopping) {
         FeedStreams(system);
+        FinishFades(system);
         if (system->output.silent) {
             hold.unlock();
             MixSilentOutput(&system->output);
@@ -35,6 +37,7 @@ static void RunWorker(SoundSystem* system)
 
 static void DeleteVoices(SoundSystem* system)
 {
+    FinishFades(system, true);
     for (Voice& voice : system->voices) {
         FreeVoice(&voice);
         if (voice.source != 0)
@@ -42,19 +45,41 @@ static void DeleteVoices(SoundSystem* system)
         alDeleteBuffers(STREAM_BUFFERS, voice.streamBuffers);
     }
     system->voices.clear();
+    for (ALuint source : system->spareSources)
+        alDeleteSources(1, &source);
+    system->spareSources.clear();
 }
 
+static bool CreateSource(ALuint* source)
+{
+    alGenSources(1, source);
+    if (alGetError() != AL_NO_ERROR) {
+        *source = 0;
+        return false;
+    }
+    alSourcef(*source, AL_REFERENCE_DISTANCE, SOUND_MIN_DISTANCE);
+    alSourcef(*source, AL_MAX_DISTANCE, SOUND_MAX_DISTANCE);
+    return true;
+}
+
+// The voices, and the spare sources that take the place of a voice's own
+// while it fades out.
 static SoundResult CreateVoices(SoundSystem* system, int32_t count)
 {
     system->voices.resize((size_t)count);
     alGetError();
     for (Voice& voice : system->voices) {
-        alGenSources(1, &voice.source);
+        if (!CreateSource(&voice.source))
+            return SOUND_ERR_MEMORY;
         alGenBuffers(STREAM_BUFFERS, voice.streamBuffers);
         if (alGetError() != AL_NO_ERROR)
             return SOUND_ERR_MEMORY;
-        alSourcef(voice.source, AL_REFERENCE_DISTANCE, SOUND_MIN_DISTANCE);
-        alSourcef(voice.source, AL_MAX_DISTANCE, SOUND_MAX_DISTANCE);
+    }
+    for (int32_t i = 0; i < FADE_SOURCES; i++) {
+        ALuint source = 0;
+        if (!CreateSource(&source))
+            return SOUND_ERR_MEMORY;
+        system->spareSources.push_back(source);
     }
     return SOUND_OK;
 }
@@ -118,6 +143,18 @@ static SoundResult UploadSound(Sound* sound, const SoundDecoder& decoder, const 
     return SOUND_ERR_MEMORY;
 }
 
+// For every block, the loudest sample from its start to the end.
+static std::vector<float> LevelsLeft(const std::vector<int16_t>& samples, int32_t channels)
+{
+    const size_t block = (size_t)(LEVEL_BLOCK_FRAMES * channels);
+    std::vector<float> levels((samples.size() + block - 1) / block, 0.0f);
+    for (size_t i = 0; i < samples.size(); i++)
+        levels[i / block] = std::max(levels[i / block], std::fabs((float)samples[i] / 32768.0f));
+    for (size_t i = levels.size(); i-- > 1;)
+        levels[i - 1] = std::max(levels[i - 1], levels[i]);
+    return levels;
+}
+
 // A sound played from a buffer: decoded whole now.
 static SoundResult LoadSound(Sound* sound, const std::string& bytes)
 {
@@ -132,6 +169,8 @@ static SoundResult LoadSound(Sound* sound, const std::string& bytes)
         result = SOUND_ERR_FILE_BAD;
     else
         result = UploadSound(sound, decoder, samples);
+    if (result == SOUND_OK)
+        sound->levelsLeft = LevelsLeft(samples, decoder.channels);
     CloseDecoder(&decoder);
     return result;
 }
@@ -170,6 +209,35 @@ SoundResult SoundSystemCreateSound(SoundSystem* system, const char* path, uint32
     return SOUND_OK;
 }
 
+SoundResult SoundSystemCreateSoundGroup(SoundSystem* system, int32_t maxVoices, SoundGroup** group)
+{
+    if (system == nullptr || group == nullptr || maxVoices < 1)
+        return SOUND_ERR_INVALID_PARAM;
+    *group = nullptr;
+    std::lock_guard<std::mutex> hold(system->lock);
+    if (!system->initialized)
+        return SOUND_ERR_UNINITIALIZED;
+    system->groups.push_back(std::make_unique<SoundGroup>(SoundGroup{maxVoices}));
+    *group = system->groups.back().get();
+    return SOUND_OK;
+}
+
+SoundResult SoundSetPriority(Sound* sound, int32_t priority)
+{
+    if (sound == nullptr)
+        return SOUND_ERR_INVALID_PARAM;
+    sound->priority = priority;
+    return SOUND_OK;
+}
+
+SoundResult SoundSetGroup(Sound* sound, SoundGroup* group)
+{
+    if (sound == nullptr)
+        return SOUND_ERR_INVALID_PARAM;
+    sound->group = group;
+    return SOUND_OK;
+}
+
 static float CrossLengthSquared(SoundVector a, SoundVector b)
 {
     float x = a.y * b.z - a.z * b.y;
@@ -192,6 +260,7 @@ SoundResult SoundSystemSet3DListenerAttributes(SoundSystem* system, SoundVector 
     const ALfloat orientation[6] = {forward.x, forward.y, -forward.z, up.x, up.y, -up.z};
     alListener3f(AL_POSITION, position.x, position.y, -position.z);
     alListenerfv(AL_ORIENTATION, orientation);
+    system->listener = position;
     return SOUND_OK;
 }
 
@@ -204,6 +273,8 @@ SoundResult SoundSystemUpdate(SoundSystem* system)
         return SOUND_ERR_UNINITIALIZED;
     for (Voice& voice : system->voices)
         FreeIfFinished(&voice);
+    if (!system->output.loopback)
+        FinishFades(system);
     return SOUND_OK;
 }
 
@@ -216,10 +287,18 @@ SoundResult SoundSystemRenderSamples(SoundSystem* system, float* stereo, int64_t
         return SOUND_ERR_UNINITIALIZED;
     if (!system->output.loopback)
         return SOUND_ERR_INVALID_PARAM;
-    for (int64_t done = 0; done < frames; done += RENDER_BLOCK_FRAMES) {
+    // OpenAL moves a fading voice's gain to 0 over the block it mixes next:
+    // a block ends where the first fade is over.
+    for (int64_t done = 0; done < frames;) {
         FeedStreams(system);
-        int32_t block = (int32_t)std::min(frames - done, RENDER_BLOCK_FRAMES);
-        MixLoopbackOutput(&system->output, stereo + 2 * done, block);
+        int64_t block = std::min(frames - done, RENDER_BLOCK_FRAMES);
+        for (const Fade& fade : system->fades)
+            block = std::min(block, std::max<int64_t>(fade.framesLeft, 1));
+        MixLoopbackOutput(&system->output, stereo + 2 * done, (int32_t)block);
+        for (Fade& fade : system->fades)
+            fade.framesLeft -= block;
+        FinishFades(system);
+        done += block;
     }
     return SOUND_OK;
 }

@@ -4,6 +4,16 @@
 // device) and libsndfile (decoding). A system owns a fixed pool of voices;
 // playing a sound hands back a channel, a handle to one use of a voice.
 //
+// Choosing voices: when every voice is busy, a new sound takes the voice of
+// the least audible sound of the same or lower priority, and is not started
+// when it would itself be the least audible of them. Audibility is the gain
+// after the distance fall-off (the channel's volume, the inverse distance
+// from the listener) times what is left of the sound (the loudest sample
+// still to come in its file). A sound of a group with all its voices busy
+// takes the least audible voice of its group the same way. A voice taken
+// from a playing sound fades out within SOUND_FADE_FRAMES instead of
+// stopping dead; a streamed sound's voice is never taken.
+//
 // Vectors are in the layer's frame: x to the right, y up, z forward. Main
 // thread only; the system's own worker thread feeds streamed sounds and,
 // without a sound device, runs the silent output. A loopback system has no
@@ -38,10 +48,16 @@ constexpr uint32_t SOUND_MODE_STREAM = 0x20;
 constexpr float SOUND_MIN_DISTANCE = 1.0f;
 constexpr float SOUND_MAX_DISTANCE = 10000.0f;
 
+// A taken voice's sound fades out over the next mixing update: on the
+// loopback output over this many frames (5 ms) at most, on a device over its
+// update period.
+constexpr int64_t SOUND_FADE_FRAMES = 220;
+
 // Where a system's mix goes.
 enum SoundOutputKind : int32_t {
-    // The default sound device; without a usable one, a silent output that
-    // keeps real time, which is not a failure.
+    // The default sound device, with OpenAL Soft's output limiter on; without
+    // a usable one, a silent output that keeps real time, which is not a
+    // failure.
     SOUND_OUTPUT_DEVICE = 0,
     // Nothing plays but what SoundSystemRenderSamples mixes, so the same calls
     // give the same samples, however busy the machine.
@@ -58,6 +74,8 @@ struct SoundVector {
 
 struct SoundSystem;
 struct Sound;
+// Sounds that share a limited number of voices among themselves.
+struct SoundGroup;
 
 // Valid while its sound plays (or waits, paused); once the sound has ended
 // and the system has been updated, or its voice was taken for another
@@ -75,13 +93,27 @@ SoundResult SoundSystemInit(SoundSystem* system, int32_t maxChannels, SoundOutpu
 SoundResult SoundSystemRelease(SoundSystem* system);
 
 SoundResult SoundSystemCreateSound(SoundSystem* system, const char* path, uint32_t mode, Sound** sound);
-// Plays on a free voice; when every voice is busy, takes the voice of the
-// oldest sound that is not streamed.
+// A group whose sounds together play on at most maxVoices voices of the pool.
+SoundResult SoundSystemCreateSoundGroup(SoundSystem* system, int32_t maxVoices, SoundGroup** group);
+// Set before the sound plays; a sound has priority 0 and no group until then.
+// A higher priority keeps its voice against sounds of a lower one.
+SoundResult SoundSetPriority(Sound* sound, int32_t priority);
+// Null takes the sound out of its group.
+SoundResult SoundSetGroup(Sound* sound, SoundGroup* group);
+// Plays on a free voice, or on one taken as the top of this file says. A
+// sound that is not started is no failure: the result is SOUND_OK and the
+// channel is one that every call fails on. A 3D sound played here starts at
+// the listener.
 SoundResult SoundSystemPlaySound(SoundSystem* system, Sound* sound, bool paused, SoundChannel* channel);
+// The same with a 3D sound placed at `position` before its voice is chosen,
+// so that its distance counts; 2D sounds ignore the position.
+SoundResult SoundSystemPlaySoundAt(SoundSystem* system, Sound* sound, SoundVector position, bool paused,
+                                   SoundChannel* channel);
 // The one listener. forward and up need not be of unit length.
 SoundResult SoundSystemSet3DListenerAttributes(SoundSystem* system, SoundVector position, SoundVector forward,
                                           SoundVector up);
-// The per-frame work: channels whose sounds have ended become invalid.
+// The per-frame work: channels whose sounds have ended become invalid, and
+// the faded-out voices of a device are put back.
 SoundResult SoundSystemUpdate(SoundSystem* system);
 // Loopback output only: mixes the next `frames` frames into `stereo`, on the
 // caller's thread, feeding the streamed sounds as it goes.

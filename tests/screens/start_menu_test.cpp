@@ -1,9 +1,12 @@
 #include "screens/start_menu.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/game_state.h"
 #include "screen_fixture.h"
+#include "screens/end_screens.h"
 
 namespace {
 
@@ -194,6 +197,28 @@ TEST_F(StartMenuDeathTest, EscapeEndsTheProgram)
     // An ESC still held from the game ends it at the first pass.
     HeadlessSetKey(KeyEscape, true);
     EXPECT_EXIT(RunStartMenu(), ::testing::ExitedWithCode(0), "");
+}
+
+// ESC on the game-over screen does nothing there, and the menu that follows
+// forgets it as it forgets the ENTER that closed the screen: the menu is
+// shown and waits for a key of its own. The child reports the menu's frames
+// and ends with a code of its own, which an ESC read by the menu would not.
+TEST_F(StartMenuDeathTest, EscapeOnTheGameOverScreenIsForgottenByTheMenu)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TapAt(1, KeyEscape);
+    TapAt(3, KeyEnter);
+    TapAt(8, KeyEnter);
+    EXPECT_EXIT(
+        {
+            ShowGameOver();
+            const size_t shown = frames.size();
+            RunStartMenu();
+            std::fprintf(stderr, "game over %zu, menu %zu, text %d\n", shown, frames.size() - shown,
+                         (int)frames.back().HasText());
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "game over 3, menu 5, text 1");
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "app/sound_frame.h"
 #include "core/game_state.h"
 #include "core/player.h"
+#include "sound/sound_frame.h"
 #include "sound/test_directory.h"
 
 void GameSoundTest::StartGame(const GameSounds& sounds, SoundOutputKind output)

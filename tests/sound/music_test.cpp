@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/sound_frame.h"
 #include "sound/game_sound.h"
+#include "sound/sound_frame.h"
 
 // The intro and the music are the same mono tone at two pitches, so the
 // intro's level is the music's at full volume.

@@ -1,6 +1,6 @@
-#include "app/sound_frame.h"
 #include "core/game_state.h"
 #include "sound/game_sound.h"
+#include "sound/sound_frame.h"
 
 constexpr float PI = 3.14159265f;
 

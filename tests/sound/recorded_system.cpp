@@ -24,6 +24,22 @@ Sound* RecordedSystemTest::MakeSound(const Tone& tone, uint32_t mode)
     return sound;
 }
 
+Sound* RecordedSystemTest::MakeSoundOf(const std::vector<float>& samples, uint32_t mode)
+{
+    std::string path = TestDirectory() + "/samples" + std::to_string(soundFiles++) + ".wav";
+    WriteWavSamples(path, samples);
+    Sound* sound = nullptr;
+    EXPECT_EQ(SoundSystemCreateSound(system, path.c_str(), mode, &sound), SOUND_OK);
+    return sound;
+}
+
+SoundChannel RecordedSystemTest::PlayAt(Sound* sound, SoundVector position)
+{
+    SoundChannel channel = {};
+    EXPECT_EQ(SoundSystemPlaySoundAt(system, sound, position, false, &channel), SOUND_OK);
+    return channel;
+}
+
 SoundChannel RecordedSystemTest::Play(Sound* sound, bool paused)
 {
     SoundChannel channel = {};

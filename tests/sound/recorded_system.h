@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "sound/channel_checks.h"
 #include "sound/recording.h"
@@ -19,7 +20,12 @@ protected:
     void Open(int32_t channels = 100);
     // Streamed sounds are written as MP3, the others as WAV.
     Sound* MakeSound(const Tone& tone, uint32_t mode);
+    // A WAV of these mono samples.
+    Sound* MakeSoundOf(const std::vector<float>& samples, uint32_t mode);
     SoundChannel Play(Sound* sound, bool paused = false);
+    // Placed before its voice is chosen; a sound not started gives a channel
+    // that is not valid.
+    SoundChannel PlayAt(Sound* sound, SoundVector position);
     // Mixes the next `seconds`; returns the frame of the recording where
     // they start.
     size_t Render(double seconds);

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/sound_frame.h"
 #include "sound/game_sound.h"
 #include "sound/openal_config.h"
+#include "sound/sound_frame.h"
 
 namespace {
 

@@ -26,6 +26,19 @@ static void WriteTone(const std::string& path, const Tone& tone, int format)
     sf_close(file);
 }
 
+void WriteWavSamples(const std::string& path, const std::vector<float>& samples)
+{
+    SF_INFO info = {};
+    info.samplerate = TEST_RATE;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
+    sf_writef_float(file, samples.data(), (sf_count_t)samples.size());
+    sf_close(file);
+}
+
 void WriteWav(const std::string& path, const Tone& tone)
 {
     WriteTone(path, tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16);

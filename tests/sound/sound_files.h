@@ -3,6 +3,7 @@
 // Sound files written for the tests with libsndfile.
 
 #include <string>
+#include <vector>
 
 // A sine tone; a stereo tone carries it on the left channel only.
 struct Tone {
@@ -21,6 +22,8 @@ inline Tone Silent(float seconds = 0.2f)
 }
 
 void WriteWav(const std::string& path, const Tone& tone);
+// A mono WAV of these samples at TEST_RATE.
+void WriteWavSamples(const std::string& path, const std::vector<float>& samples);
 void WriteMp3(const std::string& path, const Tone& tone);
 void WriteBytes(const std::string& path, const std::string& bytes);
 

@@ -1,4 +1,4 @@
-#include "app/sound_frame.h"
+#include "sound/sound_frame.h"
 
 #include "core/game_state.h"
 #include "core/vector_math.h"

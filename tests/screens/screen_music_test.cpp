@@ -1,0 +1,117 @@
+// The music goes on while a screen is open: the start menu's and the end
+// screens' loops run the frame loop's sound step, which restarts the music
+// once it has ended. The game's sound runs on the loopback output, mixed
+// 10 ms at every hand-over.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "screen_fixture.h"
+#include "screens/end_screens.h"
+#include "screens/start_menu.h"
+#include "sound/channel_checks.h"
+#include "sound/recording.h"
+#include "sound/sound.h"
+#include "sound/sound_files.h"
+#include "sound/test_directory.h"
+
+namespace {
+
+constexpr double FRAME_SECONDS = 0.01;
+constexpr uint64_t SCREEN_FRAMES = 120;  // ENTER after these
+constexpr double BLOCK_SECONDS = 0.05;
+const Tone MUSIC = {0.2f, 441.0f, 0.5f, 1};
+
+enum class Screen { StartMenu, GameOver, Victory };
+
+class ScreenMusicTest : public ScreenTest, public testing::WithParamInterface<Screen> {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        const std::string folder = NewDirectory("screen_music");
+        WriteGameSounds(folder, GameSounds{Silent(), MUSIC, Silent(), Silent()});
+        previous = std::filesystem::current_path();
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        InitSoundOn(SOUND_OUTPUT_LOOPBACK);
+        HeadlessSetHandOverHook([this](uint64_t frame, const Cell*, int32_t, int32_t) { OnHandOver(frame); });
+    }
+
+    void TearDown() override
+    {
+        SoundSystemRelease(AudioSystem);
+        AudioSystem = nullptr;
+        MusicChannel = SoundChannel{};
+        EXPECT_EQ(chdir(previous.c_str()), 0);
+        ScreenTest::TearDown();
+    }
+
+    // The step of the pass before this hand-over must have put a new music
+    // channel in place of one that had ended by then.
+    void OnHandOver(uint64_t frame)
+    {
+        handOvers = frame;
+        if (endedBefore) {
+            EXPECT_FALSE(SameChannel(MusicChannel, before)) << "not restarted in the pass of frame " << frame - 1;
+            restarts++;
+        }
+        EXPECT_TRUE(IsValid(MusicChannel)) << "frame " << frame;
+        Record(AudioSystem, FRAME_SECONDS, &recording);
+        before = MusicChannel;
+        bool playing = true;
+        endedBefore = SoundChannelIsPlaying(MusicChannel, &playing) == SOUND_OK && !playing;
+        if (frame == SCREEN_FRAMES) {
+            HeadlessSetKey(KeyEnter, true);
+            HeadlessSetKey(KeyEnter, false);
+        }
+    }
+
+    std::filesystem::path previous;
+    Recording recording;
+    SoundChannel before = {};
+    bool endedBefore = false;
+    int restarts = 0;
+    uint64_t handOvers = 0;
+};
+
+TEST_P(ScreenMusicTest, TheMusicRestartsWithinAPassOfItsEnd)
+{
+    switch (GetParam()) {
+    case Screen::StartMenu:
+        RunStartMenu();
+        break;
+    case Screen::GameOver:
+        ShowGameOver();
+        break;
+    case Screen::Victory:
+        ShowVictory();
+        break;
+    }
+    ASSERT_EQ(handOvers, SCREEN_FRAMES);
+    // 1.2 s of a music 0.2 s long.
+    EXPECT_GE(restarts, 5);
+
+    // Heard in every block, never silent for long: the breaks at the
+    // restarts are shorter than a pass.
+    const std::vector<float> levels = ToneLevels(recording.left, MUSIC.frequency, FramesIn(BLOCK_SECONDS));
+    ASSERT_FALSE(levels.empty());
+    const float loudest = *std::max_element(levels.begin(), levels.end());
+    ASSERT_GT(loudest, 0.01f);
+    for (size_t i = 0; i < levels.size(); i++)
+        EXPECT_GT(levels[i], 0.5f * loudest) << "block at " << (double)i * BLOCK_SECONDS << " s";
+}
+
+std::string ScreenName(const testing::TestParamInfo<Screen>& info)
+{
+    const char* const names[] = {"StartMenu", "GameOver", "Victory"};
+    return names[(int)info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenMusicTest,
+                         testing::Values(Screen::StartMenu, Screen::GameOver, Screen::Victory), ScreenName);
+
+}  // namespace

@@ -1,0 +1,361 @@
+// The game's own sounds, as the generator makes them, mixed on the loopback
+// output (no limiter: the peaks are those before the device's limiter) in
+// frames of the game, each followed by the frame's sound step.
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/player.h"
+#include "sound/channel_checks.h"
+#include "sound/generated_sounds.h"
+#include "sound/recording.h"
+#include "sound/sound.h"
+#include "sound/sound_frame.h"
+#include "sound/sound_internal.h"
+
+namespace {
+
+const Vec4 EYE = {1024.0f, 1024.0f, 20.0f, 0.0f};
+constexpr double INTRO_SECONDS = 4.6;  // the intro, 4.5 s, is over by then
+
+Vec4 Around(float dx, float dy)
+{
+    return Vec4{EYE.x + dx, EYE.y + dy, EYE.z - 3.5f, 0.0f};
+}
+
+// The growl rule of the monsters (Part 6.2) at a fixed dt: each monster
+// within view growls by a chance of one in trunc(200 dt + 1) per frame, a
+// growl picked at random; the draws are the test's own.
+struct Crowd {
+    std::vector<Vec4> monsters;
+    std::mt19937 draws{17};
+    int asked = 0;
+    int started = 0;
+
+    void Growl(float frameDt)
+    {
+        const unsigned k = (unsigned)(frameDt * 200.0 + 1.0);
+        for (const Vec4& monster : monsters)
+            if (draws() % k == 0) {
+                const uint64_t plays = AudioSystem->plays;
+                PlaySoundAt(GrowlSounds[draws() % GROWL_SOUNDS], monster);
+                asked++;
+                started += AudioSystem->plays != plays;
+            }
+    }
+};
+
+// 30 monsters in a ring from 5 to 12 units around the eye.
+Crowd MakeCrowd()
+{
+    Crowd crowd;
+    for (int i = 0; i < 30; i++) {
+        const float angle = 0.7f * (float)i;
+        const float distance = 5.0f + 7.0f * (float)((i * 7) % 30) / 29.0f;
+        crowd.monsters.push_back(Around(distance * std::cos(angle), distance * std::sin(angle)));
+    }
+    return crowd;
+}
+
+int CountVoicesOf(Sound* const* sounds, int count)
+{
+    int voices = 0;
+    for (const Voice& voice : AudioSystem->voices)
+        for (int i = 0; i < count; i++)
+            voices += voice.sound == sounds[i];
+    return voices;
+}
+
+class GeneratedMixTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { folder = MakeGeneratedSounds("generated"); }
+
+    void StartSound()
+    {
+        previous = std::filesystem::current_path();
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        Game.player = PlayerRecord{};
+        Game.player.position = EYE;
+        recording = Recording{};
+        frameEnd = 0;
+        InitSoundOn(SOUND_OUTPUT_LOOPBACK);
+        UpdateListenerAndMusic();
+    }
+
+    void StopSound()
+    {
+        if (AudioSystem != nullptr)
+            SoundSystemRelease(AudioSystem);
+        AudioSystem = nullptr;
+        MusicChannel = SoundChannel{};
+        if (!previous.empty()) {
+            EXPECT_EQ(chdir(previous.c_str()), 0);
+        }
+        previous.clear();
+        clock = 0.0;
+    }
+
+    void TearDown() override { StopSound(); }
+
+    // A frame of `seconds`, its end on the exact frame of the recording that
+    // the time gives: its sound is mixed, `mixed` looks at it, then the
+    // frame's sound step runs.
+    void RunFrame(double seconds, const std::function<void()>& mixed = nullptr)
+    {
+        clock += seconds;
+        const size_t end = FramesIn(clock);
+        std::vector<float> stereo(2 * (end - frameEnd));
+        ASSERT_EQ(SoundSystemRenderSamples(AudioSystem, stereo.data(), (int64_t)(end - frameEnd)), SOUND_OK);
+        for (size_t i = 0; i < end - frameEnd; i++) {
+            recording.left.push_back(stereo[2 * i]);
+            recording.right.push_back(stereo[2 * i + 1]);
+        }
+        frameEnd = end;
+        if (mixed)
+            mixed();
+        UpdateListenerAndMusic();
+    }
+
+    float Peak(size_t from) const
+    {
+        return std::max(PeakLevel(recording.left, from, recording.left.size()),
+                        PeakLevel(recording.right, from, recording.right.size()));
+    }
+
+    static inline std::string folder;
+    std::filesystem::path previous;
+    Recording recording;
+    double clock = 0.0;
+    size_t frameEnd = 0;
+};
+
+// The loudest mix the game is likely to make: a bite, two explosions 4 units
+// from the eye (the nearest a thrown bomb lands), a crowd of growls all
+// around, the music; all started in one frame, and the crowd growling on at
+// the frame rate that floods (dt 0.05, 200 frames a second).
+TEST_F(GeneratedMixTest, TheLoudestLikelyMixStaysBelowFullScale)
+{
+    StartSound();
+    constexpr double FRAME = 0.005;
+    while (clock < INTRO_SECONDS)
+        RunFrame(FRAME);
+    const size_t from = frameEnd;
+    Crowd crowd = MakeCrowd();
+    for (int i = 0; i < 12; i++)
+        crowd.monsters.push_back(Around(2.0f * std::cos(0.5f * (float)i), 2.0f * std::sin(0.5f * (float)i)));
+    PlaySoundAt(HitSound, EYE);
+    PlaySoundAt(BoomSound, Around(2.0f, 3.5f));
+    PlaySoundAt(BoomSound, Around(-2.0f, 3.5f));
+    for (size_t i = 0; i < crowd.monsters.size(); i++)
+        PlaySoundAt(GrowlSounds[i % GROWL_SOUNDS], crowd.monsters[i]);
+    while (clock < INTRO_SECONDS + 3.0) {
+        crowd.Growl(0.05f);
+        RunFrame(FRAME);
+    }
+    const float peak = Peak(from);
+    std::printf("the loudest likely mix peaks at %.3f (%.1f dBFS)\n", peak, 20.0 * std::log10(peak));
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_GT(peak, 0.1f) << "nothing was heard";
+}
+
+// The scene: the eye among 30 monsters that growl at dt 0.05 (200 frames a
+// second, 545 growls a second) for half a second; then a bomb bursts among
+// them, eight units ahead, and kills the three within its reach (one kill
+// is taunted; their corpses splat a little later); the rest growl on.
+struct SceneParts {
+    bool boom;
+    bool crowd;
+};
+
+struct Scene {
+    Recording mix;
+    size_t boomFrom = 0;         // the frame of the recording where the bomb bursts
+    size_t boomEndedBy = 0;      // the end of the game frame in which its voice was found ended
+    bool boomCut = false;        // its voice was taken before it had ended
+    std::vector<int> growlVoices;  // at every game frame from the burst on
+    int growlsAsked = 0;
+    int growlsStarted = 0;
+    bool musicThroughout = true;
+};
+
+constexpr double SCENE_FRAME = 0.005;
+constexpr double CROWD_BEFORE = 0.5;
+constexpr double SCENE_AFTER = 3.2;  // the boom lasts 2.6 s
+const Vec4 BOMB = Around(0.0f, 8.0f);
+
+class SceneTest : public GeneratedMixTest {
+protected:
+    Scene Play(SceneParts parts)
+    {
+        Scene scene;
+        StartSound();
+        while (clock < INTRO_SECONDS)
+            RunFrame(SCENE_FRAME);
+        Crowd crowd = MakeCrowd();
+        SoundChannel boom = {};
+        // Between the mix and the step, which lets go of ended sounds.
+        auto frame = [&](float dtOfFrame) {
+            if (parts.crowd) {
+                crowd.Growl(dtOfFrame);
+                scene.growlsAsked = crowd.asked;
+                scene.growlsStarted = crowd.started;
+            }
+            RunFrame(SCENE_FRAME, [&] {
+                bool playing = false;
+                scene.musicThroughout &= SoundChannelIsPlaying(MusicChannel, &playing) == SOUND_OK && playing;
+                if (boom.system == nullptr || scene.boomEndedBy != 0)
+                    return;
+                playing = true;
+                scene.boomCut = SoundChannelIsPlaying(boom, &playing) != SOUND_OK;
+                if (scene.boomCut || !playing)
+                    scene.boomEndedBy = frameEnd;
+            });
+        };
+        while (clock < INTRO_SECONDS + CROWD_BEFORE)
+            frame(0.05f);
+        scene.boomFrom = frameEnd;
+        if (parts.boom) {
+            PlaySoundAt(BoomSound, BOMB);
+            boom = ChannelOf(BoomSound);
+        }
+        std::vector<Vec4> corpses;
+        if (parts.crowd) {
+            for (size_t i = crowd.monsters.size(); i-- > 0;)
+                if (Distance(crowd.monsters[i], BOMB) < 4.0f) {
+                    corpses.push_back(crowd.monsters[i]);
+                    crowd.monsters.erase(crowd.monsters.begin() + (ptrdiff_t)i);
+                }
+            PlaySoundAt(TauntSounds[2], EYE);
+        }
+        for (int n = 0; clock < INTRO_SECONDS + CROWD_BEFORE + SCENE_AFTER; n++) {
+            if (n == 160)
+                for (const Vec4& corpse : corpses)
+                    PlaySoundAt(SplatSound, corpse);
+            frame(0.05f);
+            scene.growlVoices.push_back(CountVoicesOf(GrowlSounds, GROWL_SOUNDS));
+        }
+        scene.mix = recording;
+        StopSound();
+        return scene;
+    }
+
+    static float Distance(Vec4 a, Vec4 b)
+    {
+        return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    }
+
+    // The channel of the sound's latest play, found on its voice.
+    static SoundChannel ChannelOf(Sound* sound)
+    {
+        const Voice* latest = nullptr;
+        for (const Voice& voice : AudioSystem->voices)
+            if (voice.sound == sound && (latest == nullptr || voice.started > latest->started))
+                latest = &voice;
+        if (latest == nullptr)
+            return SoundChannel{};
+        return SoundChannel{AudioSystem, (int32_t)(latest - AudioSystem->voices.data()), latest->generation};
+    }
+};
+
+// What one sound added to a mix: the mix less the same mix without it.
+std::vector<float> Difference(const std::vector<float>& with, const std::vector<float>& without)
+{
+    std::vector<float> difference(with.size());
+    for (size_t i = 0; i < with.size(); i++)
+        difference[i] = with[i] - without[i];
+    return difference;
+}
+
+size_t LastAudible(const std::vector<float>& samples)
+{
+    size_t last = 0;
+    for (size_t i = 0; i < samples.size(); i++)
+        if (std::fabs(samples[i]) > 1e-5f)
+            last = i;
+    return last;
+}
+
+// The explosion, heard as the difference between the scene and the same
+// scene without it, is the explosion heard alone, sample for sample, to its
+// end; the mix stays below full scale; the growls keep to their voices; the
+// music plays throughout.
+TEST_F(SceneTest, AnExplosionAmongThirtyGrowlingMonstersPlaysToItsEndAtItsFullLevel)
+{
+    const Scene full = Play({true, true});
+    const Scene withoutBoom = Play({false, true});
+    const Scene boomAlone = Play({true, false});
+    const Scene nothing = Play({false, false});
+    ASSERT_EQ(full.mix.left.size(), withoutBoom.mix.left.size());
+    ASSERT_EQ(full.mix.left.size(), boomAlone.mix.left.size());
+    ASSERT_EQ(full.boomFrom, boomAlone.boomFrom);
+
+    const size_t from = full.boomFrom;
+    SF_INFO boomFile = {};
+    SNDFILE* file = sf_open((folder + "/data/sounds/boom.wav").c_str(), SFM_READ, &boomFile);
+    ASSERT_NE(file, nullptr);
+    sf_close(file);
+    const double fileSeconds = (double)boomFile.frames / boomFile.samplerate;
+    float worstError = 0.0f;
+    float boomPeak = 0.0f;
+    double heardEnergy = 0.0, aloneEnergy = 0.0;
+    size_t playedTo = 0;
+    for (const auto side : {&Recording::left, &Recording::right}) {
+        const std::vector<float> inScene = Difference(full.mix.*side, withoutBoom.mix.*side);
+        const std::vector<float> alone = Difference(boomAlone.mix.*side, nothing.mix.*side);
+        for (size_t i = 0; i < inScene.size(); i++) {
+            worstError = std::max(worstError, std::fabs(inScene[i] - alone[i]));
+            boomPeak = std::max(boomPeak, std::fabs(alone[i]));
+            heardEnergy += (double)inScene[i] * inScene[i];
+            aloneEnergy += (double)alone[i] * alone[i];
+        }
+        playedTo = std::max(playedTo, LastAudible(inScene));
+        EXPECT_EQ(LastAudible(inScene), LastAudible(alone));
+    }
+    const double playedSeconds = (double)(playedTo + 1 - from) / SOUND_LOOPBACK_RATE;
+    const float peak = std::max(PeakLevel(full.mix.left, from, full.mix.left.size()),
+                                PeakLevel(full.mix.right, from, full.mix.right.size()));
+    const auto [fewest, most] = std::minmax_element(full.growlVoices.begin() + 40, full.growlVoices.end());
+    double meanVoices = 0.0;
+    for (size_t i = 40; i < full.growlVoices.size(); i++)
+        meanVoices += full.growlVoices[i];
+    meanVoices /= (double)(full.growlVoices.size() - 40);
+
+    std::printf("explosion: heard for %.4f s of its %.4f s file, to its last sample above 1e-5 (its voice found "
+                "%s within the game frame that ends %.3f s after the burst); level %.4f of its level alone, largest "
+                "difference %.2g against its peak %.3f\n",
+                playedSeconds, fileSeconds, full.boomCut ? "taken" : "ended",
+                (double)(full.boomEndedBy - from) / SOUND_LOOPBACK_RATE, std::sqrt(heardEnergy / aloneEnergy),
+                worstError, boomPeak);
+    std::printf("mix peak %.3f (%.1f dBFS); %d growls asked for in %.1f s, %d started\n", peak,
+                20.0 * std::log10(peak), full.growlsAsked, CROWD_BEFORE + SCENE_AFTER, full.growlsStarted);
+    std::printf("growl voices from 0.2 s after the burst: %d to %d, %.1f on average; every 0.25 s:", *fewest, *most,
+                meanVoices);
+    for (size_t i = 0; i < full.growlVoices.size(); i += 50)
+        std::printf(" %d", full.growlVoices[i]);
+    std::printf("\n");
+
+    EXPECT_FALSE(full.boomCut);
+    EXPECT_GE((double)(full.boomEndedBy - from) / SOUND_LOOPBACK_RATE, fileSeconds);
+    EXPECT_NEAR(playedSeconds, fileSeconds, 0.01);
+    EXPECT_LT(worstError, 1e-4f * boomPeak + 1e-6f);
+    EXPECT_NEAR(std::sqrt(heardEnergy / aloneEnergy), 1.0, 1e-3);
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_GT(full.growlsAsked, 1500);
+    EXPECT_LE(*most, 12);
+    EXPECT_GE(*fewest, 8) << "the crowd is heard as a crowd";
+    EXPECT_TRUE(full.musicThroughout);
+    EXPECT_TRUE(withoutBoom.musicThroughout);
+}
+
+}  // namespace
