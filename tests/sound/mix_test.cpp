@@ -34,7 +34,7 @@ Vec4 Around(float dx, float dy)
     return Vec4{EYE.x + dx, EYE.y + dy, EYE.z - 3.5f, 0.0f};
 }
 
-// The growl rule of the monsters (Part 6.2) at a fixed dt: each monster
+// The growl rule of the monsters at a fixed dt: each monster
 // within view growls by a chance of one in trunc(200 dt + 1) per frame, a
 // growl picked at random; the draws are the test's own.
 struct Crowd {
