@@ -58,15 +58,15 @@ void BM_Detonate(benchmark::State& state)
 {
     BuildWorld();
     const Vec4 tree = WorldObjects[MONSTER_COUNT].position;
-    WorldObject& bomb = WorldObjects[ObjectCount++];
-    bomb = WorldObject{};
-    bomb.kind = KindBomb;
+    WorldObjects[ObjectCount] = WorldObject{};
+    WorldObject& bomb = WorldObjects[AppendWorldObject(KindBomb)];
     bomb.position = Vec4{tree.x + 1.0f, tree.y, tree.z, 0.0f};
     const std::vector<WorldObject> world(WorldObjects, WorldObjects + ObjectCount);
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(world.begin(), world.end(), WorldObjects);
         ObjectCount = (int32_t)world.size();
+        IndexWorldObjects();
         Game.player.frags = 0;
         state.ResumeTiming();
         Detonate(&WorldObjects[ObjectCount - 1]);

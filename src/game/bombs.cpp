@@ -21,15 +21,13 @@ void ThrowBomb()
         return;
     Vec4 p = PointAhead();
     Vec4 l = LeftVector();
-    WorldObject* b = &WorldObjects[ObjectCount];
+    WorldObject* b = &WorldObjects[AppendWorldObject(KindBomb)];
     b->position = {p.x + l.x * THROW_SIDE_OFFSET, p.y + l.y * THROW_SIDE_OFFSET, p.z + l.z * THROW_SIDE_OFFSET, 0.0f};
     b->position.z = TerrainHeightAt(b->position.x, b->position.y) + THROW_HEIGHT;
     b->fuse = Settings.L_BombThrowTimer;
-    b->kind = KindBomb;
     Vec4 f = ForwardVector();
     float speed = Settings.L_BombThrowHor;
     b->velocity = {f.x * speed, f.y * speed, f.z * speed + Settings.L_BombThrowVert, 0.0f};
-    ObjectCount += 1;
 }
 
 void UpdateBomb(WorldObject* bomb)
@@ -44,10 +42,10 @@ void UpdateBomb(WorldObject* bomb)
 // No bounce and no sliding: touching the ground stops the object dead.
 void FlightStep(WorldObject* object, FlightHook hook)
 {
+    if (!IsAirborne(*object))
+        return;
     Vec4& p = object->position;
     Vec4& v = object->velocity;
-    if (p.z <= TerrainHeightAt(p.x, p.y))
-        return;
     float step = 0.1f * dt;
     for (int i = 0; i < FLIGHT_SUB_STEPS; i++) {
         p.x += v.x * step;
@@ -65,6 +63,12 @@ void FlightStep(WorldObject* object, FlightHook hook)
     }
     v.z -= GRAVITY * dt;
     v.w = 0.0f;
+}
+
+bool IsAirborne(const WorldObject& object)
+{
+    const Vec4& p = object.position;
+    return !(p.z <= TerrainHeightAt(p.x, p.y));
 }
 
 bool StepExplosion(int32_t index)

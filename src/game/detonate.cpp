@@ -77,7 +77,7 @@ bool BlastHitsBody(int32_t index, Vec4 bomb, float dist)
         return true;
     Game.player.frags += 1;
     body->velocity = {KILL_THROW * e.x, KILL_THROW * e.y, KILL_THROW, 0.0f};
-    body->kind = KindCorpse;
+    SetObjectKind(index, KindCorpse);
     if (Rand() % TAUNT_CHANCE == 0)
         PlaySoundAt(TauntSounds[Rand() % TAUNT_SOUNDS], Game.player.position);
     return true;
@@ -88,7 +88,7 @@ static void LoosenLeaves(int32_t treeId)
     for (int32_t m = 0; m < ObjectCount; m++) {
         WorldObject* leaves = &WorldObjects[m];
         if (leaves->kind == KindLeaves && leaves->parent_tree == treeId) {
-            leaves->kind = KindLooseLeaves;
+            SetObjectKind(m, KindLooseLeaves);
             leaves->velocity = {0.0f, 0.0f, 0.0f, 0.0f};
         }
     }
@@ -103,6 +103,26 @@ bool BlastFellsTree(int32_t index, Vec4, float)
     return false;
 }
 
+// Whether the ground under p may have sunk, on the wrapping map: the
+// crater's texels lie within a texel of its radius from the bomb, and p
+// stands on texels up to two beyond it. This reaches beyond the blast too.
+constexpr float CRATER_REACH = CRATER_RADIUS + 3.0f;
+
+static bool OverCrater(Vec4 p, Vec4 bomb)
+{
+    return std::fabs(std::remainder(p.x - bomb.x, (float)TERRAIN_SIZE)) <= CRATER_REACH &&
+           std::fabs(std::remainder(p.y - bomb.y, (float)TERRAIN_SIZE)) <= CRATER_REACH;
+}
+
+// What lay still where the crater sank the ground or the blast struck is
+// stepped again, and falls if it now hangs in the air.
+static void WakeOverCrater(int32_t index, Vec4 bomb)
+{
+    const WorldObject& o = WorldObjects[index];
+    if (KindSteps(o.kind) && OverCrater(o.position, bomb))
+        SetObjectStepping(index, true);
+}
+
 // The player is never hurt.
 static void Blast(Vec4 bomb)
 {
@@ -112,8 +132,10 @@ static void Blast(Vec4 bomb)
         Vec4 away = {o->position.x - bomb.x, o->position.y - bomb.y, o->position.z - bomb.z, 0.0f};
         float dist = Length3(away);
         const auto reaction = IsObjectKind(o->kind) ? KIND_RULES[o->kind].blast : nullptr;
-        if (dist > BLAST_RADIUS || reaction == nullptr || reaction(k, bomb, dist))
+        if (dist > BLAST_RADIUS || reaction == nullptr || reaction(k, bomb, dist)) {
+            WakeOverCrater(k, bomb);
             k++;
+        }
     }
 }
 
@@ -124,6 +146,7 @@ void Detonate(WorldObject* bomb)
     RecomputeCraterNormals(at);
     AddLight(at, LIGHT_RADIUS_SQ, LIGHT_INTENSITY, LIGHT_LIFE);
     PlaySoundAt(BoomSound, at);
+    // Both kinds step, so the slot's place in the index stays.
     bomb->kind = KindExplosion;
     bomb->anim_clock = 0.0f;
     Blast(at);

@@ -18,9 +18,13 @@ static bool StepBomb(int32_t index, bool*)
     return true;
 }
 
+// At rest it leaves the index until a blast wakes it.
 static bool StepFalling(int32_t index, bool*)
 {
-    UpdateFalling(&WorldObjects[index]);
+    WorldObject& object = WorldObjects[index];
+    UpdateFalling(&object);
+    if (!IsAirborne(object))
+        SetObjectStepping(index, false);
     return true;
 }
 
@@ -29,18 +33,13 @@ static bool StepExplosionIn(int32_t index, bool*)
     return !StepExplosion(index);
 }
 
-static bool StandStill(int32_t, bool*)
-{
-    return true;
-}
-
 // Bombs and explosions are left alone by a blast: no chain reactions.
 const KindRules KIND_RULES[OBJECT_KINDS] = {
     {StepMonster, BlastHitsBody},    // KindMonster
     {StepBomb, nullptr},             // KindBomb
     {StepFalling, BlastHitsBody},    // KindCorpse
-    {StandStill, BlastFellsTree},    // KindTree
-    {StandStill, nullptr},           // KindLeaves
+    {nullptr, BlastFellsTree},       // KindTree
+    {nullptr, nullptr},              // KindLeaves
     {StepExplosionIn, nullptr},      // KindExplosion
     {StepFalling, nullptr},          // KindLooseLeaves
     {StepFalling, nullptr},          // KindMushroom

@@ -9,7 +9,8 @@
 struct KindRules {
     // One update of the object in slot index; false when the slot now holds
     // another object, which must be stepped too. A monster within view_dist
-    // of the figure sets near.
+    // of the figure sets near. Null for the kinds that stand still (see
+    // KindSteps), which the update never visits.
     bool (*step)(int32_t index, bool* near);
     // What a blast does to the object within its reach, null for nothing;
     // false when the slot now holds another object, to be looked at too.

@@ -7,11 +7,12 @@
 void UpdateWorldObjects()
 {
     bool near = false;
-    // The count is read anew each time: steps remove objects.
-    for (int32_t i = 0; i < ObjectCount;) {
-        const ObjectKind kind = WorldObjects[i].kind;
-        if (!IsObjectKind(kind) || KIND_RULES[kind].step(i, &near))
+    // Slot order, as a walk over the whole table would go; a step that
+    // leaves another object in its slot has that one stepped too.
+    for (int32_t i = NextSteppingObject(0); i < ObjectCount;) {
+        if (KIND_RULES[WorldObjects[i].kind].step(i, &near))
             i++;
+        i = NextSteppingObject(i);
     }
     if (!near && Game.near_monster)
         PlaySoundAt(NoMonstersSound, Game.player.position);

@@ -1,5 +1,8 @@
 #include "world/world_objects.h"
 
+#include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <new>
 
@@ -13,6 +16,74 @@
 WorldObject* WorldObjects;
 int32_t ObjectCapacity;
 int32_t ObjectCount;
+
+// One bit a slot, set when the object there is stepped. Bits at and above
+// ObjectCount mean nothing: a slot's bit is written when it is taken.
+constexpr int32_t SLOTS_PER_WORD = 64;
+static uint64_t SteppingSlots[(OBJECT_CAPACITY + SLOTS_PER_WORD - 1) / SLOTS_PER_WORD];
+
+static void MarkSlot(int32_t index, bool steps)
+{
+    const uint64_t bit = (uint64_t)1 << (index % SLOTS_PER_WORD);
+    uint64_t& word = SteppingSlots[index / SLOTS_PER_WORD];
+    word = steps ? word | bit : word & ~bit;
+}
+
+static bool SlotSteps(int32_t index)
+{
+    return (SteppingSlots[index / SLOTS_PER_WORD] >> (index % SLOTS_PER_WORD)) & 1;
+}
+
+int32_t AppendWorldObject(ObjectKind kind)
+{
+    assert(ObjectCount < ObjectCapacity && ObjectCapacity <= OBJECT_CAPACITY);
+    const int32_t slot = ObjectCount;
+    ObjectCount += 1;
+    SetObjectKind(slot, kind);
+    return slot;
+}
+
+void SetObjectKind(int32_t index, ObjectKind kind)
+{
+    WorldObjects[index].kind = kind;
+    MarkSlot(index, KindSteps(kind));
+}
+
+void SetObjectStepping(int32_t index, bool steps)
+{
+    MarkSlot(index, steps && KindSteps(WorldObjects[index].kind));
+}
+
+void RemoveWorldObject(int32_t index)
+{
+    const int32_t last = ObjectCount - 1;
+    WorldObjects[index] = WorldObjects[last];
+    MarkSlot(index, SlotSteps(last));
+    ObjectCount = last;
+}
+
+int32_t NextSteppingObject(int32_t from)
+{
+    const int32_t words = (ObjectCount + SLOTS_PER_WORD - 1) / SLOTS_PER_WORD;
+    int32_t word = from / SLOTS_PER_WORD;
+    if (word >= words)
+        return ObjectCount;
+    uint64_t bits = SteppingSlots[word] & (~(uint64_t)0 << (from % SLOTS_PER_WORD));
+    while (bits == 0) {
+        word += 1;
+        if (word == words)
+            return ObjectCount;
+        bits = SteppingSlots[word];
+    }
+    return std::min(word * SLOTS_PER_WORD + std::countr_zero(bits), ObjectCount);
+}
+
+void IndexWorldObjects()
+{
+    assert(ObjectCount <= OBJECT_CAPACITY);
+    for (int32_t i = 0; i < ObjectCount; i++)
+        MarkSlot(i, KindSteps(WorldObjects[i].kind));
+}
 
 constexpr int32_t TREE_COUNT = 8000;
 constexpr int32_t LEAVES_PER_TREE = 9;
@@ -134,4 +205,6 @@ void PopulateWorld()
         PlaceStill("thujas", KindThuja);
     for (int32_t i = 0; i < MUSHROOM_COUNT; i++)
         PlaceStill("mushrooms", KindMushroom);
+    // Placing writes whole records, kinds too; they are indexed once here.
+    IndexWorldObjects();
 }

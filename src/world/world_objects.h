@@ -66,9 +66,33 @@ constexpr int32_t OBJECT_CAPACITY = 1000000;
 // new game on dry land; a map with too little of it ends the program.
 void PopulateWorld();
 
-// Removal keeps the used slots contiguous: the last object moves into the slot.
-inline void RemoveWorldObject(int32_t index)
+// Trees and the leaves on them stand still until a blast changes their
+// kind; the world update steps the other kinds.
+inline bool KindSteps(int32_t kind)
 {
-    WorldObjects[index] = WorldObjects[ObjectCount - 1];
-    ObjectCount -= 1;
+    return IsObjectKind(kind) && kind != KindTree && kind != KindLeaves;
 }
+
+// Beside the table, an index of the slots the world update steps, so that
+// it visits a few thousand slots rather than every one. Objects are added,
+// removed and change kind through these functions to keep it right; a new
+// kind that steps puts its slot into the index.
+
+// Takes the record written into slot ObjectCount into the table as an
+// object of the kind; returns the slot.
+int32_t AppendWorldObject(ObjectKind kind);
+
+void SetObjectKind(int32_t index, ObjectKind kind);
+
+// Removal keeps the used slots contiguous: the last object moves into the slot.
+void RemoveWorldObject(int32_t index);
+
+// An object whose step would change nothing may leave the index until
+// something moves it; one of a kind that stands still never joins it.
+void SetObjectStepping(int32_t index, bool steps);
+
+// The first slot of the index from `from` on, ObjectCount when none.
+int32_t NextSteppingObject(int32_t from);
+
+// Builds the index anew over a table filled by writing its records.
+void IndexWorldObjects();

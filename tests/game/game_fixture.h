@@ -110,9 +110,8 @@ protected:
 
     WorldObject& Add(ObjectKind kind, Vec4 position)
     {
-        WorldObject& object = WorldObjects[ObjectCount++];
-        object = WorldObject{};
-        object.kind = kind;
+        WorldObjects[ObjectCount] = WorldObject{};
+        WorldObject& object = WorldObjects[AppendWorldObject(kind)];
         object.position = position;
         return object;
     }

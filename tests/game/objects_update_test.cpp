@@ -1,4 +1,5 @@
 #include "core/game_state.h"
+#include "game/object_kinds.h"
 #include "game_fixture.h"
 
 // Read before any test sets it: the flag as the program starts.
@@ -128,4 +129,84 @@ TEST_F(ObjectsUpdateTest, AnUnknownKindIsNeitherSteppedNorBlasted)
         EXPECT_EQ(WorldObjects[i].velocity.z, 0.0f);
     }
     EXPECT_EQ(Game.player.frags, 0);
+}
+
+// The update visits only the kinds the index holds: it must have a step
+// for each of them, and the others none.
+TEST(KindRules, AKindHasAStepExactlyWhenItSteps)
+{
+    for (int32_t kind = 0; kind < OBJECT_KINDS; kind++)
+        EXPECT_EQ(KIND_RULES[kind].step != nullptr, KindSteps(kind)) << "kind " << kind;
+}
+
+struct BlastWalkCase {
+    const char* name;
+    ObjectKind kinds[5];  // KindBomb bursts at once, a tree beside it
+    int32_t count;
+    float fall_after[4];  // each slot's vertical speed after the update
+};
+
+// A blast in the middle of the walk: leaves loosened after the bomb's slot
+// fall in the same update, those before it next time; the last object,
+// moved into the felled tree's slot, is stepped there only if the walk has
+// not passed it.
+TEST_F(ObjectsUpdateTest, ABlastChangesWhatTheRestOfTheWalkSteps)
+{
+    const float air = DRY_GROUND + 3.0f;
+    const BlastWalkCase cases[] = {
+        {"tree before the bomb", {KindTree, KindLeaves, KindBomb, KindLeaves, KindThuja}, 5, {0.0f, 0.0f, 0.0f, -0.2f}},
+        {"tree after the bomb", {KindBomb, KindTree, KindLeaves, KindThuja}, 4, {0.0f, -0.2f, -0.2f}},
+    };
+    for (const BlastWalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (int32_t i = 0; i < c.count; i++) {
+            const bool nearBomb = c.kinds[i] == KindBomb || c.kinds[i] == KindTree;
+            WorldObject& o = Add(c.kinds[i], {nearBomb ? 1500.0f + (float)i : 1600.0f, 1500.0f,
+                                              c.kinds[i] == KindBomb ? DRY_GROUND : air, 0.0f});
+            o.fuse = 0.05f;
+            o.tree_id = c.kinds[i] == KindTree ? 7 : 0;
+            o.parent_tree = 7;
+        }
+        UpdateWorldObjects();
+        ASSERT_EQ(ObjectCount, c.count - 1);
+        for (int32_t i = 0; i < ObjectCount; i++) {
+            EXPECT_NE(WorldObjects[i].kind, KindLeaves) << "slot " << i;
+            if (WorldObjects[i].kind != KindExplosion) {
+                EXPECT_FLOAT_EQ(WorldObjects[i].velocity.z, c.fall_after[i]) << "slot " << i;
+            }
+        }
+    }
+}
+
+// What lies still on the ground is not stepped until a blast throws it or
+// digs the ground from under it; then it flies as it always did.
+TEST_F(ObjectsUpdateTest, WhatLiesStillFallsAgainAfterABlastNearIt)
+{
+    const struct {
+        ObjectKind kind;
+        float x, bomb_x;
+    } cases[] = {
+        {KindThuja, 1501.0f, 1500.0f},
+        {KindMushroom, 1501.0f, 1500.0f},
+        {KindCorpse, 1501.0f, 1500.0f},
+        {KindLooseLeaves, 1501.0f, 1500.0f},
+        {KindThuja, 2047.5f, 1.0f},  // across the map's edge
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.x);
+        SetUp();
+        Add(c.kind, {c.x, 1500.0f, DRY_GROUND, 0.0f});
+        WorldObject& bomb = Add(KindBomb, {c.bomb_x, 1500.0f, DRY_GROUND, 0.0f});
+        bomb.fuse = 10.0f;
+        UpdateWorldObjects();
+        UpdateWorldObjects();
+        ASSERT_EQ(WorldObjects[0].position.z, DRY_GROUND);
+        bomb.fuse = 0.05f;
+        UpdateWorldObjects();
+        const float before = WorldObjects[0].position.z;
+        UpdateWorldObjects();
+        UpdateWorldObjects();
+        EXPECT_NE(WorldObjects[0].position.z, before);
+    }
 }
