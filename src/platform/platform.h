@@ -42,6 +42,11 @@ void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height);
 // Waits for one key, unechoed and without Enter; returns at once at end of input.
 void PlatformWaitForKey();
 
+// Rests until input arrives or the milliseconds have passed, for screens
+// whose picture stays the same between looks; the headless backend returns
+// at once, without moving its clock.
+void PlatformRest(uint32_t milliseconds);
+
 // Ends the process with the console restored.
 [[noreturn]] void PlatformExit(int code);
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/key_state.h"
-#include "platform/terminal/key_hold.h"
+#include "platform/key_hold.h"
 
 // A lone ESC is the Escape key once nothing has followed it for this long;
 // the start of a sequence is followed at once.

@@ -1,4 +1,4 @@
-#include "platform/terminal/key_hold.h"
+#include "platform/key_hold.h"
 
 static bool IsKey(int virtualKey)
 {
