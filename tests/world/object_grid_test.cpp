@@ -54,11 +54,13 @@ struct ObjectGrid : ::testing::Test {
         ObjectCount = 0;
     }
 
-    // Mostly near the map's corner, a few off the map.
+    // Many crowded in a few squares, as in a forest, most others near the
+    // map's corner, a few off the map.
     Vec4 Place()
     {
-        std::uniform_real_distribution<float> near(-50.0f, 350.0f), far(-1000.0f, 3000.0f);
-        return pick() % 8 ? Vec4{near(pick), near(pick), 1.0f, 0.0f} : Vec4{far(pick), far(pick), 1.0f, 0.0f};
+        std::uniform_real_distribution<float> crowded(-20.0f, 60.0f), near(-50.0f, 350.0f), far(-1000.0f, 3000.0f);
+        std::uniform_real_distribution<float>& spread = pick() % 2 ? crowded : pick() % 4 ? near : far;
+        return Vec4{spread(pick), spread(pick), 1.0f, 0.0f};
     }
 
     void Append(ObjectKind kind)
