@@ -1,5 +1,7 @@
 #include "render/world_renderer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -90,7 +92,7 @@ struct KindLook {
     const Image* (*picture)(const WorldObject& object, float yaw);
 };
 
-static const KindLook KIND_LOOKS[OBJECT_KINDS] = {
+static constexpr KindLook KIND_LOOKS[OBJECT_KINDS] = {
     {1.0f, MonsterPicture},    // KindMonster
     {0.5f, BombPicture},       // KindBomb
     {1.0f, CorpsePicture},     // KindCorpse
@@ -125,36 +127,89 @@ static Square Project(const ObjectCamera& camera, const WorldObject& object, flo
     return {(int32_t)(camera.halfW - size * 0.5f + xo), (int32_t)(camera.halfH - size - yo), (int32_t)size};
 }
 
-// Objects of this many are transformed by one thread at a time. A part
-// writes only its own objects and its own stretch of ShownObjects: the
-// indices, in order, of those whose sprite reaches the screen.
+// The largest sprite of any kind, for the reach of the view.
+static constexpr float LargestSize()
+{
+    float largest = 0.0f;
+    for (const KindLook& look : KIND_LOOKS)
+        largest = look.size > largest ? look.size : largest;
+    return largest;
+}
+
+struct WorldBox {
+    float minX, minY, maxX, maxY;
+};
+
+// Where a sprite that reaches the screen may stand. Project and SpriteShows
+// let one in only at a depth between 0 and the view distance, with xo
+// within W / 2 + size / 2 and a pixel lost to truncation: a lateral offset
+// below depth * slope + offset. The box holds that trapezoid turned into
+// the world, with room for the rounding of the single-precision transform
+// and projection: a pixel more at the edges, a share and a unit more.
+static WorldBox ViewedBox(const ObjectCamera& camera)
+{
+    constexpr double EDGE_PIXELS = 2.0;
+    constexpr double ROUNDING_SHARE = 1.001;
+    constexpr double ROUNDING_ROOM = 1.0;
+    const double W = camera.W, reach = camera.farthest;
+    const double xoPerLateral = ProjectionScale * SCREEN_WIDTHS_PER_UNIT;
+    const double slope = (0.5 + EDGE_PIXELS / W) / xoPerLateral * ROUNDING_SHARE;
+    const double offset = camera.H * LargestSize() / (2.0 * W * SCREEN_WIDTHS_PER_UNIT) * ROUNDING_SHARE + ROUNDING_ROOM;
+    const double corners[4][2] = {{-offset, 0.0}, {offset, 0.0},
+                                  {-(slope * reach + offset), reach}, {slope * reach + offset, reach}};
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    for (const auto& [lateral, depth] : corners) {
+        // The transform's inverse: it turns by -yaw, this by yaw.
+        const double dx = camera.c * lateral + camera.s * depth;
+        const double dy = camera.c * depth - camera.s * lateral;
+        minX = std::min(minX, dx), maxX = std::max(maxX, dx);
+        minY = std::min(minY, dy), maxY = std::max(maxY, dy);
+    }
+    return {(float)(camera.eye.x + minX - ROUNDING_ROOM), (float)(camera.eye.y + minY - ROUNDING_ROOM),
+            (float)(camera.eye.x + maxX + ROUNDING_ROOM), (float)(camera.eye.y + maxY + ROUNDING_ROOM)};
+}
+
+// Objects of this many slots are transformed by one thread at a time. A
+// part writes only its own objects and its own stretch of ShownObjects:
+// the indices, in order, of those whose sprite reaches the screen.
 constexpr int32_t OBJECTS_PER_PART = 4096;
 constexpr int32_t MAX_PARTS = (OBJECT_CAPACITY + OBJECTS_PER_PART - 1) / OBJECTS_PER_PART;
+static_assert(OBJECTS_PER_PART % SLOTS_PER_WORD == 0);
 static int32_t ShownObjects[OBJECT_CAPACITY];
 static int32_t ShownCount[MAX_PARTS];
+// The frame's objects to transform: those that move and the still ones in
+// the viewed box. The others keep the view of the last frame that had them,
+// which nothing reads.
+static uint64_t SelectedSlots[SLOT_WORDS];
 
-// Every object gets its view; monsters in the depth range walk on, seen
-// or not.
+// The object gets its view; a monster in the depth range walks on, seen or
+// not. Returns whether its sprite reaches the screen.
+static bool TransformObject(const ObjectCamera& camera, WorldObject& object)
+{
+    const float dx = object.position.x - camera.eye.x;
+    const float dy = object.position.y - camera.eye.y;
+    const float dz = object.position.z - camera.eye.z;
+    const float lateral = camera.c * dx - camera.s * dy;
+    const float depth = camera.c * dy + camera.s * dx;
+    object.view = {lateral, depth, dz, 0.0f};
+    if (!((double)depth > NEAREST_DEPTH && depth < camera.farthest) || !IsObjectKind(object.kind))
+        return false;
+    const float k = KIND_LOOKS[object.kind].size;
+    if (object.kind == KindMonster)
+        AdvanceWalk(object);
+    const Square square = Project(camera, object, k);
+    return SpriteShows(square.left, square.top, square.size, square.size);
+}
+
 static void TransformObjects(const ObjectCamera& camera, int32_t first, int32_t end)
 {
     int32_t shown = 0;
-    for (int32_t i = first; i < end; i++) {
-        WorldObject& object = WorldObjects[i];
-        const float dx = object.position.x - camera.eye.x;
-        const float dy = object.position.y - camera.eye.y;
-        const float dz = object.position.z - camera.eye.z;
-        const float lateral = camera.c * dx - camera.s * dy;
-        const float depth = camera.c * dy + camera.s * dx;
-        object.view = {lateral, depth, dz, 0.0f};
-        if (!((double)depth > NEAREST_DEPTH && depth < camera.farthest) || !IsObjectKind(object.kind))
-            continue;
-        const float k = KIND_LOOKS[object.kind].size;
-        if (object.kind == KindMonster)
-            AdvanceWalk(object);
-        const Square square = Project(camera, object, k);
-        if (SpriteShows(square.left, square.top, square.size, square.size))
-            ShownObjects[first + shown++] = i;
-    }
+    for (int32_t word = first / SLOTS_PER_WORD; word * SLOTS_PER_WORD < end; word++)
+        for (uint64_t bits = SelectedSlots[word]; bits != 0; bits &= bits - 1) {
+            const int32_t i = word * SLOTS_PER_WORD + std::countr_zero(bits);
+            if (TransformObject(camera, WorldObjects[i]))
+                ShownObjects[first + shown++] = i;
+        }
     ShownCount[first / OBJECTS_PER_PART] = shown;
 }
 
@@ -205,6 +260,8 @@ void RenderWorldObjects()
     camera.H = (float)frameHeight;
     camera.halfW = (float)(frameWidth / 2);
     camera.halfH = (float)(frameHeight / 2);
+    const WorldBox box = ViewedBox(camera);
+    SelectObjectsNear(box.minX, box.minY, box.maxX, box.maxY, SelectedSlots);
     ParallelFor(ObjectCount, OBJECTS_PER_PART,
                 [&camera](int32_t first, int32_t end) { TransformObjects(camera, first, end); });
     ListSprites(camera);

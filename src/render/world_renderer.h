@@ -4,8 +4,9 @@
 
 #include "world/image.h"
 
-// Draws every world object as a sprite facing the camera, writes each
-// object's camera coordinates into its view and advances the walking
+// Draws every world object as a sprite facing the camera, writes the camera
+// coordinates of each object that moves or may be drawn into its view (a
+// still object out of sight keeps its old one) and advances the walking
 // animation of every monster drawn.
 void RenderWorldObjects();
 

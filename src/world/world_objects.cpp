@@ -11,6 +11,7 @@
 #include "core/random.h"
 #include "core/settings.h"
 #include "platform/platform.h"
+#include "world/object_grid.h"
 #include "world/terrain.h"
 
 WorldObject* WorldObjects;
@@ -19,14 +20,23 @@ int32_t ObjectCount;
 
 // One bit a slot, set when the object there is stepped. Bits at and above
 // ObjectCount mean nothing: a slot's bit is written when it is taken.
-constexpr int32_t SLOTS_PER_WORD = 64;
-static uint64_t SteppingSlots[(OBJECT_CAPACITY + SLOTS_PER_WORD - 1) / SLOTS_PER_WORD];
+static uint64_t SteppingSlots[SLOT_WORDS];
 
+// A slot is either in the index or listed in the grid by its place.
 static void MarkSlot(int32_t index, bool steps)
 {
     const uint64_t bit = (uint64_t)1 << (index % SLOTS_PER_WORD);
     uint64_t& word = SteppingSlots[index / SLOTS_PER_WORD];
     word = steps ? word | bit : word & ~bit;
+    if (steps)
+        UnlistStillObject(index);
+    else
+        ListStillObject(index, WorldObjects[index].position.x, WorldObjects[index].position.y);
+}
+
+static int32_t WordsInUse()
+{
+    return (ObjectCount + SLOTS_PER_WORD - 1) / SLOTS_PER_WORD;
 }
 
 static bool SlotSteps(int32_t index)
@@ -57,14 +67,18 @@ void SetObjectStepping(int32_t index, bool steps)
 void RemoveWorldObject(int32_t index)
 {
     const int32_t last = ObjectCount - 1;
-    WorldObjects[index] = WorldObjects[last];
-    MarkSlot(index, SlotSteps(last));
+    const bool lastSteps = SlotSteps(last);
+    UnlistStillObject(last);
     ObjectCount = last;
+    if (index == last)
+        return;
+    WorldObjects[index] = WorldObjects[last];
+    MarkSlot(index, lastSteps);
 }
 
 int32_t NextSteppingObject(int32_t from)
 {
-    const int32_t words = (ObjectCount + SLOTS_PER_WORD - 1) / SLOTS_PER_WORD;
+    const int32_t words = WordsInUse();
     int32_t word = from / SLOTS_PER_WORD;
     if (word >= words)
         return ObjectCount;
@@ -81,8 +95,18 @@ int32_t NextSteppingObject(int32_t from)
 void IndexWorldObjects()
 {
     assert(ObjectCount <= OBJECT_CAPACITY);
+    UnlistEveryObject();
     for (int32_t i = 0; i < ObjectCount; i++)
         MarkSlot(i, KindSteps(WorldObjects[i].kind));
+}
+
+void SelectObjectsNear(float minX, float minY, float maxX, float maxY, uint64_t* slots)
+{
+    const int32_t words = WordsInUse();
+    std::copy(SteppingSlots, SteppingSlots + words, slots);
+    if (ObjectCount % SLOTS_PER_WORD != 0)
+        slots[words - 1] &= ((uint64_t)1 << (ObjectCount % SLOTS_PER_WORD)) - 1;
+    MarkStillObjectsIn(minX, minY, maxX, maxY, ObjectCount, slots);
 }
 
 constexpr int32_t TREE_COUNT = 8000;

@@ -94,5 +94,22 @@ void SetObjectStepping(int32_t index, bool steps);
 // The first slot of the index from `from` on, ObjectCount when none.
 int32_t NextSteppingObject(int32_t from);
 
-// Builds the index anew over a table filled by writing its records.
+// Builds the index and the grid anew over a table filled by writing its
+// records.
 void IndexWorldObjects();
+
+// Beside the index, a grid lists the objects out of it by their place,
+// which they keep while they stand still, so that a view can find those
+// near it without reading the others. A still object is listed where it
+// stands when it leaves the index or is added, so its place is written
+// before that.
+
+// Sets of slots, one bit a slot.
+constexpr int32_t SLOTS_PER_WORD = 64;
+constexpr int32_t SLOT_WORDS = (OBJECT_CAPACITY + SLOTS_PER_WORD - 1) / SLOTS_PER_WORD;
+
+// The objects that may stand in the box [minX, maxX] x [minY, maxY]: every
+// one of the index and every still one placed in the box (and a few beside
+// it). Only the words up to the last object's are written, and in that
+// word the bits past it are left clear.
+void SelectObjectsNear(float minX, float minY, float maxX, float maxY, uint64_t* slots);

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
 
 #include "app/game_child.h"
+#include "console/frame_buffers.h"
 #include "core/game_state.h"
 #include "core/random.h"
 #include "platform/keys.h"
@@ -33,7 +36,7 @@ struct WorldState {
     int32_t hp;
     int32_t frags;
     int32_t objects;
-    uint64_t hash;  // every object, texel and normal, and the player
+    uint64_t hash;  // every object but its view, texel and normal, and the player
 };
 
 struct GameRecord {
@@ -41,7 +44,10 @@ struct GameRecord {
     uint32_t seed;
     WorldState at[CHECKPOINT_COUNT];
     WorldState end;  // at the first frame of the game-over screen
+    uint64_t frames;  // every cell and pixel handed over, up to the end
 };
+
+constexpr uint64_t HASH_START = 14695981039346656037u;
 
 uint64_t Hash(const void* data, size_t size, uint64_t hash)
 {
@@ -51,9 +57,22 @@ uint64_t Hash(const void* data, size_t size, uint64_t hash)
     return hash;
 }
 
+// Every object but its view: the renderer's camera coordinates, which it
+// writes only for the objects it may draw and reads only in the same pass.
+uint64_t HashObjects(uint64_t hash)
+{
+    constexpr size_t VIEW_END = offsetof(WorldObject, view) + sizeof(Vec4);
+    for (int32_t i = 0; i < ObjectCount; i++) {
+        const uint8_t* record = (const uint8_t*)&WorldObjects[i];
+        hash = Hash(record, offsetof(WorldObject, view), hash);
+        hash = Hash(record + VIEW_END, sizeof(WorldObject) - VIEW_END, hash);
+    }
+    return hash;
+}
+
 WorldState StateAt(uint64_t frame)
 {
-    uint64_t hash = Hash(WorldObjects, sizeof(WorldObject) * (size_t)ObjectCount, 14695981039346656037u);
+    uint64_t hash = HashObjects(HASH_START);
     hash = Hash(TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
     hash = Hash(NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
     hash = Hash(&Game.player, sizeof Game.player, hash);
@@ -62,12 +81,30 @@ WorldState StateAt(uint64_t frame)
 
 GameRecord record;
 size_t nextCheckpoint;
+// After every frame the view of every object is made a NaN that no
+// transform gives, so that a read of one the renderer did not write shows.
+bool poisonViews;
+
+void RecordFrame(const Cell* cells, int32_t width, int32_t height)
+{
+    record.frames = Hash(cells, sizeof(Cell) * (size_t)width * (size_t)height, record.frames);
+    record.frames = Hash(ScenePixels, sizeof(Pixel) * (size_t)frameWidth * (size_t)frameHeight, record.frames);
+}
+
+void PoisonViews()
+{
+    const Vec4 poison = {std::bit_cast<float>(0x7FC0BEEFu), 0.0f, 0.0f, 0.0f};
+    for (int32_t i = 0; i < ObjectCount; i++)
+        WorldObjects[i].view = poison;
+}
 
 // Walks in a wide circle throwing bombs ahead, then stands and lets the
 // monsters bite. Bombs dropped at its own feet would dig a pit below the
 // water that neither the player nor the monsters could enter.
 void FollowScript(uint64_t frame)
 {
+    if (poisonViews)
+        PoisonViews();
     if (gamesEnded > 0 || frame >= FRAME_LIMIT) {
         record.ended = gamesEnded > 0;
         record.seed = RandSeed();
@@ -100,27 +137,49 @@ void PrintTo(const WorldState& s, std::ostream* out)
 }
 
 const WorldState EXPECTED_AT[CHECKPOINT_COUNT] = {
-    {50, 100, 0, 84006, 0x86bec3509ee03d1bu},
-    {100, 98, 1, 84003, 0x126f6799f9eb93b0u},
-    {150, 98, 3, 84001, 0x868b1880b1e7856u},
-    {250, 82, 3, 83994, 0x556c722f43a900d6u},
+    {50, 100, 0, 84006, 0xe6e1f11d7d3f5de7u},
+    {100, 98, 1, 84003, 0x5b249aa3d61776b4u},
+    {150, 98, 3, 84001, 0xca3187e567110cbbu},
+    {250, 82, 3, 83994, 0xfeeb150d977615bbu},
 };
-const WorldState EXPECTED_END = {325, -1, 3, 83994, 0xa78a54a949538974u};
+const WorldState EXPECTED_END = {325, -1, 3, 83994, 0x6c19e4da7923a4bbu};
+const uint64_t EXPECTED_FRAMES = 0xc8b17eef198a1d08u;
 
-}  // namespace
-
-TEST(WholeGame, AScriptedPlayerFragsIsBittenAndLosesWithTheRecordedWorld)
+GameRecord PlayScriptedGame(const char* name, bool poison)
 {
-    const std::filesystem::path folder = MakeGameFolder("whole_game");
+    poisonViews = poison;
+    record.frames = HASH_START;
+    const std::filesystem::path folder = MakeGameFolder(name);
     const GameRecord r =
-        CollectGame<GameRecord>(StartGame(folder, START_CLOCK, FRAME_MS, [](uint64_t frame, const Cell*, int32_t, int32_t) {
+        CollectGame<GameRecord>(StartGame(folder, START_CLOCK, FRAME_MS, [](uint64_t frame, const Cell* cells,
+                                                                            int32_t width, int32_t height) {
+            RecordFrame(cells, width, height);
             FollowScript(frame);
         }));
     std::filesystem::remove_all(folder);
+    return r;
+}
 
+void ExpectTheRecordedGame(const GameRecord& r)
+{
     EXPECT_EQ(r.seed, START_CLOCK);
     EXPECT_TRUE(r.ended) << "no end after " << r.end.frame << " frames, hp " << r.end.hp;
     for (size_t i = 0; i < CHECKPOINT_COUNT; i++)
         EXPECT_EQ(r.at[i], EXPECTED_AT[i]) << "checkpoint " << i;
     EXPECT_EQ(r.end, EXPECTED_END);
+    EXPECT_EQ(r.frames, EXPECTED_FRAMES) << std::hex << "0x" << r.frames;
+}
+
+}  // namespace
+
+TEST(WholeGame, AScriptedPlayerFragsIsBittenAndLosesWithTheRecordedWorld)
+{
+    ExpectTheRecordedGame(PlayScriptedGame("whole_game", false));
+}
+
+// The renderer leaves the views of still objects out of sight as they were:
+// gameplay, sound, the post chain and the next frames must not read them.
+TEST(WholeGame, ViewsOfThePreviousFrameAreReadByNothing)
+{
+    ExpectTheRecordedGame(PlayScriptedGame("poisoned_views", true));
 }

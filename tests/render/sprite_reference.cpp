@@ -6,19 +6,19 @@
 
 #include "console/frame_buffers.h"
 
-void ReferenceDrawSprite(const Image* image, int32_t x, int32_t y, int32_t w, int32_t h, float depth, Vec4 position,
+bool ReferenceDrawSprite(const Image* image, int32_t x, int32_t y, int32_t w, int32_t h, float depth, Vec4 position,
                          Vec4 normal)
 {
     const int32_t W = frameWidth;
     const int32_t H = frameHeight;
     if (x + w <= 0 || y + h <= 0 || x >= W || y >= H)
-        return;
+        return false;
     const int32_t x0 = std::max(x, 0);
     const int32_t y0 = std::max(y, 0);
     const int32_t dw = x > 0 ? std::min(w, W - x) : std::min(x + w, W);
     const int32_t dh = y > 0 ? std::min(h, H - y) : std::min(y + h, H);
     if (dw <= 0 || dh <= 0)
-        return;
+        return false;
     const int64_t iw = image->width, ih = image->height;
     const int64_t sw = iw * dw / w, sh = ih * dh / h;
     const int64_t sx = x < 0 ? iw * -(int64_t)x / w : 0;
@@ -45,4 +45,5 @@ void ReferenceDrawSprite(const Image* image, int32_t x, int32_t y, int32_t w, in
             PositionBuffer[p] = position;
         }
     }
+    return true;
 }

@@ -48,8 +48,9 @@ const Image* PictureOf(WorldObject& object, float* k)
 
 }  // namespace
 
-void ReferenceRenderWorldObjects()
+std::vector<int32_t> ReferenceRenderWorldObjects()
 {
+    std::vector<int32_t> reached;
     const float s = std::sin(-Game.player.yaw);
     const float c = std::cos(-Game.player.yaw);
     const Vec4 eye = Game.player.position;
@@ -78,6 +79,8 @@ void ReferenceRenderWorldObjects()
         const float size = S * k;
         const int32_t left = (int32_t)((float)(frameWidth / 2) - size * 0.5f + xo);
         const int32_t top = (int32_t)((float)(frameHeight / 2) - size - yo);
-        ReferenceDrawSprite(picture, left, top, (int32_t)size, (int32_t)size, depth, object.position, forward);
+        if (ReferenceDrawSprite(picture, left, top, (int32_t)size, (int32_t)size, depth, object.position, forward))
+            reached.push_back(i);
     }
+    return reached;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 // RenderWorldObjects read line by line: one object after another, each
 // transformed, tested, projected and drawn before the next, through the
 // reference blitter. The renderer must leave exactly the same buffers and
-// objects.
-void ReferenceRenderWorldObjects();
+// objects. Returns the slots of the objects whose sprite reached the screen.
+std::vector<int32_t> ReferenceRenderWorldObjects();

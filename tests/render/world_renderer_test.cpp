@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -86,6 +88,7 @@ protected:
     {
         WorldObjects = objects.data();
         ObjectCount = (int32_t)objects.size();
+        IndexWorldObjects();
         RenderWorldObjects();
     }
     int32_t CodeAtCentre() const { return CodeOf(screen.scene[screen.At(80, 30)]); }
@@ -270,6 +273,30 @@ TEST_F(WorldRendering, OtherKindsAreTransformedButNotDrawn)
         ASSERT_TRUE(screen.Untouched(p));
 }
 
+// Still objects far out of sight are not transformed; what moves is, wherever it is.
+TEST_F(WorldRendering, StillObjectsOutOfSightKeepTheirView)
+{
+    Add(KindTree, 0.0f, -300.0f, 0.0f);
+    Add(KindMonster, 0.0f, -300.0f, 0.0f);
+    Add(KindLeaves, 400.0f, 50.0f, 0.0f);
+    Add(KindLooseLeaves, 400.0f, 50.0f, 0.0f);
+    Add(KindMushroom, 2.0f, 50.0f, 0.0f);
+    // Amid the map, where no place off it is taken for one on its edge.
+    Game.player.position.x += 1000.0f;
+    Game.player.position.y += 1000.0f;
+    for (WorldObject& object : objects) {
+        object.position.x += 1000.0f;
+        object.position.y += 1000.0f;
+    }
+    Render();
+    const Vec4 untouched = {9.0f, 9.0f, 9.0f, 9.0f};
+    EXPECT_EQ(std::memcmp(&objects[0].view, &untouched, sizeof(Vec4)), 0);
+    EXPECT_EQ(objects[1].view.y, -300.0f);
+    EXPECT_EQ(std::memcmp(&objects[2].view, &untouched, sizeof(Vec4)), 0);
+    EXPECT_EQ(objects[3].view.x, 400.0f);
+    EXPECT_EQ(objects[4].view.y, 50.0f);
+}
+
 TEST_F(WorldRendering, LaterObjectCoversAnEarlierOneAtTheSameDepth)
 {
     Add(KindTree, 0.0f, 12.0f, -2.0f).variant = 0;
@@ -310,6 +337,45 @@ TEST_F(WorldRendering, DirectionAnimationWithoutFramesIsRefused)
     EXPECT_DEATH(Render(), "count > 0");
 }
 #endif
+
+// Stands for a view the renderer never wrote: a NaN that no transform gives.
+const Vec4 POISON = {std::bit_cast<float>(0x7FC0BEEFu), 0.0f, 0.0f, 0.0f};
+
+// Every byte of every object as the reference left it, but for the view of
+// still objects whose sprite misses the screen: those the renderer may leave
+// as they were. Counts them in skipped.
+void ExpectObjectsAsTheReference(const std::vector<WorldObject>& fast, const std::vector<WorldObject>& reference,
+                                 const std::vector<int32_t>& reached, int32_t* skipped)
+{
+    std::vector<bool> reaches(fast.size());
+    for (const int32_t slot : reached)
+        reaches[(size_t)slot] = true;
+    for (size_t i = 0; i < fast.size(); i++) {
+        WorldObject object = fast[i];
+        if (std::memcmp(&object.view, &POISON, sizeof(Vec4)) == 0) {
+            ASSERT_FALSE(reaches[i]) << "slot " << i << " reaches the screen but was not transformed";
+            ASSERT_FALSE(KindSteps(object.kind)) << "slot " << i << " moves but was not transformed";
+            object.view = reference[i].view;
+            *skipped += 1;
+        }
+        ASSERT_EQ(std::memcmp(&object, &reference[i], sizeof(WorldObject)), 0) << "slot " << i;
+    }
+}
+
+// The renderer draws fast on drawn, the reference draws reference on
+// expected; returns the slots the reference's sprites reached the screen from.
+std::vector<int32_t> RenderBoth(TestScreen& drawn, std::vector<WorldObject>& fast, TestScreen& expected,
+                                std::vector<WorldObject>& reference)
+{
+    drawn.Install();
+    WorldObjects = fast.data();
+    ObjectCount = (int32_t)fast.size();
+    IndexWorldObjects();
+    RenderWorldObjects();
+    expected.Install();
+    WorldObjects = reference.data();
+    return ReferenceRenderWorldObjects();
+}
 
 // The whole world of a game, against the reference, from cameras among
 // the objects: every kind near the eye, pictures of many sizes with keyed
@@ -401,6 +467,7 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
     static const float frameTimes[] = {0.4f, 0.0f, 1.3f};
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     int camerasThatDrew = 0;
+    int32_t skipped = 0;
     for (int index = 0; index < 15; index++) {
         const WorldObject& near = world[random() % world.size()];
         Game.player.position = {near.position.x + 20.0f * unit(random) - 10.0f,
@@ -424,13 +491,9 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
         expected.scene = drawn.scene;
         const std::vector<float> before = drawn.depth;
 
-        drawn.Install();
-        WorldObjects = fast.data();
-        ObjectCount = (int32_t)fast.size();
-        RenderWorldObjects();
-        expected.Install();
-        WorldObjects = reference.data();
-        ReferenceRenderWorldObjects();
+        for (WorldObject& object : fast)
+            object.view = POISON;
+        const std::vector<int32_t> reached = RenderBoth(drawn, fast, expected, reference);
 
         SCOPED_TRACE(testing::Message() << "camera " << index << " at " << Game.player.position.x << ","
                                         << Game.player.position.y << " yaw " << Game.player.yaw << " size " << width << "x"
@@ -440,10 +503,65 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
         EXPECT_EQ(std::memcmp(drawn.depth.data(), expected.depth.data(), n * sizeof(float)), 0);
         EXPECT_EQ(std::memcmp(drawn.position.data(), expected.position.data(), n * sizeof(Vec4)), 0);
         EXPECT_EQ(std::memcmp(drawn.normal.data(), expected.normal.data(), n * sizeof(Vec4)), 0);
-        EXPECT_EQ(std::memcmp(fast.data(), reference.data(), fast.size() * sizeof(WorldObject)), 0);
+        ExpectObjectsAsTheReference(fast, reference, reached, &skipped);
         camerasThatDrew += drawn.depth != before;
     }
     EXPECT_GT(camerasThatDrew, 10);
+    EXPECT_GT(skipped, 15 * 70000);
+}
+
+// Still objects strewn over the whole reach of the view and beyond it, on
+// screens of every shape: a tall narrow one draws trees far to the side,
+// and near the map's corner the view reaches past its edges.
+TEST_F(WorldAgainstReference, EveryStillObjectThatReachesTheScreenIsTransformed)
+{
+    struct View {
+        int32_t width, height, viewDist;
+        Vec4 eye;
+    };
+    const View views[] = {
+        {2, 1000, 100, {1024.0f, 1024.0f, 20.0f, 0.0f}}, {1000, 2, 100, {1024.0f, 1024.0f, 20.0f, 0.0f}},
+        {240, 130, 100, {1.5f, 2046.0f, 20.0f, 0.0f}},  {80, 25, 7, {700.0f, 300.0f, 20.0f, 0.0f}},
+        {3, 400, 900, {1900.0f, 20.0f, 20.0f, 0.0f}},   {33, 17, 0, {1024.0f, 1024.0f, 20.0f, 0.0f}},
+    };
+    const ObjectKind still[] = {KindTree, KindLeaves, KindMushroom, KindThuja, (ObjectKind)OBJECT_KINDS};
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int32_t reachedInAll = 0, skippedInAll = 0;
+    for (const View& v : views)
+        for (int turn = 0; turn < 3; turn++) {
+            Settings.view_dist = v.viewDist;
+            Game.player.position = v.eye;
+            Game.player.yaw = 6.2831855f * unit(random);
+            // In camera space, up to half as far again as the widest sprite reaches.
+            const float depthReach = 1.5f * (float)v.viewDist + 5.0f;
+            const float lateralReach = 1.5f * (depthReach + 6.0f * (float)v.height / (float)v.width) + 5.0f;
+            const float s = std::sin(Game.player.yaw), c = std::cos(Game.player.yaw);
+            std::vector<WorldObject> fast(20000);
+            for (WorldObject& object : fast) {
+                // Half close around the edges of sight, half far beyond them.
+                const float spread = random() % 2 ? 1.0f : 3.0f;
+                const float lateral = spread * lateralReach * (2.0f * unit(random) - 1.0f);
+                const float depth = spread * depthReach * (2.0f * unit(random) - 1.0f);
+                object.kind = still[random() % std::size(still)];
+                object.variant = (int32_t)(random() % 2);
+                object.position = {v.eye.x + c * lateral - s * depth, v.eye.y + s * lateral + c * depth,
+                                   v.eye.z + 40.0f * unit(random) - 20.0f, 0.0f};
+                object.view = POISON;
+            }
+            std::vector<WorldObject> reference = fast;
+            TestScreen drawn(v.width, v.height), expected(v.width, v.height);
+            const std::vector<int32_t> reached = RenderBoth(drawn, fast, expected, reference);
+
+            SCOPED_TRACE(testing::Message() << v.width << "x" << v.height << " view_dist " << v.viewDist << " yaw "
+                                            << Game.player.yaw);
+            const size_t n = drawn.depth.size();
+            EXPECT_EQ(std::memcmp(drawn.scene.data(), expected.scene.data(), n * sizeof(Pixel)), 0);
+            EXPECT_EQ(std::memcmp(drawn.depth.data(), expected.depth.data(), n * sizeof(float)), 0);
+            ExpectObjectsAsTheReference(fast, reference, reached, &skippedInAll);
+            reachedInAll += (int32_t)reached.size();
+        }
+    EXPECT_GT(reachedInAll, 1000);
+    EXPECT_GT(skippedInAll, 100000);
 }
 
 }  // namespace

@@ -247,6 +247,7 @@ TEST_F(Assets, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
         objects[0].monster_set = objects[1].monster_set = set;
         WorldObjects = objects;
         ObjectCount = 2;
+        IndexWorldObjects();
         for (int frame = 0; frame < 3; frame++) {
             std::fill(screen.depth.begin(), screen.depth.end(), TestScreen::FAR);
             RenderWorldObjects();

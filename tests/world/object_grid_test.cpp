@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "world/world_objects.h"
+
+namespace {
+
+constexpr int32_t BLOCK = 300;
+
+struct Box {
+    float minX, minY, maxX, maxY;
+};
+
+// Boxes on the map and over its edges, where places off it are kept.
+const Box BOXES[] = {
+    {0.0f, 0.0f, 2048.0f, 2048.0f}, {40.0f, 60.0f, 90.0f, 75.0f},    {-300.0f, -300.0f, -20.0f, 120.0f},
+    {150.0f, 0.5f, 150.5f, 300.0f}, {2000.0f, 10.0f, 2400.0f, 50.0f}, {120.0f, 130.0f, 119.0f, 131.0f},
+};
+// A box's selection may take in still objects this near it, none farther.
+constexpr float BESIDE = 64.0f;
+
+// A place off the map counts as the nearest place on its edge.
+Vec4 OnTheMap(Vec4 p)
+{
+    return {std::clamp(p.x, 0.0f, 2047.0f), std::clamp(p.y, 0.0f, 2047.0f), p.z, 0.0f};
+}
+
+bool Inside(Vec4 p, const Box& box, float room)
+{
+    return p.x >= box.minX - room && p.x <= box.maxX + room && p.y >= box.minY - room && p.y <= box.maxY + room;
+}
+
+// A small table of its own; the world's block is given back afterwards.
+struct ObjectGrid : ::testing::Test {
+    std::vector<WorldObject> block = std::vector<WorldObject>(BLOCK);
+    WorldObject* const worldBlock = WorldObjects;
+    std::mt19937 pick{11};
+
+    void SetUp() override
+    {
+        WorldObjects = block.data();
+        ObjectCapacity = BLOCK;
+        ObjectCount = 0;
+        IndexWorldObjects();
+    }
+
+    void TearDown() override
+    {
+        WorldObjects = worldBlock;
+        ObjectCapacity = 0;
+        ObjectCount = 0;
+    }
+
+    // Many crowded in a few squares, as in a forest, most others near the
+    // map's corner, a few off the map.
+    Vec4 Place()
+    {
+        std::uniform_real_distribution<float> crowded(-20.0f, 60.0f), near(-50.0f, 350.0f), far(-1000.0f, 3000.0f);
+        std::uniform_real_distribution<float>& spread = pick() % 2 ? crowded : pick() % 4 ? near : far;
+        return Vec4{spread(pick), spread(pick), 1.0f, 0.0f};
+    }
+
+    void Append(ObjectKind kind)
+    {
+        WorldObjects[ObjectCount] = WorldObject{};
+        WorldObjects[ObjectCount].position = Place();
+        AppendWorldObject(kind);
+    }
+};
+
+// Every object of the index and every still one in the box is selected;
+// no still one far from it, and nothing past the last object in its word.
+void ExpectSelections()
+{
+    std::vector<uint64_t> slots((size_t)SLOT_WORDS, ~(uint64_t)0);
+    for (const Box& box : BOXES) {
+        SelectObjectsNear(box.minX, box.minY, box.maxX, box.maxY, slots.data());
+        for (int32_t i = 0; i < (ObjectCount + SLOTS_PER_WORD - 1) / SLOTS_PER_WORD * SLOTS_PER_WORD; i++) {
+            const bool selected = (slots[(size_t)(i / SLOTS_PER_WORD)] >> (i % SLOTS_PER_WORD)) & 1;
+            const Vec4 p = i < ObjectCount ? WorldObjects[i].position : Vec4{};
+            bool expected = selected;
+            if (i >= ObjectCount)
+                expected = false;
+            else if (NextSteppingObject(i) == i || Inside(p, box, 0.0f))
+                expected = true;
+            else if (!Inside(OnTheMap(p), box, BESIDE))
+                expected = false;
+            ASSERT_EQ(selected, expected) << "slot " << i << " of " << ObjectCount << " at " << p.x << "," << p.y
+                                          << ", box " << box.minX << "," << box.minY << " .. " << box.maxX << ","
+                                          << box.maxY;
+        }
+    }
+}
+
+TEST_F(ObjectGrid, StillObjectsAreFoundWhereTheyStand)
+{
+    for (int32_t i = 0; i < 200; i++)
+        Append(i % 3 ? KindTree : KindMonster);
+    ExpectSelections();
+}
+
+// Appends, removals, changes of kind and objects coming to rest or woken,
+// in any order, keep the grid true; so does indexing a table written anew.
+TEST_F(ObjectGrid, FollowsAnyMixOfChanges)
+{
+    for (int32_t change = 0; change < 2000; change++) {
+        const int32_t what = (int32_t)(pick() % 5);
+        const ObjectKind kind = (ObjectKind)(pick() % (OBJECT_KINDS + 1));
+        const int32_t slot = ObjectCount > 0 ? (int32_t)(pick() % ObjectCount) : 0;
+        if (what == 0 && ObjectCount < BLOCK)
+            Append(kind);
+        else if (what == 1 && ObjectCount > 0)
+            RemoveWorldObject(slot);
+        else if (what == 2 && ObjectCount > 0)
+            SetObjectKind(slot, kind);
+        else if (what == 3 && ObjectCount > 0)
+            SetObjectStepping(slot, pick() % 2 == 0);
+        else if (change % 100 == 0) {
+            for (int32_t i = 0; i < ObjectCount; i++)
+                WorldObjects[i].position = Place();
+            IndexWorldObjects();
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSelections()) << "change " << change;
+    }
+}
+
+}  // namespace
