@@ -7,7 +7,6 @@
 #include "core/random.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
-#include "game/player_control.h"
 #include "sound/sound.h"
 #include "world/terrain.h"
 
@@ -93,9 +92,8 @@ static void WrapMonster(Vec4* p)
         p->y -= TERRAIN_SIZE;
 }
 
-bool UpdateMonster(WorldObject* monster)
+bool UpdateMonster(WorldObject* monster, Vec4 target)
 {
-    Vec4 target = PointAhead();
     Vec4& p = monster->position;
     Vec4 toTarget = {target.x - p.x, target.y - p.y, target.z - p.z, 0.0f};
     float dist = Length3(toTarget);

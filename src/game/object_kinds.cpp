@@ -5,21 +5,21 @@
 #include "game/falling.h"
 #include "game/monsters.h"
 
-static bool StepMonster(int32_t index, bool* near)
+static bool StepMonster(int32_t index, UpdatePass* pass)
 {
-    if (UpdateMonster(&WorldObjects[index]))
-        *near = true;
+    if (UpdateMonster(&WorldObjects[index], pass->target))
+        pass->near = true;
     return true;
 }
 
-static bool StepBomb(int32_t index, bool*)
+static bool StepBomb(int32_t index, UpdatePass*)
 {
     UpdateBomb(&WorldObjects[index]);
     return true;
 }
 
 // At rest it leaves the index until a blast wakes it.
-static bool StepFalling(int32_t index, bool*)
+static bool StepFalling(int32_t index, UpdatePass*)
 {
     WorldObject& object = WorldObjects[index];
     UpdateFalling(&object);
@@ -28,7 +28,7 @@ static bool StepFalling(int32_t index, bool*)
     return true;
 }
 
-static bool StepExplosionIn(int32_t index, bool*)
+static bool StepExplosionIn(int32_t index, UpdatePass*)
 {
     return !StepExplosion(index);
 }

@@ -2,19 +2,20 @@
 
 #include "core/game_state.h"
 #include "game/object_kinds.h"
+#include "game/player_control.h"
 #include "sound/sound.h"
 
 void UpdateWorldObjects()
 {
-    bool near = false;
+    UpdatePass pass = {PointAhead(), false};
     // Slot order, as a walk over the whole table would go; a step that
     // leaves another object in its slot has that one stepped too.
     for (int32_t i = NextSteppingObject(0); i < ObjectCount;) {
-        if (KIND_RULES[WorldObjects[i].kind].step(i, &near))
+        if (KIND_RULES[WorldObjects[i].kind].step(i, &pass))
             i++;
         i = NextSteppingObject(i);
     }
-    if (!near && Game.near_monster)
+    if (!pass.near && Game.near_monster)
         PlaySoundAt(NoMonstersSound, Game.player.position);
-    Game.near_monster = near;
+    Game.near_monster = pass.near;
 }
