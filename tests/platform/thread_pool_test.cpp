@@ -112,22 +112,30 @@ TEST_F(ThreadPool, WorkersThatWentToSleepTakePartsAgain)
     }
 }
 
-// Every part of the run waits until each thread has one: the run ends only
-// when every worker, asleep before it, has woken for it.
+// Each part holds its thread until every thread has one: only when every
+// worker, asleep before the run, wakes for it do all of them take part.
 TEST_F(ThreadPool, EveryWorkerWakesForARunThatNeedsThemAll)
 {
     if (most < 2)
         GTEST_SKIP() << "one core: every part runs on the caller";
     for (int round = 0; round < 3; round++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::atomic<int32_t> arrived{0};
+        std::mutex lock;
+        std::set<std::thread::id> ids;
+        const auto arrived = [&] {
+            std::lock_guard<std::mutex> hold(lock);
+            return (int32_t)ids.size();
+        };
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         ParallelFor(most, 1, [&](int32_t, int32_t) {
-            arrived++;
-            while (arrived < most && std::chrono::steady_clock::now() < until)
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                ids.insert(std::this_thread::get_id());
+            }
+            while (arrived() < most && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
-        ASSERT_EQ(arrived.load(), most) << "only " << arrived.load() << " threads took part in round " << round;
+        ASSERT_EQ(arrived(), most) << "threads that took part in round " << round;
     }
 }
 
@@ -187,28 +195,35 @@ TEST_F(ThreadPool, IdleWorkersSleep)
 }
 
 // While runs follow each other without pause, the workers set to sit out
-// sleep: at some moment no more than the one taking part runs.
+// sleep: most of the time no more than the one taking part runs. Now and
+// then a run of every thread wakes them all.
 TEST_F(ThreadPool, WorkersThatSitOutSleepThroughRuns)
 {
     if (most < 3)
         GTEST_SKIP() << "needs a worker that sits out";
-    SetParallelThreads(2);
     const pid_t caller = gettid();
-    std::atomic<int32_t> fewestRunning{most};
+    constexpr int32_t SAMPLES = 100;
+    std::atomic<int32_t> quietSamples{0};
+    std::atomic<int32_t> runs{0};
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         const pid_t self = gettid();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (fewestRunning > 1 && std::chrono::steady_clock::now() < until) {
-            fewestRunning = std::min(fewestRunning.load(), CountRunning(ThreadStates({caller, self})));
+        while (runs < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // until the workers have woken
+        for (int32_t sample = 0; sample < SAMPLES; sample++) {
+            if (CountRunning(ThreadStates({caller, self})) <= 1)
+                quietSamples++;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         done = true;
     });
-    while (!done)
+    for (; !done; runs++) {
+        SetParallelThreads(runs % 1000 == 0 ? most : 2);
         ParallelFor(64, 1, [](int32_t, int32_t) {});
+    }
     watcher.join();
-    EXPECT_LE(fewestRunning.load(), 1) << "workers that take no part kept running for 30 s";
+    EXPECT_GE(quietSamples.load(), SAMPLES / 2) << "of " << SAMPLES << " looks, workers that take no part ran in the others";
 }
 #endif
 
