@@ -115,8 +115,8 @@ double Timed(Step step)
 [[noreturn]] void Usage(const char* fault)
 {
     std::fprintf(stderr,
-                 "frame_timings: %s\nusage: frame_timings [--dir DIR] [--frames N] [--seed S] [--threads N] [--cores N] "
-                 "[--json FILE]\n",
+                 "frame_timings: %s\nusage: frame_timings [--dir DIR] [--frames N] [--seed S] [--threads N] "
+                 "[--cores N] [--json FILE]\n",
                  fault);
     std::exit(2);
 }

@@ -223,7 +223,8 @@ TEST_F(ThreadPool, WorkersThatSitOutSleepThroughRuns)
         ParallelFor(64, 1, [](int32_t, int32_t) {});
     }
     watcher.join();
-    EXPECT_GE(quietSamples.load(), SAMPLES / 2) << "of " << SAMPLES << " looks, workers that take no part ran in the others";
+    EXPECT_GE(quietSamples.load(), SAMPLES / 2)
+        << "of " << SAMPLES << " looks, workers that take no part ran in the others";
 }
 #endif
 
