@@ -2,11 +2,14 @@
 // seed it plays the same scripted game (walking, turning, a bomb every half
 // second) through RunFrameLoop at each of the start menu's five sizes, and
 // prints the median and 99th-percentile frame, the median of every pass,
-// and the cost of start-up and of setting up a game.
+// the process's CPU time per frame beside the wall time, and the cost of
+// start-up and of setting up a game.
 //
-//   frame_timings [--dir DIR] [--frames N] [--seed S] [--threads N] [--json FILE]
+//   frame_timings [--dir DIR] [--frames N] [--seed S] [--threads N] [--cores N] [--json FILE]
 
+#include <sched.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +51,7 @@ struct Options {
     int32_t frames = 600;
     uint32_t seed = 1;
     int32_t threads = 0;  // 0: as many as the game uses
+    int32_t cores = 0;    // 0: the cores the process was given
     std::string json;
 };
 
@@ -78,6 +82,7 @@ struct SizeResult {
     double median, p99;  // milliseconds, whole frames
     double passes[PASS_COUNT];
     double handOverP99;  // the most the presenter can hold the frame up
+    double wallMean, cpuMean;  // milliseconds a frame, over the whole game
     int32_t frags, objects;  // at the end: the same at every size
 };
 
@@ -109,7 +114,9 @@ double Timed(Step step)
 
 [[noreturn]] void Usage(const char* fault)
 {
-    std::fprintf(stderr, "frame_timings: %s\nusage: frame_timings [--dir DIR] [--frames N] [--seed S] [--threads N] [--json FILE]\n",
+    std::fprintf(stderr,
+                 "frame_timings: %s\nusage: frame_timings [--dir DIR] [--frames N] [--seed S] [--threads N] "
+                 "[--cores N] [--json FILE]\n",
                  fault);
     std::exit(2);
 }
@@ -139,6 +146,8 @@ void ParseArguments(int argc, char** argv)
             options.seed = Number(value, 0);
         else if (option == "--threads")
             options.threads = (int32_t)Number(value, 1);
+        else if (option == "--cores")
+            options.cores = (int32_t)Number(value, 1);
         else if (option == "--json")
             options.json = value;
         else
@@ -251,6 +260,31 @@ SizeResult Summarise(const MenuSize& size, const std::vector<FrameTimes>& frames
     return result;
 }
 
+// The first `count` of the cores the process may use, before any thread is
+// started, so that every thread the game starts inherits them.
+void PinToCores(int32_t count)
+{
+    cpu_set_t given, kept;
+    CPU_ZERO(&kept);
+    if (sched_getaffinity(0, sizeof given, &given) != 0 || CPU_COUNT(&given) < count)
+        Usage(("cannot pin to " + std::to_string(count) + " cores: fewer are usable").c_str());
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; cpu++)
+        if (CPU_ISSET(cpu, &given)) {
+            CPU_SET(cpu, &kept);
+            taken++;
+        }
+    if (sched_setaffinity(0, sizeof kept, &kept) != 0)
+        Usage("sched_setaffinity failed");
+}
+
+// User and system time of every thread of the process.
+double ProcessCpuMilliseconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return (double)used.tv_sec * 1e3 + (double)used.tv_nsec * 1e-6;
+}
+
 SizeResult PlayAt(const MenuSize& size)
 {
     ChooseSizeInMenu(size);
@@ -260,12 +294,16 @@ SizeResult PlayAt(const MenuSize& size)
     phase = Playing;
     HeadlessSetKey('W', true);
     HeadlessSetKey(KeySpace, true);
-    RunFrameLoop();
+    const double cpuStart = ProcessCpuMilliseconds();
+    const double wall = Timed(RunFrameLoop);
+    const double cpu = ProcessCpuMilliseconds() - cpuStart;
     HeadlessSetKey('W', false);
     HeadlessSetKey(KeySpace, false);
     frames.resize((size_t)FrameLog.count);
     FrameLog = {};
     SizeResult result = Summarise(size, frames);
+    result.wallMean = wall / (double)frames.size();
+    result.cpuMean = cpu / (double)frames.size();
     result.frags = Game.player.frags;
     result.objects = ObjectCount;
     return result;
@@ -291,16 +329,18 @@ void PrintTable(double peak)
     std::printf("%-8s %8s %8s", "size", "median", "p99");
     for (const Pass& pass : PASSES)
         std::printf(" %*s", std::max(8, (int)std::strlen(pass.name)), pass.name);
-    std::printf(" hand-over-p99  frags objects\n");
+    std::printf(" hand-over-p99 wall-mean cpu-mean cpu/wall  frags objects\n");
     for (const SizeResult& r : results) {
         char size[16];
         std::snprintf(size, sizeof size, "%dx%d", r.size.width, r.size.height);
         std::printf("%-8s %8.3f %8.3f", size, r.median, r.p99);
         for (int p = 0; p < PASS_COUNT; p++)
             std::printf(" %*.3f", std::max(8, (int)std::strlen(PASSES[p].name)), r.passes[p]);
-        std::printf(" %13.3f  %5d %7d\n", r.handOverP99, r.frags, r.objects);
+        std::printf(" %13.3f %9.3f %8.3f %8.2f  %5d %7d\n", r.handOverP99, r.wallMean, r.cpuMean,
+                    r.cpuMean / r.wallMean, r.frags, r.objects);
     }
-    std::printf("(milliseconds; frame = draw, post chain, hand-over, input, update, sound)\n\n");
+    std::printf("(milliseconds; frame = draw, post chain, hand-over, input, update, sound;\n"
+                " cpu = user and system time of all the process's threads)\n\n");
     std::printf("start-up to the first menu frame %8.1f ms\n", setUp.startToMenu);
     std::printf("LoadAssets                       %8.1f ms\n", setUp.loadAssets);
     std::printf("InitSound                        %8.1f ms\n", setUp.initSound);
@@ -329,8 +369,10 @@ void WriteJson(double peak)
                      r.size.height, r.median, r.p99);
         for (int p = 0; p < PASS_COUNT; p++)
             std::fprintf(file, ", \"%s\": %.4f", PASSES[p].name, r.passes[p]);
-        std::fprintf(file, ", \"hand-over p99\": %.4f, \"frags\": %d, \"objects\": %d}%s\n", r.handOverP99, r.frags,
-                     r.objects, s < 4 ? "," : "");
+        std::fprintf(file,
+                     ", \"hand-over p99\": %.4f, \"wall_mean_ms\": %.4f, \"cpu_mean_ms\": %.4f, \"frags\": %d, "
+                     "\"objects\": %d}%s\n",
+                     r.handOverP99, r.wallMean, r.cpuMean, r.frags, r.objects, s < 4 ? "," : "");
     }
     std::fprintf(file,
                  "  ],\n  \"start_to_menu_ms\": %.2f, \"LoadAssets_ms\": %.2f, \"InitSound_ms\": %.2f,\n"
@@ -347,6 +389,8 @@ void WriteJson(double peak)
 int main(int argc, char** argv)
 {
     ParseArguments(argc, argv);
+    if (options.cores)
+        PinToCores(options.cores);
     if (chdir(options.dir.c_str()) != 0)
         Usage(("cannot enter the game directory " + options.dir).c_str());
     if (options.threads)

@@ -11,14 +11,17 @@
 #include "platform/platform.h"
 
 constexpr int32_t MAX_THREADS = 8;
-// The parallel passes of a frame follow each other within microseconds;
-// a worker waits this long for the next before it goes to sleep.
-constexpr auto SPIN_TIME = std::chrono::microseconds(300);
+// In a game 85 runs in 100 follow the last one within 15 microseconds, the
+// rest (after the serial steps between frames) after 150 or more. A worker
+// that took part in a run waits this long for the next, then sleeps, so
+// that it sleeps through what the caller does alone.
+constexpr auto SPIN_TIME = std::chrono::microseconds(30);
 
 struct ParallelRun {
     PartWork work;
     void* context;
     int32_t count, grain, parts;
+    int32_t helpers;  // workers 0 .. helpers - 1 take parts
 };
 
 // The run is published by its number. Before the caller writes the next
@@ -37,14 +40,19 @@ static std::once_flag poolStarted;
 static int32_t workersStarted;
 static std::atomic<int32_t> threadsTakingPart{1};
 
-// Workers that found no run for a while sleep here. A worker counts itself
-// asleep and looks at the run number under the lock, and the caller reads
-// the count under it after publishing a run: no run can slip past a worker
-// on its way to sleep.
+// A worker that found no run for a while, or takes no part, sleeps on its
+// own condition until it is wanted: the caller wakes worker 0, and each
+// worker woken wakes the next one the run wants. A worker marks itself
+// asleep and looks at the run number under the lock, and a waker reads the
+// mark after the run is published: no run can slip past a worker on its
+// way to sleep.
 // Never destroyed: detached workers sleep on them until the process ends.
+struct Sleeper {
+    std::condition_variable wakeUp;
+    std::atomic<bool> asleep{false};
+};
 static std::mutex& sleepLock = *new std::mutex;
-static std::condition_variable& wakeUp = *new std::condition_variable;
-static int32_t workersAsleep;  // guarded by sleepLock
+static Sleeper* const sleepers = new Sleeper[MAX_THREADS];
 
 static void CpuRelax()
 {
@@ -55,10 +63,13 @@ static void CpuRelax()
 #endif
 }
 
-static bool AnyWorkerAsleep()
+static void WakeIfAsleep(int32_t worker)
 {
+    Sleeper& sleeper = sleepers[worker];
+    if (!sleeper.asleep.load())
+        return;
     std::lock_guard<std::mutex> hold(sleepLock);
-    return workersAsleep > 0;
+    sleeper.wakeUp.notify_one();
 }
 
 static void TakeParts(const ParallelRun& run)
@@ -75,11 +86,17 @@ static bool IsNewRun(uint64_t number, uint64_t seen)
     return number != seen && number != WRITING_RUN;
 }
 
-// Spins a while, then sleeps, until a run other than `seen` is published.
-static uint64_t AwaitRun(uint64_t seen)
+static bool SitsOut(int32_t index)
+{
+    return index + 1 >= threadsTakingPart.load(std::memory_order_relaxed);
+}
+
+// Spins a while (unless this worker sits out every run), then sleeps,
+// until a run other than `seen` is published.
+static uint64_t AwaitRun(int32_t index, uint64_t seen)
 {
     const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
-    for (int32_t i = 1;; i++) {
+    for (int32_t i = 1; !SitsOut(index); i++) {
         const uint64_t number = runNumber.load(std::memory_order_acquire);
         if (IsNewRun(number, seen))
             return number;
@@ -87,16 +104,12 @@ static uint64_t AwaitRun(uint64_t seen)
         if (i % 64 == 0 && std::chrono::steady_clock::now() > until)
             break;
     }
+    Sleeper& sleeper = sleepers[index];
     std::unique_lock<std::mutex> hold(sleepLock);
-    workersAsleep++;
+    sleeper.asleep.store(true);
     uint64_t number;
-    wakeUp.wait(hold, [&] { return IsNewRun(number = runNumber.load(), seen); });
-    // The caller woke one worker; that one wakes the rest, so the caller is
-    // back at its own parts at once.
-    const bool othersAsleep = --workersAsleep > 0;
-    hold.unlock();
-    if (othersAsleep)
-        wakeUp.notify_all();
+    sleeper.wakeUp.wait(hold, [&] { return IsNewRun(number = runNumber.load(), seen); });
+    sleeper.asleep.store(false);
     return number;
 }
 
@@ -104,13 +117,14 @@ static void WorkerLoop(int32_t index)
 {
     uint64_t seen = 0;
     for (;;) {
-        const uint64_t number = AwaitRun(seen);
+        const uint64_t number = AwaitRun(index, seen);
         seen = number;
-        if (index + 1 >= threadsTakingPart.load(std::memory_order_relaxed))
-            continue;  // this worker sits out
         workersInRun.fetch_add(1);
-        if (runNumber.load() == number)
+        if (runNumber.load() == number && index < currentRun.helpers) {
+            if (index + 1 < currentRun.helpers)
+                WakeIfAsleep(index + 1);
             TakeParts(currentRun);
+        }
         workersInRun.fetch_sub(1, std::memory_order_release);
     }
 }
@@ -146,8 +160,9 @@ void RunParallel(int32_t count, int32_t grain, PartWork work, void* context)
         return;
     std::call_once(poolStarted, StartPool);
     grain = std::max(grain, 1);
-    const ParallelRun run = {work, context, count, grain, (count - 1) / grain + 1};
-    if (threadsTakingPart.load(std::memory_order_relaxed) == 1 || run.parts == 1) {
+    const int32_t parts = (count - 1) / grain + 1;
+    const int32_t helpers = std::min(threadsTakingPart.load(std::memory_order_relaxed), parts) - 1;
+    if (helpers == 0) {
         for (int32_t first = 0; first < count; first += grain)
             work(first, std::min(first + grain, count), context);
         return;
@@ -156,13 +171,12 @@ void RunParallel(int32_t count, int32_t grain, PartWork work, void* context)
     runNumber.store(WRITING_RUN);
     while (workersInRun.load() != 0)
         CpuRelax();  // a late worker of the last run is on its way out
-    currentRun = run;
+    currentRun = {work, context, count, grain, parts, helpers};
     nextPart.store(0, std::memory_order_relaxed);
     partsDone.store(0, std::memory_order_relaxed);
     runNumber.store(number);
-    if (AnyWorkerAsleep())
-        wakeUp.notify_one();
-    TakeParts(run);
-    while (partsDone.load(std::memory_order_acquire) != run.parts)
+    WakeIfAsleep(0);
+    TakeParts(currentRun);
+    while (partsDone.load(std::memory_order_acquire) != parts)
         CpuRelax();
 }

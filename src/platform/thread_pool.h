@@ -6,6 +6,7 @@
 // kept for the life of the process. A run splits the items 0 .. count - 1
 // into parts of `grain` items; the workers and the calling thread take
 // parts until none is left, and the call returns when all are done.
+// Between runs the workers wait a few microseconds, then sleep.
 //
 // Each part must write only what no other part touches, from inputs that
 // no part changes: then the result is the same whatever the number of

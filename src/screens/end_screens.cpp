@@ -10,14 +10,17 @@
 
 static void ShowEndPicture(const Image* picture, bool withHud)
 {
-    do {
+    for (;;) {
         DrawScreenPicture(picture);
         if (withHud)
             DrawHud();
         PresentFrame();
         // The music goes on while the screen is open.
         UpdateListenerAndMusic();
-    } while (!PlatformKeyState(KeyEnter));
+        if (PlatformKeyState(KeyEnter))
+            return;
+        PlatformRest(SCREEN_REST_MS);
+    }
 }
 
 void ShowGameOver()

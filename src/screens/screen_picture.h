@@ -2,5 +2,12 @@
 
 #include "world/image.h"
 
+#include <cstdint>
+
 // Draws the picture over the whole frame and converts it into BackCells.
 void DrawScreenPicture(const Image* picture);
+
+// The longest rest of a screen between its looks at the keys: a key is
+// taken within it, and redrawing a still picture no oftener keeps the
+// screen off the CPU.
+constexpr uint32_t SCREEN_REST_MS = 40;

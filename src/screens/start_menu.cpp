@@ -1,5 +1,7 @@
 #include "screens/start_menu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "console/frame_buffers.h"
@@ -61,7 +63,11 @@ static void WriteMenu()
         WriteText(row + line++, column, text);
 }
 
-// The menu keeps its own time in seconds; the title changes every ten.
+// The title clock counts tens of seconds: the picture changes at each
+// whole number.
+constexpr float TITLE_CLOCK_UNIT_MS = 10000.0f;
+
+// The menu keeps its own time in seconds; the title clock follows it.
 static void AdvanceMenuClock(float& titleClock)
 {
     const uint32_t now = PlatformTime();
@@ -70,6 +76,14 @@ static void AdvanceMenuClock(float& titleClock)
     dt = (float)elapsed * 0.001f;
     frameTimePrev = now;
     titleClock += dt * 0.1f;
+}
+
+// Rests until the keys are due again or, if sooner, the title changes.
+static void RestUntilNextLook(float titleClock)
+{
+    const float untilChange = (std::floor(titleClock) + 1.0f - titleClock) * TITLE_CLOCK_UNIT_MS;
+    // The last millisecond lands the next look just past the change.
+    PlatformRest(std::min(SCREEN_REST_MS, (uint32_t)untilChange + 1));
 }
 
 // Returns whether play starts; ESC ends the program here.
@@ -97,7 +111,7 @@ void RunStartMenu()
     PlatformKeyState(KeyEnter);
     PlatformKeyState(KeyEscape);
     float titleClock = 0.0f;
-    do {
+    for (;;) {
         AdvanceMenuClock(titleClock);
         DrawScreenPicture(TitleImages[(int32_t)titleClock % 2]);
         if (Settings.L_Skip_Menu == 0)
@@ -105,7 +119,10 @@ void RunStartMenu()
         PresentFrame();
         // The music goes on while the menu is open.
         UpdateListenerAndMusic();
-    } while (!ReadMenuKeys());
+        if (ReadMenuKeys())
+            break;
+        RestUntilNextLook(titleClock);
+    }
     Settings.L_Skip_Menu = 0;
     frameTimePrev = PlatformTime();
     frameTimeNow = PlatformTime();

@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <dirent.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -101,6 +111,122 @@ TEST_F(ThreadPool, WorkersThatWentToSleepTakePartsAgain)
         EXPECT_EQ(std::count(ids.begin(), ids.end(), std::thread::id()), 0) << "round " << round;
     }
 }
+
+// Each part holds its thread until every thread has one: only when every
+// worker, asleep before the run, wakes for it do all of them take part.
+TEST_F(ThreadPool, EveryWorkerWakesForARunThatNeedsThemAll)
+{
+    if (most < 2)
+        GTEST_SKIP() << "one core: every part runs on the caller";
+    for (int round = 0; round < 3; round++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::mutex lock;
+        std::set<std::thread::id> ids;
+        const auto arrived = [&] {
+            std::lock_guard<std::mutex> hold(lock);
+            return (int32_t)ids.size();
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        ParallelFor(most, 1, [&](int32_t, int32_t) {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                ids.insert(std::this_thread::get_id());
+            }
+            while (arrived() < most && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        ASSERT_EQ(arrived(), most) << "threads that took part in round " << round;
+    }
+}
+
+// However many workers there are, no more threads than were set take parts.
+TEST_F(ThreadPool, NoMoreThreadsTakePartsThanSet)
+{
+    for (int32_t threads = 2; threads <= most; threads++) {
+        SetParallelThreads(threads);
+        std::mutex lock;
+        std::set<std::thread::id> ids;
+        for (int run = 0; run < 200; run++)
+            ParallelFor(64, 1, [&](int32_t, int32_t) {
+                std::lock_guard<std::mutex> hold(lock);
+                ids.insert(std::this_thread::get_id());
+            });
+        EXPECT_LE((int32_t)ids.size(), threads);
+    }
+}
+
+#ifdef __linux__
+// The scheduler's state of each thread of this process but the ones named:
+// 'R' running or ready to, 'S' asleep.
+std::vector<char> ThreadStates(const std::vector<pid_t>& besides)
+{
+    std::vector<char> states;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return states;
+    while (const dirent* entry = readdir(tasks)) {
+        const pid_t tid = (pid_t)std::atoi(entry->d_name);
+        if (tid == 0 || std::find(besides.begin(), besides.end(), tid) != besides.end())
+            continue;
+        std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t end = line.rfind(')');  // the name may hold spaces
+        if (end != std::string::npos && end + 2 < line.size())
+            states.push_back(line[end + 2]);
+    }
+    closedir(tasks);
+    return states;
+}
+
+int32_t CountRunning(const std::vector<char>& states)
+{
+    return (int32_t)std::count(states.begin(), states.end(), 'R');
+}
+
+TEST_F(ThreadPool, IdleWorkersSleep)
+{
+    ParallelFor(1000, 1, [](int32_t, int32_t) {});
+    const pid_t caller = gettid();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (CountRunning(ThreadStates({caller})) > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(CountRunning(ThreadStates({caller})), 0) << "workers still running 30 s after the last run";
+}
+
+// While runs follow each other without pause, the workers set to sit out
+// sleep: most of the time no more than the one taking part runs. Now and
+// then a run of every thread wakes them all.
+TEST_F(ThreadPool, WorkersThatSitOutSleepThroughRuns)
+{
+    if (most < 3)
+        GTEST_SKIP() << "needs a worker that sits out";
+    const pid_t caller = gettid();
+    constexpr int32_t SAMPLES = 100;
+    std::atomic<int32_t> quietSamples{0};
+    std::atomic<int32_t> runs{0};
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        const pid_t self = gettid();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (runs < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // until the workers have woken
+        for (int32_t sample = 0; sample < SAMPLES; sample++) {
+            if (CountRunning(ThreadStates({caller, self})) <= 1)
+                quietSamples++;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        done = true;
+    });
+    for (; !done; runs++) {
+        SetParallelThreads(runs % 1000 == 0 ? most : 2);
+        ParallelFor(64, 1, [](int32_t, int32_t) {});
+    }
+    watcher.join();
+    EXPECT_GE(quietSamples.load(), SAMPLES / 2)
+        << "of " << SAMPLES << " looks, workers that take no part ran in the others";
+}
+#endif
 
 TEST_F(ThreadPool, OneThreadRunsEveryPartOnTheCaller)
 {

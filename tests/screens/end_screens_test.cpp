@@ -3,6 +3,7 @@
 #include "console/hud.h"
 #include "core/game_state.h"
 #include "screen_fixture.h"
+#include "screens/screen_picture.h"
 
 namespace {
 
@@ -18,6 +19,23 @@ TEST_F(EndScreensTest, EnterAlreadyHeldShowsOneFrame)
     ShowGameOver();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].At(24, 79), GAME_OVER_CELL);
+    EXPECT_TRUE(rests.empty());
+}
+
+TEST_F(EndScreensTest, RestBetweenLooksButNotAfterEnter)
+{
+    for (auto show : {ShowGameOver, ShowVictory}) {
+        frames.clear();
+        rests.clear();
+        TapAt(HeadlessFramesHandedOver() + 3, KeyEnter);
+        show();
+        ASSERT_EQ(frames.size(), 3u);
+        ASSERT_EQ(rests.size(), 2u);
+        for (size_t i = 0; i < rests.size(); i++) {
+            EXPECT_EQ(rests[i].afterFrame, HeadlessFramesHandedOver() - 2 + i);
+            EXPECT_EQ(rests[i].milliseconds, SCREEN_REST_MS);
+        }
+    }
 }
 
 TEST_F(EndScreensTest, GameOverShowsTheFinalCountsUntilEnter)

@@ -72,8 +72,13 @@ struct RecordedFrame {
     }
 };
 
-// Records every frame handed over and taps keys (press and release, so that
-// only the latch reports them) at the frames given.
+struct RecordedRest {
+    uint64_t afterFrame;  // frames handed over before it
+    uint32_t milliseconds;
+};
+
+// Records every frame handed over and every rest, and taps keys (press and
+// release, so that only the latch reports them) at the frames given.
 class ScreenTest : public ::testing::Test {
 protected:
     // A screen that never returns ends the test instead of hanging it.
@@ -99,6 +104,11 @@ protected:
         ChangeFrameSize(80, 25);
         HeadlessReset();
         HeadlessSetHandOverHook([this](uint64_t frame, const Cell*, int32_t, int32_t) { OnHandOver(frame); });
+        HeadlessSetRestHook([this](uint32_t milliseconds) {
+            rests.push_back({HeadlessFramesHandedOver(), milliseconds});
+            if (restsTakeTime)
+                HeadlessAdvanceClock(milliseconds);
+        });
     }
 
     void TearDown() override { HeadlessReset(); }
@@ -112,6 +122,8 @@ protected:
     }
 
     std::vector<RecordedFrame> frames;
+    std::vector<RecordedRest> rests;
+    bool restsTakeTime = false;  // each rest moves the clock as a real one would
 
 private:
     void OnHandOver(uint64_t frame)

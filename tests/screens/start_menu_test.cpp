@@ -7,6 +7,7 @@
 #include "core/game_state.h"
 #include "screen_fixture.h"
 #include "screens/end_screens.h"
+#include "screens/screen_picture.h"
 
 namespace {
 
@@ -153,6 +154,32 @@ TEST_F(StartMenuTest, TitleClockRunsInSecondsAndAlternatesThePictures)
     EXPECT_EQ(frameTimePrev, PlatformTime());
     EXPECT_EQ(frameTimeNow, PlatformTime());
     EXPECT_EQ(dt, 0.0f);
+}
+
+// Looks every SCREEN_REST_MS at most, and no later than just past the
+// moment the title changes, ten seconds after the last frame time.
+TEST_F(StartMenuTest, RestsBetweenLooksAndWakesForTheNextTitle)
+{
+    restsTakeTime = true;
+    HeadlessSetClock(9900 - 300);  // the opening pause
+    TapAt(10, KeyEnter);
+    RunStartMenu();
+
+    ASSERT_EQ(frames.size(), 10u);
+    ASSERT_EQ(rests.size(), 9u) << "a rest between every two looks, none after ENTER";
+    for (size_t i = 0; i < rests.size(); i++) {
+        EXPECT_EQ(rests[i].afterFrame, i + 1);
+        EXPECT_GE(rests[i].milliseconds, 1u);
+        EXPECT_LE(rests[i].milliseconds, SCREEN_REST_MS);
+    }
+    EXPECT_EQ(rests[0].milliseconds, SCREEN_REST_MS);
+    size_t changed = 0;
+    while (changed < frames.size() && frames[changed].At(0, 0) == TITLE_0_CELL)
+        changed++;
+    ASSERT_LT(changed, frames.size()) << "the title never changed";
+    EXPECT_EQ(frames[changed].At(0, 0), TITLE_1_CELL);
+    EXPECT_GE(frames[changed].timeNow, 10000u);
+    EXPECT_LE(frames[changed].timeNow, 10002u) << "the title changed late";
 }
 
 TEST_F(StartMenuTest, PictureCoversWhateverTheGameLeft)

@@ -17,7 +17,7 @@ struct CapturedFrame {
 };
 
 // Back to the start: clock 0, no clock step, keys released, cursor at the
-// desktop's centre, no frames, no hook.
+// desktop's centre, no frames, no hooks.
 void HeadlessReset();
 
 void HeadlessSetClock(uint32_t milliseconds);
@@ -32,6 +32,11 @@ void HeadlessMoveCursor(int32_t dx, int32_t dy);
 // the number of frames handed over so far (1 for the first).
 using HandOverHook = std::function<void(uint64_t frame, const Cell* cells, int32_t width, int32_t height)>;
 void HeadlessSetHandOverHook(HandOverHook hook);
+
+// Called by every PlatformRest with the milliseconds asked for; the clock
+// stays where it is unless the hook moves it.
+using RestHook = std::function<void(uint32_t milliseconds)>;
+void HeadlessSetRestHook(RestHook hook);
 
 uint64_t HeadlessFramesHandedOver();
 CapturedFrame HeadlessLastHandedOver();

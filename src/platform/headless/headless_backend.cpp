@@ -30,6 +30,7 @@ struct ConsoleRecord {
 
 static ConsoleRecord& console = *new ConsoleRecord;
 static HandOverHook& handOverHook = *new HandOverHook;
+static RestHook& restHook = *new RestHook;
 static CapturedFrame& lastHandedOver = *new CapturedFrame;
 
 static void Capture(CapturedFrame& frame, const Cell* cells, int32_t width, int32_t height)
@@ -49,6 +50,7 @@ void HeadlessReset()
     cursorX = DESKTOP_WIDTH / 2;
     cursorY = DESKTOP_HEIGHT / 2;
     handOverHook = nullptr;
+    restHook = nullptr;
     framesHandedOver = 0;
     lastHandedOver = CapturedFrame();
     std::lock_guard<std::mutex> lock(console.lock);
@@ -76,6 +78,7 @@ void HeadlessMoveCursor(int32_t dx, int32_t dy)
 }
 
 void HeadlessSetHandOverHook(HandOverHook hook) { handOverHook = std::move(hook); }
+void HeadlessSetRestHook(RestHook hook) { restHook = std::move(hook); }
 uint64_t HeadlessFramesHandedOver() { return framesHandedOver; }
 CapturedFrame HeadlessLastHandedOver() { return lastHandedOver; }
 
@@ -169,6 +172,14 @@ void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height)
 }
 
 void PlatformWaitForKey() {}
+
+// Scripted input arrives between frames and the clock moves only with them:
+// resting would change nothing but the run's length.
+void PlatformRest(uint32_t milliseconds)
+{
+    if (restHook)
+        restHook(milliseconds);
+}
 
 // Ends without running static destructors, which other threads (the
 // presenter, the sound mixer) may still be using.

@@ -238,3 +238,8 @@ void PlatformFatal(int code, const char* format, ...)
     va_end(arguments);
     PlatformExit(code);
 }
+
+void PlatformRest(uint32_t milliseconds)
+{
+    PlatformSleep(milliseconds);
+}
