@@ -36,6 +36,7 @@ static void KeyChanged(TerminalInput& input, KeyStateTable& keys, int virtualKey
 {
     if (virtualKey <= 0)
         return;
+    input.keyEvents++;
     if (event == EventRelease) {
         ForgetKeyHold(input.holds, virtualKey);
         ReleaseKey(keys, virtualKey);
@@ -247,6 +248,8 @@ static void ApplyControlSequence(TerminalInput& input, KeyStateTable& keys, cons
             input.cellHeight = height;
             input.cellWidth = width;
         }
+    } else if (s.marker == 0 && s.final == 'n') {
+        input.statusAnswers++;
     } else if (s.marker == 0 && s.intermediate == 0 && s.fieldCount == 0 && s.final == 'I') {
         input.mouseKnown = false;
     } else if (s.marker == 0 && s.intermediate == 0 && s.fieldCount == 0 && s.final == 'O') {
@@ -354,4 +357,12 @@ uint32_t TerminalInputWait(const TerminalInput& input, uint32_t now)
         wait = std::min(wait, waited >= ESCAPE_TIMEOUT_MS ? 0 : ESCAPE_TIMEOUT_MS - waited);
     }
     return wait;
+}
+
+bool AwaitingRelease(const TerminalInput& input, const KeyStateTable& keys)
+{
+    for (int key = 0; key < VIRTUAL_KEY_COUNT; key++)
+        if (keys.held[key] && !input.holds.estimated[key])
+            return true;
+    return false;
 }

@@ -8,6 +8,10 @@
 // Standard output, the terminal written to.
 constexpr int TERMINAL_OUTPUT = 1;
 
+// A device status question: a terminal answers it once it has taken in
+// everything written before it.
+constexpr char ASK_STATUS[] = "\x1b[5n";
+
 // Standard input when it is a terminal, else the controlling terminal; -1
 // when there is none.
 int OpenTerminalInput();
@@ -29,10 +33,18 @@ bool ScreenTakenOver();
 // Writes whole, serialised with the other writers; dropped once the
 // terminal is being given back.
 void WriteTerminal(const char* bytes, size_t length);
+// The same for a frame, one synchronized update: a restore that cuts it
+// short past its begin marker ends the update.
+void WriteTerminalUpdate(const char* bytes, size_t length);
 
 // Noted for the restore: what it must undo besides the defaults.
 void NoteKeyboardFlagsPushed();
 void NoteSizeRequested();
+// Called by the restore before it pops the keyboard flags, to stop the
+// reading of input; with awaitReleases, after the releases of the keys
+// still held have come (within a bound) and been dropped. Must be
+// async-signal-safe.
+void NoteInputFinisher(void (*finish)(bool awaitReleases));
 
 // Gives the terminal back exactly as it was. Idempotent and
 // async-signal-safe; waits a moment for a frame being written to finish.
