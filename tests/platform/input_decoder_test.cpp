@@ -145,8 +145,8 @@ TEST(InputDecoder, MouseMotionIsCountedInPixels)
         {"pixel reports start afresh", "\x1b[<35;10;5M\x1b[?1016;1$y\x1b[<35;200;90M\x1b[<35;203;90M", 3, 0},
         {"focus regained starts afresh", "\x1b[<35;10;5M\x1b[I\x1b[<35;30;5M", 0, 0},
         {"an absurd cell size is not believed", "\x1b[6;999999;999999t\x1b[<35;10;5M\x1b[<35;11;5M", 8, 0},
-        {"huge jumps stay bounded", "\x1b[6;512;512t\x1b[<35;1;1M\x1b[<35;999999;1M\x1b[<35;1;1M\x1b[<35;999999;1M",
-         1 << 24, 0},
+        {"huge jumps are no motion", "\x1b[6;512;512t\x1b[<35;1;1M\x1b[<35;999999;1M\x1b[<35;1;1M\x1b[<35;999999;1M",
+         0, 0},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -158,6 +158,33 @@ TEST(InputDecoder, MouseMotionIsCountedInPixels)
     split.Feed(0, "\x1b[<35;1;1M\x1b[<35;");
     split.Feed(1, "5;1M");
     EXPECT_EQ(split.input.motionX, 4 * 8);
+}
+
+TEST(InputDecoder, AMouseReportFartherThanAHandMovesIsNoMotion)
+{
+    const struct {
+        const char* name;
+        std::vector<Chunk> chunks;
+        int32_t x;
+    } cases[] = {
+        {"left at one side, back at the other", {{0, "\x1b[<35;3;5M"}, {40, "\x1b[<35;115;5M"}}, 0},
+        {"motion goes on from where the jump landed",
+         {{0, "\x1b[<35;3;5M"}, {40, "\x1b[<35;115;5M"}, {48, "\x1b[<35;114;5M"}}, -8},
+        {"a fast continuous sweep counts whole",
+         {{0, "\x1b[?1016;1$y\x1b[<35;100;50M"}, {8, "\x1b[<35;160;50M"}, {16, "\x1b[<35;220;52M"},
+          {24, "\x1b[<35;280;55M"}},
+         180},
+        {"reports read at once move a little each",
+         {{0, "\x1b[?1016;1$y\x1b[<35;100;50M\x1b[<35;140;50M\x1b[<35;180;50M\x1b[<35;220;50M"}}, 120},
+        {"a longer pause lets the hand move farther", {{0, "\x1b[<35;10;5M"}, {100, "\x1b[<35;40;5M"}}, 240},
+        {"but no pause a jump", {{0, "\x1b[<35;10;5M"}, {5000, "\x1b[<35;50;5M"}}, 0},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        for (const Chunk& chunk : c.chunks)
+            f.Feed(chunk.at, chunk.bytes);
+        EXPECT_EQ(f.input.motionX, c.x) << c.name;
+    }
 }
 
 TEST(KeyHold, APressHoldsOverTheRepeatDelayThenEachRepeatBriefly)

@@ -25,6 +25,7 @@ struct TerminalInput {
     int32_t cellWidth, cellHeight;
     bool mouseKnown;  // the last report's position is a base for motion
     int32_t mouseX, mouseY;
+    uint32_t mouseTime;
     int32_t motionX, motionY;  // pixels moved since the caller last took them
     // Answers and requests for the backend.
     bool keyboardFlagsReported;  // the terminal speaks the kitty keyboard protocol
