@@ -6,9 +6,9 @@ pane and checks what the pane shows and how the terminal is left.
 
 CASE is one of: frame, resize, escape, interrupt, sigterm, sighup, crash,
 held-key and wait-key in tmux, each with a tmux server of its own (its own -L
-socket) that it stops; and without tmux: no-terminal, and kitty, kitty-exit
-and mouse on a pseudo-terminal that plays a terminal with the features tmux
-lacks."""
+socket) that it stops; and without tmux: no-terminal, and kitty, kitty-exit,
+rest and mouse on a pseudo-terminal that plays a terminal with the features
+tmux lacks."""
 
 import atexit
 import fcntl
@@ -213,13 +213,15 @@ def check_no_terminal(probe, workdir):
 
 
 ASK_STATUS = b"\x1b[5n"
+ASK_ATTRIBUTES = b"\x1b[c"
+BEGIN_UPDATE = b"\x1b[?2026h"
 CANCEL = b"\x18"  # the first byte of the restore
 
 
-def run_and_report_leftover(probe, log):
+def run_and_report_leftover(probe, argument):
     """In the pseudo-terminal's child: runs the probe, then, as a shell
     would, takes whatever input it left and prints it."""
-    status = subprocess.call([probe, log])
+    status = subprocess.call([probe, argument])
     tty.setraw(0)
     left = b""
     while select.select([0], [], [], 0.3)[0]:
@@ -231,20 +233,22 @@ def run_and_report_leftover(probe, log):
 class FakeTerminal:
     """The probe on a pseudo-terminal of ours that plays a terminal tmux is
     not: one that speaks the kitty keyboard protocol, reports the mouse,
-    answers the probe's questions and every status question at once, and
+    answers the probe's questions and every status question soon, and
     types the keys of `at_exit` when it is that long after the restore
     began."""
 
-    def __init__(self, probe, workdir, answers, at_exit=None):
+    def __init__(self, probe, workdir, answers, at_exit=None, argument=None):
         self.log = os.path.join(workdir, "probe.log")
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
             os.environ["TERM"] = "xterm-kitty"
-            run_and_report_leftover(probe, self.log)
+            run_and_report_leftover(probe, argument or self.log)
         atexit.register(self.kill)
         self.output = bytearray()
         self.scanned = 0
+        self.frames = self.answered = 0
+        self.lead = 0  # the most frames begun beyond the questions answered
         self.answers = dict(answers)
         self.at_exit = at_exit
         self.lock = threading.Lock()
@@ -265,8 +269,15 @@ class FakeTerminal:
     def answer(self):
         for question in [q for q in self.answers if q in self.output]:
             os.write(self.fd, self.answers.pop(question))
+        self.frames += self.output[max(0, self.scanned - len(BEGIN_UPDATE) + 1):].count(BEGIN_UPDATE)
+        self.lead = max(self.lead, self.frames - self.answered)
         fresh = self.output[max(0, self.scanned - len(ASK_STATUS) + 1):]
-        os.write(self.fd, b"\x1b[0n" * fresh.count(ASK_STATUS))
+        questions = fresh.count(ASK_STATUS)
+        if questions:
+            time.sleep(0.002)  # a moment to draw: frames that do not wait pile up meanwhile
+        os.write(self.fd, b"\x1b[0n" * questions)
+        self.answered += questions
+        os.write(self.fd, b"\x1b[?62;22c" * fresh.count(ASK_ATTRIBUTES))
         if self.at_exit and CANCEL in fresh:
             keys, delay = self.at_exit
             self.at_exit = None
@@ -307,8 +318,9 @@ class FakeTerminal:
             return statuses[0], bytes(self.output)
 
     def kill(self):
+        """The child leads a session of its own: its group holds the probe too."""
         if self.pid:
-            os.kill(self.pid, signal.SIGKILL)
+            os.killpg(self.pid, signal.SIGKILL)
             os.waitpid(self.pid, 0)
 
 
@@ -342,11 +354,15 @@ def check_kitty(probe, workdir):
     if len(spans) != 2 or any(not e - 100 <= s <= e + 150 for s, e in zip(spans, expected)):
         fail("held for %s ms; expected %s (released, then focus lost)" % (spans, expected))
     ending = output[output.rfind(CANCEL):]
-    expect_in_order(ending, [CANCEL, b"\x1b[?1003l", b"\x1b[<u", ASK_STATUS, b"\x1b[?25h", b"\x1b[?1049l",
+    expect_in_order(ending, [CANCEL, b"\x1b[?1003l", b"\x1b[<u", ASK_ATTRIBUTES, b"\x1b[?25h", b"\x1b[?1049l",
                              b"\x1b[23;0t", b"\x1b[8;30;100t"])
-    begun, ended = output.count(b"\x1b[?2026h"), output.count(b"\x1b[?2026l")
+    begun, ended = output.count(BEGIN_UPDATE), output.count(b"\x1b[?2026l")
     if begun != ended:
         fail("%d synchronized updates begun, %d ended" % (begun, ended))
+    # A frame waits for the answer for the one before, or for half a second
+    # when it does not come: two ahead only if this side stalled that long.
+    if terminal.lead > 2:
+        fail("a frame was written %d ahead of the status answers" % terminal.lead)
     expect_in_order(output, [b"\x1b[22;0t", b"\x1b[?1049h", b"\x1b]2;terminal probe\x1b\\", b"\x1b[8;20;60t"])
 
 
@@ -363,7 +379,17 @@ def check_kitty_exit(probe, workdir):
         fail("exit status %d, expected %d" % (status, 128 + signal.SIGINT))
     if leftover(output):
         fail("the shell was left %r" % leftover(output))
-    expect_in_order(output[output.rfind(CANCEL):], [CANCEL, b"\x1b[<u", ASK_STATUS, b"\x1b[?1049l"])
+    expect_in_order(output[output.rfind(CANCEL):], [CANCEL, b"\x1b[<u", ASK_ATTRIBUTES, b"\x1b[?1049l"])
+
+
+def check_rest(probe, workdir):
+    """A rest ends after its time, and at once when a key comes."""
+    terminal = FakeTerminal(probe, workdir, {}, argument="--rest")
+    terminal.wait_output(b"UNTIL A KEY")  # the rest of 50 ms ended; only changed cells are written
+    terminal.type([(b"x", 0)])
+    status, _ = terminal.finish()  # the probe rests for ten minutes, past the test's timeout
+    if status != 0:
+        fail("exit status %d" % status)
 
 
 def check_mouse(probe, workdir):
@@ -398,6 +424,7 @@ WITHOUT_TMUX = {
     "no-terminal": check_no_terminal,
     "kitty": check_kitty,
     "kitty-exit": check_kitty_exit,
+    "rest": check_rest,
     "mouse": check_mouse,
 }
 

@@ -46,6 +46,10 @@ static Arrivals* arrivals = new Arrivals;  // never destroyed: threads wait on i
 // Main thread: the key events when the game last looked at a key.
 static uint64_t keysLookedAt;
 
+// A device status question: a terminal answers it once it has taken in
+// everything written before it.
+static const char ASK_STATUS[] = "\x1b[5n";
+
 // How long a frame waits for the terminal to answer for the one before: a
 // while the first time, for terminals that never answer; longer once it
 // has answered, against an answer lost.
@@ -58,8 +62,8 @@ struct Presenter {
     TerminalScreen screen;
     ColorParamTable colors;
     std::string bytes;
-    uint64_t asked;  // status questions written after frames
-    bool unanswered;  // the first question went unanswered: frames go unpaced
+    uint64_t asked = 0;  // status questions written after frames
+    bool unanswered = false;  // the first question went unanswered: frames go unpaced
 };
 static Presenter* presenter;
 static std::atomic<uint64_t> framesHandedOver;

@@ -37,9 +37,12 @@ static std::atomic<bool> resized;
 static const char CANCEL[] = "\x18";
 static const char LEAVE_MODES[] = "\x1b[0m\x1b[?1004l\x1b[?1016l\x1b[?1006l\x1b[?1003l";
 static const char POP_KEYBOARD_FLAGS[] = "\x1b[<u";
-// The answer of a terminal in order.
-static const char STATUS_ANSWER[] = "\x1b[0n";
-constexpr int STATUS_ANSWER_WAIT_MS = 100;
+// Asks for the primary device attributes, whose answer no other question
+// of ours shares: ESC [ ? numbers c.
+static const char ASK_ATTRIBUTES[] = "\x1b[c";
+static const char ATTRIBUTES_ANSWER_START[] = "\x1b[?";
+// A terminal that draws slowly answers after the frame it draws.
+constexpr int ATTRIBUTES_ANSWER_WAIT_MS = 300;
 static const char LEAVE_SCREEN[] = "\x1b[?25h\x1b[?1049l\x1b[23;0t";
 static char restoreSize[32];
 static size_t restoreSizeLength;
@@ -156,12 +159,29 @@ static int64_t MillisecondsNow()
     return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
-// What the terminal sent before it took the pop comes before its answer to
-// a question asked after it: read and dropped up to that answer.
-static void DropInputUntilStatusAnswer()
+// Whether the byte, after what matched before it, completes the answer.
+static bool AnswerEnds(size_t& matched, char b)
 {
-    WriteAll(ASK_STATUS, sizeof ASK_STATUS - 1);
-    const int64_t end = MillisecondsNow() + STATUS_ANSWER_WAIT_MS;
+    const size_t start = sizeof ATTRIBUTES_ANSWER_START - 1;
+    if (matched >= start && ((b >= '0' && b <= '9') || b == ';')) {
+        matched++;
+    } else if (matched > start && b == 'c') {
+        return true;
+    } else if (matched < start && b == ATTRIBUTES_ANSWER_START[matched]) {
+        matched++;
+    } else {
+        matched = b == ATTRIBUTES_ANSWER_START[0] ? 1 : 0;
+    }
+    return false;
+}
+
+// What the terminal sends before the answer to a question asked now, such
+// as answers to the frames' status questions and, under the keyboard
+// flags, key events, is read and dropped: it would reach the shell.
+static void DropInputUntilAnswered()
+{
+    WriteAll(ASK_ATTRIBUTES, sizeof ASK_ATTRIBUTES - 1);
+    const int64_t end = MillisecondsNow() + ATTRIBUTES_ANSWER_WAIT_MS;
     size_t matched = 0;
     for (int64_t now = MillisecondsNow(); now < end; now = MillisecondsNow()) {
         pollfd ready = {modeTerminal, POLLIN, 0};
@@ -169,11 +189,9 @@ static void DropInputUntilStatusAnswer()
         ssize_t count = 0;
         if (poll(&ready, 1, (int)(end - now)) > 0 && (count = read(modeTerminal, bytes, sizeof bytes)) <= 0)
             return;
-        for (ssize_t i = 0; i < count; i++) {
-            matched = bytes[i] == STATUS_ANSWER[matched] ? matched + 1 : bytes[i] == STATUS_ANSWER[0] ? 1 : 0;
-            if (matched == sizeof STATUS_ANSWER - 1)
+        for (ssize_t i = 0; i < count; i++)
+            if (AnswerEnds(matched, bytes[i]))
                 return;
-        }
     }
 }
 
@@ -203,10 +221,9 @@ void RestoreTerminal()
         // protocol's form once the flags are popped.
         if (void (*finish)(bool) = inputFinisher)
             finish(keyboardFlagsPushed);
-        if (keyboardFlagsPushed) {
+        if (keyboardFlagsPushed)
             WriteAll(POP_KEYBOARD_FLAGS, sizeof POP_KEYBOARD_FLAGS - 1);
-            DropInputUntilStatusAnswer();
-        }
+        DropInputUntilAnswered();
         WriteAll(LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
         if (sizeRequested)
             WriteAll(restoreSize, restoreSizeLength);

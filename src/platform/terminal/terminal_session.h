@@ -8,10 +8,6 @@
 // Standard output, the terminal written to.
 constexpr int TERMINAL_OUTPUT = 1;
 
-// A device status question: a terminal answers it once it has taken in
-// everything written before it.
-constexpr char ASK_STATUS[] = "\x1b[5n";
-
 // Standard input when it is a terminal, else the controlling terminal; -1
 // when there is none.
 int OpenTerminalInput();
