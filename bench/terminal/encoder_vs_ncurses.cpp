@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,17 +21,6 @@
 #include "encoder_runs.h"
 #include "fail.h"
 #include "recording.h"
-
-void Fail(const char* format, ...)
-{
-    std::fprintf(stderr, "encoder_vs_ncurses: ");
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
-    va_end(arguments);
-    std::fprintf(stderr, "\n");
-    std::exit(1);
-}
 
 [[noreturn]] static void Usage(const char* fault)
 {

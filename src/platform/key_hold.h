@@ -5,23 +5,41 @@
 #include "platform/key_state.h"
 
 // Without release events a held key shows only as its press and, after the
-// terminal's initial repeat delay (about 500 ms), a stream of repeats every
-// few tens of milliseconds. The estimate holds a key from its press over
-// that delay, then only a little past each repeat, so that walking does not
-// stutter and stops soon after the key is let go.
-constexpr uint32_t INITIAL_HOLD_MS = 600;
+// terminal's initial repeat delay, a stream of repeats. The estimate holds
+// a key from its press over that delay, then only a little past each
+// repeat, so that walking does not stutter and stops soon after the key is
+// let go. It learns the delay and the interval from the repeats it sees,
+// as X's delay (660 ms) and bunched repeats exceed what was guessed.
+constexpr uint32_t INITIAL_HOLD_MS = 700;
 constexpr uint32_t REPEAT_HOLD_MS = 150;
+// A tap of a key one does not walk or turn with.
+constexpr uint32_t TAP_HOLD_MS = 150;
+// Added to the longest delay and interval seen.
+constexpr uint32_t HOLD_MARGIN_MS = 50;
+// A press this soon after an estimate ran out is the repeat it waited for.
+constexpr uint32_t LATE_REPEAT_MS = 100;
+// Longer gaps are a key pressed again, not repeats.
+constexpr uint32_t MAX_REPEAT_DELAY_MS = 1200;
+constexpr uint32_t MAX_REPEAT_INTERVAL_MS = 300;
+constexpr uint32_t LONGEST_HOLD_MS = MAX_REPEAT_DELAY_MS + HOLD_MARGIN_MS;
 
 struct KeyHolds {
     bool estimated[VIRTUAL_KEY_COUNT];  // held now by the estimate
+    bool lapsed[VIRTUAL_KEY_COUNT];     // the estimate ran out, no release ended it
+    bool repeating[VIRTUAL_KEY_COUNT];  // its last event was a repeat
     uint32_t until[VIRTUAL_KEY_COUNT];
+    uint32_t last[VIRTUAL_KEY_COUNT];  // its last press or repeat
+    // The longest the terminal has shown, 0 before it showed any.
+    uint32_t repeatDelay;     // from a press to its first repeat
+    uint32_t repeatInterval;  // between repeats
 };
 
 // How long a first press holds its key: over the repeat delay for the keys
 // one walks and turns with; a short time for the others, so that a tap of
 // ESC in play opens the menu without also being held when the menu looks
 // (which would end the program), and a tap of SPACE throws one bomb.
-uint32_t InitialHold(int virtualKey);
+uint32_t InitialHold(const KeyHolds& holds, int virtualKey);
+uint32_t RepeatHold(const KeyHolds& holds);
 
 void HoldPressedKey(KeyHolds& holds, KeyStateTable& keys, int virtualKey, uint32_t now);
 void ExpireKeyHolds(KeyHolds& holds, KeyStateTable& keys, uint32_t now);

@@ -6,8 +6,9 @@ pane and checks what the pane shows and how the terminal is left.
 
 CASE is one of: frame, resize, escape, interrupt, sigterm, sighup, crash,
 held-key and wait-key in tmux, each with a tmux server of its own (its own -L
-socket) that it stops; and without tmux: no-terminal, and kitty and mouse on
-a pseudo-terminal that plays a terminal with the features tmux lacks."""
+socket) that it stops; and without tmux: no-terminal, and kitty, kitty-exit,
+rest and mouse on a pseudo-terminal that plays a terminal with the features
+tmux lacks."""
 
 import atexit
 import fcntl
@@ -19,9 +20,11 @@ import struct
 import subprocess
 import sys
 import tempfile
+import select
 import termios
 import threading
 import time
+import tty
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from tmux_pane import REPORT_STATUS_AND_MODES, TmuxPane, WaitTimedOut, wait_until  # noqa: E402
@@ -209,21 +212,45 @@ def check_no_terminal(probe, workdir):
         fail("the key wait on a pipe: status %d" % fed.returncode)
 
 
+ASK_STATUS = b"\x1b[5n"
+ASK_ATTRIBUTES = b"\x1b[c"
+BEGIN_UPDATE = b"\x1b[?2026h"
+CANCEL = b"\x18"  # the first byte of the restore
+
+
+def run_and_report_leftover(probe, argument):
+    """In the pseudo-terminal's child: runs the probe, then, as a shell
+    would, takes whatever input it left and prints it."""
+    status = subprocess.call([probe, argument])
+    tty.setraw(0)
+    left = b""
+    while select.select([0], [], [], 0.3)[0]:
+        left += os.read(0, 4096)
+    os.write(1, b"LEFTOVER[" + left + b"]")
+    os._exit(128 - status if status < 0 else status)
+
+
 class FakeTerminal:
     """The probe on a pseudo-terminal of ours that plays a terminal tmux is
-    not: one that speaks the kitty keyboard protocol, reports the mouse and
-    answers the probe's questions."""
+    not: one that speaks the kitty keyboard protocol, reports the mouse,
+    answers the probe's questions and every status question soon, and
+    types the keys of `at_exit` when it is that long after the restore
+    began."""
 
-    def __init__(self, probe, workdir, answers):
+    def __init__(self, probe, workdir, answers, at_exit=None, argument=None):
         self.log = os.path.join(workdir, "probe.log")
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
             os.environ["TERM"] = "xterm-kitty"
-            os.execv(probe, [probe, self.log])
+            run_and_report_leftover(probe, argument or self.log)
         atexit.register(self.kill)
         self.output = bytearray()
+        self.scanned = 0
+        self.frames = self.answered = 0
+        self.lead = 0  # the most frames begun beyond the questions answered
         self.answers = dict(answers)
+        self.at_exit = at_exit
         self.lock = threading.Lock()
         threading.Thread(target=self.read, daemon=True).start()
 
@@ -237,8 +264,25 @@ class FakeTerminal:
                 return
             with self.lock:
                 self.output += chunk
-                for question in [q for q in self.answers if q in self.output]:
-                    os.write(self.fd, self.answers.pop(question))
+                self.answer()
+
+    def answer(self):
+        for question in [q for q in self.answers if q in self.output]:
+            os.write(self.fd, self.answers.pop(question))
+        self.frames += self.output[max(0, self.scanned - len(BEGIN_UPDATE) + 1):].count(BEGIN_UPDATE)
+        self.lead = max(self.lead, self.frames - self.answered)
+        fresh = self.output[max(0, self.scanned - len(ASK_STATUS) + 1):]
+        questions = fresh.count(ASK_STATUS)
+        if questions:
+            time.sleep(0.002)  # a moment to draw: frames that do not wait pile up meanwhile
+        os.write(self.fd, b"\x1b[0n" * questions)
+        self.answered += questions
+        os.write(self.fd, b"\x1b[?62;22c" * fresh.count(ASK_ATTRIBUTES))
+        if self.at_exit and CANCEL in fresh:
+            keys, delay = self.at_exit
+            self.at_exit = None
+            threading.Timer(delay, os.write, (self.fd, keys)).start()
+        self.scanned = len(self.output)
 
     def wait_output(self, what):
         def written():
@@ -257,6 +301,8 @@ class FakeTerminal:
         return times
 
     def finish(self):
+        """The exit status and the whole output, up to what the probe left
+        for the shell."""
         statuses = []
 
         def ended():
@@ -266,14 +312,20 @@ class FakeTerminal:
             return pid != 0
         wait_until("the probe's end", ended)
         self.pid = None
+        self.wait_output(b"LEFTOVER[")
         time.sleep(0.1)  # the last output
         with self.lock:
             return statuses[0], bytes(self.output)
 
     def kill(self):
+        """The child leads a session of its own: its group holds the probe too."""
         if self.pid:
-            os.kill(self.pid, signal.SIGKILL)
+            os.killpg(self.pid, signal.SIGKILL)
             os.waitpid(self.pid, 0)
+
+
+def leftover(output):
+    return output[output.rfind(b"LEFTOVER[") + 9:output.rfind(b"]")]
 
 
 def expect_in_order(output, sequences):
@@ -301,10 +353,43 @@ def check_kitty(probe, workdir):
     expected = [round((typed[1] - typed[0]) * 1000), round((typed[3] - typed[2]) * 1000)]
     if len(spans) != 2 or any(not e - 100 <= s <= e + 150 for s, e in zip(spans, expected)):
         fail("held for %s ms; expected %s (released, then focus lost)" % (spans, expected))
-    ending = output[output.rfind(b"\x18"):]
-    expect_in_order(ending, [b"\x18", b"\x1b[?2026l", b"\x1b[?1003l", b"\x1b[<u", b"\x1b[?25h", b"\x1b[?1049l",
+    ending = output[output.rfind(CANCEL):]
+    expect_in_order(ending, [CANCEL, b"\x1b[?1003l", b"\x1b[<u", ASK_ATTRIBUTES, b"\x1b[?25h", b"\x1b[?1049l",
                              b"\x1b[23;0t", b"\x1b[8;30;100t"])
+    begun, ended = output.count(BEGIN_UPDATE), output.count(b"\x1b[?2026l")
+    if begun != ended:
+        fail("%d synchronized updates begun, %d ended" % (begun, ended))
+    # A frame waits for the answer for the one before, or for half a second
+    # when it does not come: two ahead only if this side stalled that long.
+    if terminal.lead > 2:
+        fail("a frame was written %d ahead of the status answers" % terminal.lead)
     expect_in_order(output, [b"\x1b[22;0t", b"\x1b[?1049h", b"\x1b]2;terminal probe\x1b\\", b"\x1b[8;20;60t"])
+
+
+def check_kitty_exit(probe, workdir):
+    """Ctrl+C in play: the terminal sends the releases of Ctrl and C 50 ms
+    after the game began to give the terminal back. They must be read and
+    dropped before the flags are popped, and nothing reach the shell."""
+    releases = b"\x1b[99;5:3u\x1b[57442;5:3u"
+    terminal = FakeTerminal(probe, workdir, {b"\x1b[?u": b"\x1b[?0u"}, at_exit=(releases, 0.05))
+    terminal.wait_output(b"\x1b[>11u")
+    terminal.type([(b"\x1b[57442;5u", 0.05), (b"\x1b[99;5u", 0)])
+    status, output = terminal.finish()
+    if status != 128 + signal.SIGINT:
+        fail("exit status %d, expected %d" % (status, 128 + signal.SIGINT))
+    if leftover(output):
+        fail("the shell was left %r" % leftover(output))
+    expect_in_order(output[output.rfind(CANCEL):], [CANCEL, b"\x1b[<u", ASK_ATTRIBUTES, b"\x1b[?1049l"])
+
+
+def check_rest(probe, workdir):
+    """A rest ends after its time, and at once when a key comes."""
+    terminal = FakeTerminal(probe, workdir, {}, argument="--rest")
+    terminal.wait_output(b"UNTIL A KEY")  # the rest of 50 ms ended; only changed cells are written
+    terminal.type([(b"x", 0)])
+    status, _ = terminal.finish()  # the probe rests for ten minutes, past the test's timeout
+    if status != 0:
+        fail("exit status %d" % status)
 
 
 def check_mouse(probe, workdir):
@@ -338,6 +423,8 @@ CASES = {
 WITHOUT_TMUX = {
     "no-terminal": check_no_terminal,
     "kitty": check_kitty,
+    "kitty-exit": check_kitty_exit,
+    "rest": check_rest,
     "mouse": check_mouse,
 }
 

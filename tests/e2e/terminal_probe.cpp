@@ -5,6 +5,7 @@
 // is taken every pass and the cursor put back.
 //   terminal_probe [LOG]      LOG: one line per pass: time, D held, position, turn
 //   terminal_probe --wait-key waits for one key as the configuration error does
+//   terminal_probe --rest     rests 50 ms, then until a key comes, as the screens do
 
 #include <unistd.h>
 
@@ -42,8 +43,28 @@ static void Present()
     }
 }
 
+static void ShowLine(const char* text)
+{
+    std::vector<Cell> cells((size_t)WIDTH * HEIGHT);
+    Text(cells, 0, 0, text, 0x0F);
+    PlatformWriteCells(cells.data(), WIDTH, HEIGHT);
+}
+
+[[noreturn]] static void Rest()
+{
+    PlatformOpenConsole();
+    ShowLine("RESTING BRIEFLY");
+    PlatformRest(50);
+    PlatformKeyState(KeySpace);
+    ShowLine("RESTING UNTIL A KEY");
+    PlatformRest(600000);
+    PlatformExit(0);
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--rest") == 0)
+        Rest();
     if (argc > 1 && std::strcmp(argv[1], "--wait-key") == 0) {
         std::printf("press a key\n");
         PlatformWaitForKey();

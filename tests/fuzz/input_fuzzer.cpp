@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     now += QUIET_MS;
     TickTerminalInput(input, keys, now);
     const uint32_t wait = TerminalInputWait(input, now);
-    Require(wait <= INITIAL_HOLD_MS || wait == UINT32_MAX, "input decoder waits longer than any key is held");
+    Require(wait <= LONGEST_HOLD_MS || wait == UINT32_MAX, "input decoder waits longer than any key is held");
     now += QUIET_MS;
     TickTerminalInput(input, keys, now);
     Require(TerminalInputWait(input, now) == UINT32_MAX, "input decoder still waits after the terminal has long been quiet");

@@ -25,6 +25,8 @@ void MoveCursor(int32_t dx, int32_t dy)
     motionY += dy;
 }
 
+void Ignore() {}
+
 void Send(int fd, const std::string& bytes)
 {
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
@@ -46,7 +48,7 @@ TEST(InputReader, KeysAndMotionReachTheGameThreadWhileItReads)
     static KeyStateTable keys;
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    StartInputReader(pipeEnds[0], &keys, MoveCursor);
+    StartInputReader(pipeEnds[0], &keys, {MoveCursor, Ignore, Ignore});
 
     std::atomic<bool> playing = true;
     std::atomic<int> pollsSeeingW = 0;

@@ -145,8 +145,8 @@ TEST(InputDecoder, MouseMotionIsCountedInPixels)
         {"pixel reports start afresh", "\x1b[<35;10;5M\x1b[?1016;1$y\x1b[<35;200;90M\x1b[<35;203;90M", 3, 0},
         {"focus regained starts afresh", "\x1b[<35;10;5M\x1b[I\x1b[<35;30;5M", 0, 0},
         {"an absurd cell size is not believed", "\x1b[6;999999;999999t\x1b[<35;10;5M\x1b[<35;11;5M", 8, 0},
-        {"huge jumps stay bounded", "\x1b[6;512;512t\x1b[<35;1;1M\x1b[<35;999999;1M\x1b[<35;1;1M\x1b[<35;999999;1M",
-         1 << 24, 0},
+        {"huge jumps are no motion", "\x1b[6;512;512t\x1b[<35;1;1M\x1b[<35;999999;1M\x1b[<35;1;1M\x1b[<35;999999;1M",
+         0, 0},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -158,6 +158,33 @@ TEST(InputDecoder, MouseMotionIsCountedInPixels)
     split.Feed(0, "\x1b[<35;1;1M\x1b[<35;");
     split.Feed(1, "5;1M");
     EXPECT_EQ(split.input.motionX, 4 * 8);
+}
+
+TEST(InputDecoder, AMouseReportFartherThanAHandMovesIsNoMotion)
+{
+    const struct {
+        const char* name;
+        std::vector<Chunk> chunks;
+        int32_t x;
+    } cases[] = {
+        {"left at one side, back at the other", {{0, "\x1b[<35;3;5M"}, {40, "\x1b[<35;115;5M"}}, 0},
+        {"motion goes on from where the jump landed",
+         {{0, "\x1b[<35;3;5M"}, {40, "\x1b[<35;115;5M"}, {48, "\x1b[<35;114;5M"}}, -8},
+        {"a fast continuous sweep counts whole",
+         {{0, "\x1b[?1016;1$y\x1b[<35;100;50M"}, {8, "\x1b[<35;160;50M"}, {16, "\x1b[<35;220;52M"},
+          {24, "\x1b[<35;280;55M"}},
+         180},
+        {"reports read at once move a little each",
+         {{0, "\x1b[?1016;1$y\x1b[<35;100;50M\x1b[<35;140;50M\x1b[<35;180;50M\x1b[<35;220;50M"}}, 120},
+        {"a longer pause lets the hand move farther", {{0, "\x1b[<35;10;5M"}, {100, "\x1b[<35;40;5M"}}, 240},
+        {"but no pause a jump", {{0, "\x1b[<35;10;5M"}, {5000, "\x1b[<35;50;5M"}}, 0},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        for (const Chunk& chunk : c.chunks)
+            f.Feed(chunk.at, chunk.bytes);
+        EXPECT_EQ(f.input.motionX, c.x) << c.name;
+    }
 }
 
 TEST(KeyHold, APressHoldsOverTheRepeatDelayThenEachRepeatBriefly)
@@ -180,6 +207,79 @@ TEST(KeyHold, APressHoldsOverTheRepeatDelayThenEachRepeatBriefly)
     EXPECT_TRUE(f.keys.held['D']);
     TickTerminalInput(f.input, f.keys, lastRepeat + REPEAT_HOLD_MS);
     EXPECT_FALSE(f.keys.held['D']) << "let go soon after the last repeat";
+}
+
+// A key held in terminals that report no releases, once or more: the
+// times of each hold's press and repeats, as measured in each.
+struct HeldKeyCase {
+    const char* name;
+    std::vector<std::vector<uint32_t>> holds;
+};
+
+// Bunched repeats arrive a few at once, then none for the gap.
+std::vector<uint32_t> Bunches(uint32_t start, const std::vector<uint32_t>& gaps)
+{
+    std::vector<uint32_t> times;
+    for (uint32_t gap : gaps) {
+        for (uint32_t i = 0; i < 3; i++)
+            times.push_back(start + i);
+        start += gap;
+    }
+    return times;
+}
+
+std::vector<uint32_t> Repeats(uint32_t press, uint32_t first, uint32_t last, uint32_t interval)
+{
+    std::vector<uint32_t> times = {press};
+    for (uint32_t t = first; t <= last; t += interval)
+        times.push_back(t);
+    return times;
+}
+
+// The first instant, ticked every millisecond, at which the key does not
+// count as held before the hold's last event; 0 when there is none.
+uint32_t FirstGap(Fixture& f, const std::vector<uint32_t>& events)
+{
+    size_t next = 0;
+    uint32_t gap = 0;
+    for (uint32_t t = events.front(); t <= events.back(); t++) {
+        for (; next < events.size() && events[next] == t; next++)
+            f.Feed(t, "d");
+        TickTerminalInput(f.input, f.keys, t);
+        if (!f.keys.held['D'] && gap == 0)
+            gap = t;
+    }
+    return gap;
+}
+
+TEST(KeyHold, AHeldKeyNeverCountsAsReleasedBetweenItsPressAndItsRepeats)
+{
+    std::vector<uint32_t> alacritty = Bunches(660, {130, 160, 140, 150, 125, 170, 135, 140, 145, 135});
+    alacritty.insert(alacritty.begin(), 0);
+    const HeldKeyCase cases[] = {
+        // Press at 1596.5 ms, X's first repeat at 2256.1 ms, then every 40 ms.
+        {"xterm", {Repeats(1596, 2256, 3256, 40)}},
+        // At 240 x 130: repeats in bunches every 143 ms on average.
+        {"alacritty's bunched repeats", {alacritty}},
+        // A first hold shows a delay longer than guessed; the second is held over it.
+        {"a longer delay learned", {Repeats(0, 690, 800, 40), Repeats(2000, 2730, 2900, 40)}},
+    };
+    for (const HeldKeyCase& c : cases) {
+        Fixture f;
+        for (const std::vector<uint32_t>& hold : c.holds) {
+            EXPECT_EQ(FirstGap(f, hold), 0u) << c.name;
+            TickTerminalInput(f.input, f.keys, hold.back() + RepeatHold(f.input.holds));
+            EXPECT_FALSE(f.keys.held['D']) << c.name << ": let go soon after the last repeat";
+        }
+        EXPECT_LE(RepeatHold(f.input.holds), 250u) << c.name;
+    }
+}
+
+TEST(KeyHold, AGapMissedByALittleIsLearned)
+{
+    Fixture f;
+    EXPECT_EQ(FirstGap(f, {0, 660, 700, 860, 1060, 1240}), 850u) << "the first gap of 160 ms, after one of 40";
+    EXPECT_EQ(FirstGap(f, {2000, 2660, 2700, 2860, 3060, 3240}), 0u);
 }
 
 TEST(KeyHold, APressWithoutRepeatsEndsAfterTheInitialHold)

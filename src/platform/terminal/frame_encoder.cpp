@@ -10,8 +10,6 @@ struct Encoder {
     TerminalPen pen;
 };
 
-static const char* const BEGIN_UPDATE = "\x1b[?2026h";
-static const char* const END_UPDATE = "\x1b[?2026l";
 static const char* const CLEAR_SCREEN = "\x1b[0m\x1b[2J";
 
 static int Foreground(Cell cell) { return cell.attribute & 0xF; }

@@ -16,6 +16,10 @@ struct TerminalPen {
     int background = -1;
 };
 
+// A frame's bytes are one synchronized update: the terminal shows it whole.
+constexpr char BEGIN_UPDATE[] = "\x1b[?2026h";
+constexpr char END_UPDATE[] = "\x1b[?2026l";
+
 // What the terminal shows, as far as our own output made it so. A frame
 // is encoded against it, and it is updated to the frame encoded.
 struct TerminalScreen {

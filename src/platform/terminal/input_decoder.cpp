@@ -36,6 +36,7 @@ static void KeyChanged(TerminalInput& input, KeyStateTable& keys, int virtualKey
 {
     if (virtualKey <= 0)
         return;
+    input.keyEvents++;
     if (event == EventRelease) {
         ForgetKeyHold(input.holds, virtualKey);
         ReleaseKey(keys, virtualKey);
@@ -191,21 +192,38 @@ constexpr int32_t MAX_CELL_PIXELS = 512;
 // Far more than any real motion between two passes, far less than overflows.
 constexpr int64_t MAX_MOTION = 1 << 24;
 
-static int32_t AddMotion(int32_t motion, int32_t from, int32_t to, int32_t scale)
+static int32_t AddMotion(int32_t motion, int64_t delta)
 {
-    const int64_t sum = (int64_t)motion + ((int64_t)to - from) * scale;
-    return (int32_t)std::clamp(sum, -MAX_MOTION, MAX_MOTION);
+    return (int32_t)std::clamp(motion + delta, -MAX_MOTION, MAX_MOTION);
 }
 
-static void MouseAt(TerminalInput& input, int32_t x, int32_t y)
+// A report farther from the last one than a hand moves the pointer in the
+// time between them is a jump (the pointer left the window and came back
+// elsewhere): it is only a new base. A pointer moving in the window is
+// reported at least every MOUSE_QUIET_MS, so a longer pause counts as that;
+// reports read at once may each have moved MOUSE_SLACK_PIXELS.
+constexpr int64_t MOUSE_SLACK_PIXELS = 48;
+constexpr int64_t MOUSE_PIXELS_PER_MS = 2;
+constexpr uint32_t MOUSE_QUIET_MS = 100;
+
+static bool MouseJumped(const TerminalInput& input, int64_t dx, int64_t dy, uint32_t now)
 {
-    if (input.mouseKnown) {
-        input.motionX = AddMotion(input.motionX, input.mouseX, x, input.pixelMouse ? 1 : input.cellWidth);
-        input.motionY = AddMotion(input.motionY, input.mouseY, y, input.pixelMouse ? 1 : input.cellHeight);
+    const int64_t reach = MOUSE_SLACK_PIXELS + MOUSE_PIXELS_PER_MS * std::min(now - input.mouseTime, MOUSE_QUIET_MS);
+    return dx * dx + dy * dy > reach * reach;
+}
+
+static void MouseAt(TerminalInput& input, int32_t x, int32_t y, uint32_t now)
+{
+    const int32_t scaleX = input.pixelMouse ? 1 : input.cellWidth, scaleY = input.pixelMouse ? 1 : input.cellHeight;
+    const int64_t dx = ((int64_t)x - input.mouseX) * scaleX, dy = ((int64_t)y - input.mouseY) * scaleY;
+    if (input.mouseKnown && !MouseJumped(input, dx, dy, now)) {
+        input.motionX = AddMotion(input.motionX, dx);
+        input.motionY = AddMotion(input.motionY, dy);
     }
     input.mouseKnown = true;
     input.mouseX = x;
     input.mouseY = y;
+    input.mouseTime = now;
 }
 
 static void KeySequence(TerminalInput& input, KeyStateTable& keys, const ControlSequence& s, uint32_t now)
@@ -231,7 +249,7 @@ static void KeySequence(TerminalInput& input, KeyStateTable& keys, const Control
 static void ApplyControlSequence(TerminalInput& input, KeyStateTable& keys, const ControlSequence& s, uint32_t now)
 {
     if (s.marker == '<' && (s.final == 'M' || s.final == 'm')) {
-        MouseAt(input, Field(s, 1, 0, 1), Field(s, 2, 0, 1));
+        MouseAt(input, Field(s, 1, 0, 1), Field(s, 2, 0, 1), now);
     } else if (s.marker == '?' && s.final == 'u') {
         input.keyboardFlagsReported = true;
     } else if (s.marker == '?' && s.final == 'y' && s.intermediate == '$') {
@@ -247,6 +265,8 @@ static void ApplyControlSequence(TerminalInput& input, KeyStateTable& keys, cons
             input.cellHeight = height;
             input.cellWidth = width;
         }
+    } else if (s.marker == 0 && s.final == 'n') {
+        input.statusAnswers++;
     } else if (s.marker == 0 && s.intermediate == 0 && s.fieldCount == 0 && s.final == 'I') {
         input.mouseKnown = false;
     } else if (s.marker == 0 && s.intermediate == 0 && s.fieldCount == 0 && s.final == 'O') {
@@ -281,7 +301,7 @@ static size_t DecodeOne(TerminalInput& input, KeyStateTable& keys, const uint8_t
         if (s.final == 'M' && s.marker == 0 && s.fieldCount == 0) {
             if (count < length + 3)
                 return 0;
-            MouseAt(input, bytes[length + 1] - 32, bytes[length + 2] - 32);
+            MouseAt(input, bytes[length + 1] - 32, bytes[length + 2] - 32, now);
             return length + 3;
         }
         if (s.final != 0)
@@ -354,4 +374,12 @@ uint32_t TerminalInputWait(const TerminalInput& input, uint32_t now)
         wait = std::min(wait, waited >= ESCAPE_TIMEOUT_MS ? 0 : ESCAPE_TIMEOUT_MS - waited);
     }
     return wait;
+}
+
+bool AwaitingRelease(const TerminalInput& input, const KeyStateTable& keys)
+{
+    for (int key = 0; key < VIRTUAL_KEY_COUNT; key++)
+        if (keys.held[key] && !input.holds.estimated[key])
+            return true;
+    return false;
 }

@@ -25,9 +25,12 @@ struct TerminalInput {
     int32_t cellWidth, cellHeight;
     bool mouseKnown;  // the last report's position is a base for motion
     int32_t mouseX, mouseY;
+    uint32_t mouseTime;
     int32_t motionX, motionY;  // pixels moved since the caller last took them
     // Answers and requests for the backend.
     bool keyboardFlagsReported;  // the terminal speaks the kitty keyboard protocol
+    uint32_t keyEvents;  // keys reported since the caller last took them
+    uint32_t statusAnswers;  // answers to status questions, the same
     bool interruptRequested;  // Ctrl+C, which raw input delivers as a key
 };
 
@@ -37,3 +40,5 @@ void FeedTerminalInput(TerminalInput& input, KeyStateTable& keys, const uint8_t*
 void TickTerminalInput(TerminalInput& input, KeyStateTable& keys, uint32_t now);
 // Milliseconds until a tick has something to do; UINT32_MAX for never.
 uint32_t TerminalInputWait(const TerminalInput& input, uint32_t now);
+// Whether a key is held whose release the terminal will report.
+bool AwaitingRelease(const TerminalInput& input, const KeyStateTable& keys);

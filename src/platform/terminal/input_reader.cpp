@@ -1,5 +1,6 @@
 #include "platform/terminal/input_reader.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,8 +15,18 @@
 
 // Press, repeat and release events (flags 1, 2 and 8) for every key.
 static const char PUSH_KEYBOARD_FLAGS[] = "\x1b[>11u";
+// How long the exit waits for the releases of the keys still held: a key
+// let go with the one that ended the game comes within a few tens of ms.
+constexpr uint32_t EXIT_RELEASE_WAIT_MS = 100;
 
-static void Act(TerminalInput& input, void (*moveCursor)(int32_t, int32_t))
+// The restore's request to finish, and the reader's word that it has.
+static int finishRequest[2] = {-1, -1};
+static int finished[2] = {-1, -1};
+static std::atomic<bool> awaitReleases;
+// The reader thread's; a plain record, so that nothing destroys it at exit.
+static TerminalInput readerInput;
+
+static void Act(TerminalInput& input, const InputListener& listener)
 {
     if (input.interruptRequested) {
         input.interruptRequested = false;
@@ -28,21 +39,40 @@ static void Act(TerminalInput& input, void (*moveCursor)(int32_t, int32_t))
         input.exactRelease = true;
     }
     if (input.motionX != 0 || input.motionY != 0) {
-        moveCursor(input.motionX, input.motionY);
+        listener.moveCursor(input.motionX, input.motionY);
         input.motionX = input.motionY = 0;
     }
 }
 
-static void ReadInput(int fd, KeyStateTable* keys, void (*moveCursor)(int32_t, int32_t))
+// Reads and drops input until no key awaits its release, or the wait ends.
+static void DropReleases(int fd, TerminalInput& input, KeyStateTable& keys)
 {
-    TerminalInput* input = new TerminalInput;  // never freed: the thread runs until the process ends
+    const uint32_t start = PlatformTime();
+    for (uint32_t waited = 0; waited < EXIT_RELEASE_WAIT_MS && AwaitingRelease(input, keys);
+         waited = PlatformTime() - start) {
+        pollfd ready = {fd, POLLIN, 0};
+        uint8_t bytes[256];
+        if (poll(&ready, 1, (int)(EXIT_RELEASE_WAIT_MS - waited)) <= 0)
+            continue;
+        const ssize_t count = read(fd, bytes, sizeof bytes);
+        if (count <= 0)
+            break;
+        FeedTerminalInput(input, keys, bytes, (size_t)count, PlatformTime());
+    }
+}
+
+static void ReadInput(int fd, KeyStateTable* keys, InputListener listener)
+{
+    TerminalInput* input = &readerInput;
     ResetTerminalInput(*input);
     const timespec pause = {0, 250000000};
     for (;;) {
         uint8_t bytes[256];
-        pollfd ready = {fd, POLLIN, 0};
+        pollfd ready[2] = {{fd, POLLIN, 0}, {finishRequest[0], POLLIN, 0}};
         const uint32_t wait = std::min<uint32_t>(TerminalInputWait(*input, PlatformTime()), 250);
-        if (poll(&ready, 1, (int)wait) > 0) {
+        if (poll(ready, 2, (int)wait) > 0) {
+            if (ready[1].revents != 0)
+                break;
             const ssize_t count = read(fd, bytes, sizeof bytes);
             if (count > 0)
                 FeedTerminalInput(*input, *keys, bytes, (size_t)count, PlatformTime());
@@ -50,12 +80,38 @@ static void ReadInput(int fd, KeyStateTable* keys, void (*moveCursor)(int32_t, i
                 nanosleep(&pause, nullptr);  // the terminal is gone; its hangup signal ends us
         }
         TickTerminalInput(*input, *keys, PlatformTime());
-        Act(*input, moveCursor);
+        Act(*input, listener);
+        if (input->keyEvents != 0) {
+            input->keyEvents = 0;
+            listener.keysArrived();
+        }
+        if (input->statusAnswers != 0) {
+            input->statusAnswers = 0;
+            listener.statusAnswered();
+        }
     }
+    if (awaitReleases)
+        DropReleases(fd, *input, *keys);
+    const char done = 1;
+    (void)!write(finished[1], &done, 1);
 }
 
-void StartInputReader(int input, KeyStateTable* keys, void (*moveCursor)(int32_t dx, int32_t dy))
+// On the restoring thread, maybe in a signal handler: only signal-safe calls.
+static void FinishInput(bool releases)
 {
+    awaitReleases = releases;
+    const char request = 1;
+    if (write(finishRequest[1], &request, 1) != 1)
+        return;
+    pollfd done = {finished[0], POLLIN, 0};
+    poll(&done, 1, (int)EXIT_RELEASE_WAIT_MS * 2);
+}
+
+void StartInputReader(int input, KeyStateTable* keys, InputListener listener)
+{
+    if (pipe2(finishRequest, O_CLOEXEC) != 0 || pipe2(finished, O_CLOEXEC) != 0)
+        return;
+    NoteInputFinisher(FinishInput);
     // Signals sent to the process go to the other threads; a crash of this
     // one still reaches the handler.
     sigset_t blocked, previous;
@@ -63,6 +119,6 @@ void StartInputReader(int input, KeyStateTable* keys, void (*moveCursor)(int32_t
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH})
         sigaddset(&blocked, signal);
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    std::thread(ReadInput, input, keys, moveCursor).detach();
+    std::thread(ReadInput, input, keys, listener).detach();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }

@@ -4,7 +4,14 @@
 
 #include "platform/key_state.h"
 
-// Reads the terminal's input on a thread of its own for the life of the
-// process: keys into the table, mouse motion in pixels to the callback.
-// Turns the kitty keyboard protocol on when the terminal answers for it.
-void StartInputReader(int input, KeyStateTable* keys, void (*moveCursor)(int32_t dx, int32_t dy));
+// Told by the reader thread what came in besides keys for the table.
+struct InputListener {
+    void (*moveCursor)(int32_t dx, int32_t dy);  // mouse motion in pixels
+    void (*keysArrived)();                       // a key was reported
+    void (*statusAnswered)();                    // the terminal answered a status question
+};
+
+// Reads the terminal's input on a thread of its own until the terminal is
+// restored: keys into the table, the rest to the listener. Turns the kitty
+// keyboard protocol on when the terminal answers for it.
+void StartInputReader(int input, KeyStateTable* keys, InputListener listener);

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/key_state.h"
@@ -30,14 +33,40 @@ static std::atomic<int32_t> cursorY{DESKTOP_HEIGHT / 2};
 static char title[256];
 static int32_t askedWidth, askedHeight;
 
+// What the reader thread saw come in, for the threads that wait for it.
+// Counted under the lock, so that a waiter misses no change.
+struct Arrivals {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<uint64_t> keys;     // key events
+    std::atomic<uint64_t> answers;  // answers to status questions
+};
+static Arrivals* arrivals = new Arrivals;  // never destroyed: threads wait on it during exit
+
+// Main thread: the key events when the game last looked at a key.
+static uint64_t keysLookedAt;
+
+// A device status question: a terminal answers it once it has taken in
+// everything written before it.
+static const char ASK_STATUS[] = "\x1b[5n";
+
+// How long a frame waits for the terminal to answer for the one before: a
+// while the first time, for terminals that never answer; longer once it
+// has answered, against an answer lost.
+constexpr uint32_t FIRST_ANSWER_WAIT_MS = 250;
+constexpr uint32_t ANSWER_WAIT_MS = 500;
+
 // Presenter thread. Allocated once and never freed, as the presenter may
 // still write while the process exits.
 struct Presenter {
     TerminalScreen screen;
     ColorParamTable colors;
     std::string bytes;
+    uint64_t asked = 0;  // status questions written after frames
+    bool unanswered = false;  // the first question went unanswered: frames go unpaced
 };
 static Presenter* presenter;
+static std::atomic<uint64_t> framesHandedOver;
 
 uint32_t PlatformTime()
 {
@@ -55,8 +84,21 @@ void PlatformSleep(uint32_t milliseconds)
 
 int16_t PlatformKeyState(int virtualKey)
 {
+    keysLookedAt = arrivals->keys;
     return QueryKey(keys, virtualKey, PlatformTime());
 }
+
+static void Count(std::atomic<uint64_t>& arrived)
+{
+    {
+        std::lock_guard<std::mutex> hold(arrivals->lock);
+        arrived++;
+    }
+    arrivals->changed.notify_all();
+}
+
+static void KeysArrived() { Count(arrivals->keys); }
+static void StatusAnswered() { Count(arrivals->answers); }
 
 static int32_t OnDesktop(int32_t value, int32_t size)
 {
@@ -147,7 +189,7 @@ void PlatformOpenConsole()
         SendTitle();
     AskForSize();
     if (input >= 0)
-        StartInputReader(input, &keys, MoveCursor);
+        StartInputReader(input, &keys, {MoveCursor, KeysArrived, StatusAnswered});
 }
 
 void PlatformSetTitle(const char* newTitle)
@@ -173,9 +215,32 @@ void PlatformSetConsoleSize(int32_t width, int32_t height)
         AskForSize();
 }
 
+// Waits until the terminal has answered every question, and so has taken
+// in every frame written; returns whether it had to wait. A terminal that
+// draws slowly thus never holds more than the frame it draws, and the keys
+// it sends never wait behind frames.
+static bool AwaitTerminal(Presenter& p)
+{
+    if (arrivals->answers >= p.asked)
+        return false;
+    const bool answering = arrivals->answers > 0;
+    std::unique_lock<std::mutex> hold(arrivals->lock);
+    const auto bound = std::chrono::milliseconds(answering ? ANSWER_WAIT_MS : FIRST_ANSWER_WAIT_MS);
+    if (!arrivals->changed.wait_for(hold, bound, [&] { return arrivals->answers >= p.asked; })) {
+        p.asked = arrivals->answers;
+        p.unanswered = !answering;
+    }
+    return true;
+}
+
 void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
 {
     if (!presenter || !ScreenTakenOver())
+        return;
+    const uint64_t handedOver = framesHandedOver;
+    // After a wait these cells may be old: the presenter's next pass brings
+    // the newest.
+    if (AwaitTerminal(*presenter) && framesHandedOver != handedOver)
         return;
     if (TakeResize()) {
         int32_t columns, rows;
@@ -183,8 +248,13 @@ void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
         ResetTerminalScreen(presenter->screen, columns, rows);
     }
     EncodeFrame(presenter->screen, presenter->colors, cells, width, height, presenter->bytes);
-    if (!presenter->bytes.empty())
-        WriteTerminal(presenter->bytes.data(), presenter->bytes.size());
+    if (presenter->bytes.empty())
+        return;
+    WriteTerminalUpdate(presenter->bytes.data(), presenter->bytes.size());
+    if (!presenter->unanswered || arrivals->answers > 0) {
+        presenter->asked++;
+        WriteTerminal(ASK_STATUS, sizeof ASK_STATUS - 1);
+    }
 }
 
 void PlatformRestoreConsole()
@@ -192,7 +262,10 @@ void PlatformRestoreConsole()
     RestoreTerminal();
 }
 
-void PlatformFrameHandedOver(const Cell*, int32_t, int32_t) {}
+void PlatformFrameHandedOver(const Cell*, int32_t, int32_t)
+{
+    framesHandedOver++;
+}
 
 // Drops the rest of a key's sequence, so that it does not reach the shell.
 static void DrainKey(int input)
@@ -239,7 +312,10 @@ void PlatformFatal(int code, const char* format, ...)
     PlatformExit(code);
 }
 
+// Returns early for a key reported since the game last looked at one.
 void PlatformRest(uint32_t milliseconds)
 {
-    PlatformSleep(milliseconds);
+    std::unique_lock<std::mutex> hold(arrivals->lock);
+    arrivals->changed.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                               [] { return arrivals->keys != keysLookedAt; });
 }

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <termios.h>
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/terminal/frame_encoder.h"
+
 static int modeTerminal = -1;
 static termios savedMode;
 static std::atomic<bool> modeSaved;
@@ -21,6 +24,8 @@ static std::atomic<bool> screenTaken;
 static std::atomic<bool> keyboardFlagsPushed;
 static std::atomic<bool> sizeRequested;
 static std::atomic<bool> restoring;
+static std::atomic<bool> updateOpen;  // a frame's write is cut short inside its update
+static std::atomic<void (*)(bool)> inputFinisher;
 // The thread (by kernel id) inside a write, 0 for none; a restore waits for
 // it so that a frame does not land on the screen given back.
 static std::atomic<long> writer;
@@ -28,10 +33,16 @@ static std::mutex* writeLock = new std::mutex;  // never destroyed: writers may 
 static std::atomic<bool> resized;
 
 // Prepared at take-over: a signal handler can only write them out. CAN
-// first ends any sequence a write cut short.
-static const char LEAVE_MODES[] =
-    "\x18\x1b[?2026l\x1b[0m\x1b[?1004l\x1b[?1016l\x1b[?1006l\x1b[?1003l";
+// ends any sequence a write cut short.
+static const char CANCEL[] = "\x18";
+static const char LEAVE_MODES[] = "\x1b[0m\x1b[?1004l\x1b[?1016l\x1b[?1006l\x1b[?1003l";
 static const char POP_KEYBOARD_FLAGS[] = "\x1b[<u";
+// Asks for the primary device attributes, whose answer no other question
+// of ours shares: ESC [ ? numbers c.
+static const char ASK_ATTRIBUTES[] = "\x1b[c";
+static const char ATTRIBUTES_ANSWER_START[] = "\x1b[?";
+// A terminal that draws slowly answers after the frame it draws.
+constexpr int ATTRIBUTES_ANSWER_WAIT_MS = 300;
 static const char LEAVE_SCREEN[] = "\x1b[?25h\x1b[?1049l\x1b[23;0t";
 static char restoreSize[32];
 static size_t restoreSizeLength;
@@ -112,6 +123,20 @@ void WriteTerminal(const char* bytes, size_t length)
     writer = 0;
 }
 
+void WriteTerminalUpdate(const char* bytes, size_t length)
+{
+    constexpr size_t begin = sizeof BEGIN_UPDATE - 1;
+    std::lock_guard<std::mutex> lock(*writeLock);
+    writer = ThreadId();
+    if (!restoring && length >= begin) {
+        WriteAll(bytes, begin);
+        updateOpen = true;
+        WriteAll(bytes + begin, length - begin);
+        updateOpen = false;
+    }
+    writer = 0;
+}
+
 void NoteKeyboardFlagsPushed()
 {
     keyboardFlagsPushed = true;
@@ -120,6 +145,54 @@ void NoteKeyboardFlagsPushed()
 void NoteSizeRequested()
 {
     sizeRequested = true;
+}
+
+void NoteInputFinisher(void (*finish)(bool awaitReleases))
+{
+    inputFinisher = finish;
+}
+
+static int64_t MillisecondsNow()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+// Whether the byte, after what matched before it, completes the answer.
+static bool AnswerEnds(size_t& matched, char b)
+{
+    const size_t start = sizeof ATTRIBUTES_ANSWER_START - 1;
+    if (matched >= start && ((b >= '0' && b <= '9') || b == ';')) {
+        matched++;
+    } else if (matched > start && b == 'c') {
+        return true;
+    } else if (matched < start && b == ATTRIBUTES_ANSWER_START[matched]) {
+        matched++;
+    } else {
+        matched = b == ATTRIBUTES_ANSWER_START[0] ? 1 : 0;
+    }
+    return false;
+}
+
+// What the terminal sends before the answer to a question asked now, such
+// as answers to the frames' status questions and, under the keyboard
+// flags, key events, is read and dropped: it would reach the shell.
+static void DropInputUntilAnswered()
+{
+    WriteAll(ASK_ATTRIBUTES, sizeof ASK_ATTRIBUTES - 1);
+    const int64_t end = MillisecondsNow() + ATTRIBUTES_ANSWER_WAIT_MS;
+    size_t matched = 0;
+    for (int64_t now = MillisecondsNow(); now < end; now = MillisecondsNow()) {
+        pollfd ready = {modeTerminal, POLLIN, 0};
+        char bytes[256];
+        ssize_t count = 0;
+        if (poll(&ready, 1, (int)(end - now)) > 0 && (count = read(modeTerminal, bytes, sizeof bytes)) <= 0)
+            return;
+        for (ssize_t i = 0; i < count; i++)
+            if (AnswerEnds(matched, bytes[i]))
+                return;
+    }
 }
 
 static void WaitForWriter()
@@ -140,9 +213,17 @@ void RestoreTerminal()
         return;
     WaitForWriter();
     if (screenTaken.exchange(false)) {
+        WriteAll(CANCEL, sizeof CANCEL - 1);
+        if (updateOpen)
+            WriteAll(END_UPDATE, sizeof END_UPDATE - 1);
         WriteAll(LEAVE_MODES, sizeof LEAVE_MODES - 1);
+        // The releases of keys still held would reach the shell in the
+        // protocol's form once the flags are popped.
+        if (void (*finish)(bool) = inputFinisher)
+            finish(keyboardFlagsPushed);
         if (keyboardFlagsPushed)
             WriteAll(POP_KEYBOARD_FLAGS, sizeof POP_KEYBOARD_FLAGS - 1);
+        DropInputUntilAnswered();
         WriteAll(LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
         if (sizeRequested)
             WriteAll(restoreSize, restoreSizeLength);

@@ -29,10 +29,18 @@ bool ScreenTakenOver();
 // Writes whole, serialised with the other writers; dropped once the
 // terminal is being given back.
 void WriteTerminal(const char* bytes, size_t length);
+// The same for a frame, one synchronized update: a restore that cuts it
+// short past its begin marker ends the update.
+void WriteTerminalUpdate(const char* bytes, size_t length);
 
 // Noted for the restore: what it must undo besides the defaults.
 void NoteKeyboardFlagsPushed();
 void NoteSizeRequested();
+// Called by the restore before it pops the keyboard flags, to stop the
+// reading of input; with awaitReleases, after the releases of the keys
+// still held have come (within a bound) and been dropped. Must be
+// async-signal-safe.
+void NoteInputFinisher(void (*finish)(bool awaitReleases));
 
 // Gives the terminal back exactly as it was. Idempotent and
 // async-signal-safe; waits a moment for a frame being written to finish.
