@@ -123,20 +123,34 @@ static void WakeOverCrater(int32_t index, Vec4 bomb)
         SetObjectStepping(index, true);
 }
 
+// False when the slot now holds another object, to be looked at too.
+static bool BlastObject(int32_t k, Vec4 bomb)
+{
+    const WorldObject* o = &WorldObjects[k];
+    Vec4 away = {o->position.x - bomb.x, o->position.y - bomb.y, o->position.z - bomb.z, 0.0f};
+    float dist = Length3(away);
+    const auto reaction = IsObjectKind(o->kind) ? KIND_RULES[o->kind].blast : nullptr;
+    if (dist > BLAST_RADIUS || reaction == nullptr || reaction(k, bomb, dist)) {
+        WakeOverCrater(k, bomb);
+        return true;
+    }
+    return false;
+}
+
+// Only the objects that may be over the crater or within the blast are
+// looked at, in slot order as a walk over every slot would go; the rest
+// would be left as they are.
+static uint64_t NearBlast[SLOT_WORDS];
+
 // The player is never hurt.
 static void Blast(Vec4 bomb)
 {
+    static_assert(CRATER_REACH >= BLAST_RADIUS);
+    SelectObjectsAround(bomb, CRATER_REACH, NearBlast);
     // The count is read anew each time: a reaction may remove objects.
-    for (int32_t k = 0; k < ObjectCount;) {
-        const WorldObject* o = &WorldObjects[k];
-        Vec4 away = {o->position.x - bomb.x, o->position.y - bomb.y, o->position.z - bomb.z, 0.0f};
-        float dist = Length3(away);
-        const auto reaction = IsObjectKind(o->kind) ? KIND_RULES[o->kind].blast : nullptr;
-        if (dist > BLAST_RADIUS || reaction == nullptr || reaction(k, bomb, dist)) {
-            WakeOverCrater(k, bomb);
-            k++;
-        }
-    }
+    for (int32_t k = NextSlotIn(NearBlast, 0); k < ObjectCount;)
+        if (BlastObject(k, bomb))
+            k = NextSlotIn(NearBlast, k + 1);
 }
 
 void Detonate(WorldObject* bomb)

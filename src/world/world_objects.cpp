@@ -76,20 +76,25 @@ void RemoveWorldObject(int32_t index)
     MarkSlot(index, lastSteps);
 }
 
-int32_t NextSteppingObject(int32_t from)
+int32_t NextSlotIn(const uint64_t* slots, int32_t from)
 {
     const int32_t words = WordsInUse();
     int32_t word = from / SLOTS_PER_WORD;
     if (word >= words)
         return ObjectCount;
-    uint64_t bits = SteppingSlots[word] & (~(uint64_t)0 << (from % SLOTS_PER_WORD));
+    uint64_t bits = slots[word] & (~(uint64_t)0 << (from % SLOTS_PER_WORD));
     while (bits == 0) {
         word += 1;
         if (word == words)
             return ObjectCount;
-        bits = SteppingSlots[word];
+        bits = slots[word];
     }
     return std::min(word * SLOTS_PER_WORD + std::countr_zero(bits), ObjectCount);
+}
+
+int32_t NextSteppingObject(int32_t from)
+{
+    return NextSlotIn(SteppingSlots, from);
 }
 
 void IndexWorldObjects()
@@ -107,6 +112,27 @@ void SelectObjectsNear(float minX, float minY, float maxX, float maxY, uint64_t*
     if (ObjectCount % SLOTS_PER_WORD != 0)
         slots[words - 1] &= ((uint64_t)1 << (ObjectCount % SLOTS_PER_WORD)) - 1;
     MarkStillObjectsIn(minX, minY, maxX, maxY, ObjectCount, slots);
+}
+
+// A place off the map is listed in a square on its nearest edge, and the
+// boxes one map away from the centre always take in the edge squares, so
+// whatever lies off the map is found too.
+void SelectObjectsAround(Vec4 p, float reach, uint64_t* slots)
+{
+    if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) {
+        std::fill(slots, slots + WordsInUse(), ~(uint64_t)0);
+        return;
+    }
+    const float size = (float)TERRAIN_SIZE;
+    // A margin for the rounding of the centre brought onto the map.
+    reach += 1.0f;
+    const float x = p.x - std::floor(p.x / size) * size;
+    const float y = p.y - std::floor(p.y / size) * size;
+    SelectObjectsNear(x - reach, y - reach, x + reach, y + reach, slots);
+    for (const float dx : {-size, 0.0f, size})
+        for (const float dy : {-size, 0.0f, size})
+            if (dx != 0.0f || dy != 0.0f)
+                MarkStillObjectsIn(x + dx - reach, y + dy - reach, x + dx + reach, y + dy + reach, ObjectCount, slots);
 }
 
 constexpr int32_t TREE_COUNT = 8000;

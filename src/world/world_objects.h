@@ -113,3 +113,12 @@ constexpr int32_t SLOT_WORDS = (OBJECT_CAPACITY + SLOTS_PER_WORD - 1) / SLOTS_PE
 // it). Only the words up to the last object's are written, and in that
 // word the bits past it are left clear.
 void SelectObjectsNear(float minX, float minY, float maxX, float maxY, uint64_t* slots);
+
+// The same for the places within `reach` of p in x and in y on the map that
+// wraps at its edges, and for whatever lies off the map that far from p
+// once wrapped. A place not finite in x, y or z selects every slot, as
+// distances from it are no numbers or endless.
+void SelectObjectsAround(Vec4 p, float reach, uint64_t* slots);
+
+// The first slot of the set from `from` on, ObjectCount when none.
+int32_t NextSlotIn(const uint64_t* slots, int32_t from);

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "core/game_state.h"
 #include "game/bombs.h"
@@ -278,4 +279,37 @@ TEST_F(BombTest, ATreeInReachGoesAndAllItsLeavesFall)
     EXPECT_EQ(leavesLeft, 1);
     EXPECT_EQ(Game.player.frags, 1);
     EXPECT_EQ(WorldObjects[0].kind, KindCorpse);
+}
+
+// A still corpse over the crater is woken to fall wherever the map's wrapping
+// edges put it, also one lying off the map; one beyond stays still.
+TEST_F(BombTest, TheBlastWakesWhatLiesOverTheCraterAcrossTheMapsEdges)
+{
+    struct Place {
+        float x, y;
+        bool wakes;
+    };
+    struct Case {
+        float bombX, bombY;
+        std::vector<Place> places;
+    };
+    const Case cases[] = {
+        {1500.0f, 1500.0f, {{1506.5f, 1500.0f, true}, {1507.5f, 1500.0f, false}, {1493.5f, 1493.5f, true},
+                            {1500.0f, 1492.5f, false}, {1520.0f, 1520.0f, false}}},
+        {2046.0f, 2046.0f, {{3.0f, 3.0f, true}, {2046.0f, 6.0f, false}, {-2.0f, 2046.0f, true},
+                            {4094.0f, 2046.0f, true}, {-2050.0f, 2046.0f, true}, {2046.0f, 2060.0f, false}}},
+        {1.0f, 1.0f, {{2047.0f, 2047.0f, true}, {2040.0f, 1.0f, false}, {1.0f, -5.0f, true}, {1.0f, 2100.0f, false}}},
+        {-3.0f, 1000.0f, {{2044.0f, 1000.0f, true}, {5.0f, 1000.0f, false}, {-9.0f, 1006.0f, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bomb at " << c.bombX << ", " << c.bombY);
+        SetUp();
+        for (const Place& place : c.places) {
+            Add(KindCorpse, {place.x, place.y, DRY_GROUND, 0.0f});
+            SetObjectStepping(ObjectCount - 1, false);
+        }
+        Detonate(&AddBomb({c.bombX, c.bombY, DRY_GROUND, 0.0f}));
+        for (int32_t i = 0; i < (int32_t)c.places.size(); i++)
+            EXPECT_EQ(NextSteppingObject(i) == i, c.places[i].wakes) << c.places[i].x << ", " << c.places[i].y;
+    }
 }

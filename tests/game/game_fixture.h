@@ -110,10 +110,10 @@ protected:
 
     WorldObject& Add(ObjectKind kind, Vec4 position)
     {
+        // The place first: a still object is listed in the grid by it.
         WorldObjects[ObjectCount] = WorldObject{};
-        WorldObject& object = WorldObjects[AppendWorldObject(kind)];
-        object.position = position;
-        return object;
+        WorldObjects[ObjectCount].position = position;
+        return WorldObjects[AppendWorldObject(kind)];
     }
 
     // A monster that walks at once: its wander time is over.
