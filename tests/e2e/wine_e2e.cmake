@@ -12,3 +12,8 @@ foreach(case tmux desktop)
 endforeach()
 # Their key holds are the point: the other tests do not stretch them.
 set_tests_properties(wine_e2e_tmux wine_e2e_desktop PROPERTIES RUN_SERIAL TRUE)
+
+# The same game twice from the Windows headless runner.
+murkmoor_script_test(wine_frames 180 ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/wine_frames.py
+                     $<TARGET_FILE:murkmoor-headless> ${CMAKE_BINARY_DIR}/murkmoor-windows.zip
+                     ${CMAKE_CURRENT_BINARY_DIR}/wine_frames)
