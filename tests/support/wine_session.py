@@ -110,7 +110,9 @@ class WineSession:
 
     def boot(self):
         try:
-            self.quiet(["wineserver", "-p"], 30)
+            # It stays between the programs, and a while after the last
+            # should close() and the reaper both fail.
+            self.quiet(["wineserver", "-p60"], 30)
             if self.quiet(["wineboot", "-i"], 150).returncode != 0:
                 raise WaitTimedOut("wineboot failed to make %s" % self.prefix)
         except subprocess.TimeoutExpired:
