@@ -1,7 +1,7 @@
-// console_text OUTPUT: writes the text of the console that murkmoor.exe
-// draws in to the file OUTPUT, one line per row, for the tests under Wine
-// that see that console only as pixels. Exits with 1 when there is no such
-// console to read.
+// console_text OUTPUT: writes the title of the console that murkmoor.exe
+// draws in and then its text, one line per row, to the file OUTPUT, for the
+// tests under Wine that see that console only as pixels. Exits with 1 when
+// there is no such console to read.
 
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -37,7 +37,9 @@ int main(int argc, char** argv)
     CONSOLE_SCREEN_BUFFER_INFO screen;
     if (!GetConsoleScreenBufferInfo(output, &screen))
         return 1;
-    std::string text;
+    char title[256] = {};
+    GetConsoleTitleA(title, sizeof title);
+    std::string text = std::string(title) + "\n";
     std::string row(screen.dwSize.X, ' ');
     for (SHORT y = 0; y < screen.dwSize.Y; y++) {
         DWORD read = 0;

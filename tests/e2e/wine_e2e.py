@@ -34,6 +34,7 @@ from wine_session import WineSession  # noqa: E402
 
 HUD = re.compile(r"HP:-?\d+  FRAGS:\d+  monsters left:\d+  ammo: unlimited  FPS:([0-9.]+)  x=(\d+) y=(\d+)")
 MENU = ("ENTER - START", "ESC   - EXIT", "5     - 240x130")
+TITLE = "Murkmoor by Oxa  version 2.0"
 BRIGHT_RED = (255, 0, 0)  # the console's colour 12, the menu's and the HUD's
 
 
@@ -119,15 +120,18 @@ class Desktop:
         self.game = session.start(["wine", "explorer", "/desktop=murkmoor,1600x1000", "wineconsole", "cmd", "/c",
                                    "run.bat"], cwd=game)
         self.window = None
+        self.title = None
 
     def text(self):
-        """The console's text, or "" while there is none to read."""
+        """The console's text, or "" while there is none to read; its title
+        goes to self.title."""
         if os.path.exists(self.text_file):
             os.unlink(self.text_file)
         status = self.session.run(["wine", self.console_text, self.text_file])
         if status != 0 or not os.path.exists(self.text_file):
             return ""
-        return open(self.text_file, encoding="latin-1").read()
+        self.title, _, text = open(self.text_file, encoding="latin-1").read().partition("\n")
+        return text
 
     def wait_for_text(self, what, predicate):
         last = [""]
@@ -196,6 +200,8 @@ def text_bands(rows):
 def play_on_desktop(session, game, console_text):
     desktop = Desktop(session, game, console_text)
     desktop.wait_for_text("the start menu in the console", shows_menu)
+    if desktop.title != TITLE:
+        fail("the console's title should be %r, not %r" % (TITLE, desktop.title))
     # The window draws the console a moment after the text is in it.
     menu_bands = []
     wait_until("the menu's lines in red in a screenshot",
