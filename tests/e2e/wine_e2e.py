@@ -10,9 +10,10 @@ the menu, ENTER, the HUD and a walk, ESC ESC and exit status 0.
 desktop: murkmoor.exe in a Wine console window inside a virtual desktop on
 a display of its own (Xvfb): the menu, ENTER, W held with xdotool keydown
 and keyup (the HUD position moves, and stops once W is up), ESC to the
-menu, ESC to the end and exit status 0; screenshots show the menu's red
-text over several rows and the HUD's red line at the top. CONSOLE_TEXT_EXE
-reads the console's text there.
+menu, ESC to the end and exit status 0, and the console's title, size and
+cursor as before; screenshots show the menu's red text over several rows
+and the HUD's red line at the top. CONSOLE_TEXT_EXE reads the console's
+text there.
 
 Each run has its own Wine prefix, under WORKDIR, made afresh; its Wine
 server, the X server and the tmux server are stopped at the end however the
@@ -35,6 +36,7 @@ from wine_session import WineSession  # noqa: E402
 HUD = re.compile(r"HP:-?\d+  FRAGS:\d+  monsters left:\d+  ammo: unlimited  FPS:([0-9.]+)  x=(\d+) y=(\d+)")
 MENU = ("ENTER - START", "ESC   - EXIT", "5     - 240x130")
 TITLE = "Murkmoor by Oxa  version 2.0"
+SHELL_TITLE = "murkmoor e2e"
 BRIGHT_RED = (255, 0, 0)  # the console's colour 12, the menu's and the HUD's
 
 
@@ -113,9 +115,13 @@ class Desktop:
         self.console_text = console_text
         self.text_file = os.path.join(session.workdir, "console.txt")
         self.status_file = os.path.join(game, "status.txt")
+        # The console as the game finds it and as it leaves it. The
+        # redirection first: "echo 1> file" would redirect handle 1.
+        reader = session.output(["winepath", "-w", console_text]).strip()
         with open(os.path.join(game, "run.bat"), "w") as f:
-            # The redirection first: "echo 1> file" would redirect handle 1.
-            f.write("murkmoor.exe\r\n> status.txt echo %errorlevel%\r\n")
+            f.write("title %s\r\n\"%s\" before.txt\r\nmurkmoor.exe\r\n> status.txt echo %%errorlevel%%\r\n"
+                    "\"%s\" after.txt\r\n" % (SHELL_TITLE, reader, reader))
+        self.console_files = [os.path.join(game, name) for name in ("before.txt", "after.txt")]
         session.start_display()
         self.game = session.start(["wine", "explorer", "/desktop=murkmoor,1600x1000", "wineconsole", "cmd", "/c",
                                    "run.bat"], cwd=game)
@@ -127,11 +133,11 @@ class Desktop:
         goes to self.title."""
         if os.path.exists(self.text_file):
             os.unlink(self.text_file)
-        status = self.session.run(["wine", self.console_text, self.text_file])
+        status = self.session.run(["wine", self.console_text, "murkmoor.exe", self.text_file])
         if status != 0 or not os.path.exists(self.text_file):
             return ""
         self.title, _, text = open(self.text_file, encoding="latin-1").read().partition("\n")
-        return text
+        return text.partition("\n")[2]
 
     def wait_for_text(self, what, predicate):
         last = [""]
@@ -184,6 +190,11 @@ class Desktop:
         status = open(self.status_file).read().strip()
         if status != "0":
             fail("the game should end with status 0, not %s" % status)
+        wait_until("the console read after the game", lambda: os.path.exists(self.console_files[1]))
+        # Title, size and cursor as the game found them.
+        before, after = (open(name, encoding="latin-1").read().split("\n")[:2] for name in self.console_files)
+        if before != after or before[0] != SHELL_TITLE:
+            fail("the game should leave the console as it found it: %s, then %s" % (before, after))
 
 
 def text_bands(rows):
