@@ -15,8 +15,9 @@
 #include "platform/windows/windows_input.h"
 
 static KeyStateTable keys;
-// Set once GetAsyncKeyState has shown a key held: from then on it, not an
-// estimate, says how long a key is held (Wine in a terminal never does).
+// Set once GetAsyncKeyState has shown a key held: from then on it, not the
+// console's events or an estimate, says how long a key is held (Wine in a
+// terminal never does).
 static std::atomic<bool> asyncKeysWork;
 
 // Main thread: the title and the frame size asked for before the console opens.
@@ -49,7 +50,10 @@ int16_t PlatformKeyState(int virtualKey)
     const int16_t async = GetAsyncKeyState(virtualKey);
     if (async & 0x8000)
         asyncKeysWork = true;
-    return (int16_t)(async | QueryKey(keys, virtualKey, PlatformTime()));
+    const int16_t events = QueryKey(keys, virtualKey, PlatformTime());
+    // Where the keyboard's state works it alone says what is held: a key-up
+    // that the console missed, its window having lost the focus, holds no key.
+    return (int16_t)(async | (asyncKeysWork ? events & 1 : events));
 }
 
 void PlatformGetCursor(int32_t* x, int32_t* y)

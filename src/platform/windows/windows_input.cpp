@@ -30,12 +30,12 @@ static void ReadInput(HANDLE input, KeyStateTable* keys, const std::atomic<bool>
         const uint32_t wait = std::min<uint32_t>(TimeToNextRelease(*holds, PlatformTime()), 250);
         const DWORD woke = WaitForSingleObject(input, wait);
         DWORD count = 0;
-        if (woke == WAIT_FAILED) {
-            Sleep(250);  // no console input to wait on
-        } else if (woke == WAIT_OBJECT_0 && ReadConsoleInputA(input, records, RECORDS_PER_READ, &count)) {
+        if (woke == WAIT_OBJECT_0 && ReadConsoleInputA(input, records, RECORDS_PER_READ, &count)) {
             FeedConsoleKeys(*holds, *keys, events, KeyEvents(records, count, events), *asyncKeysWork,
                             PlatformTime());
             SetEvent(inputArrived);
+        } else if (woke != WAIT_TIMEOUT) {
+            Sleep(250);  // standard input is no console: nothing to read, but no need to spin
         }
         ExpireKeyHolds(*holds, *keys, PlatformTime());
     }
