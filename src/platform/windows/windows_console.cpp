@@ -31,15 +31,17 @@ static BOOL WINAPI OnConsoleEvent(DWORD)
 
 void TakeOverConsole()
 {
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &screen)) {
+        std::fprintf(stderr, "Murkmoor draws in a console, and its standard output is not one.\n");
+        std::exit(1);
+    }
     std::lock_guard<std::mutex> lock(consoleLock);
     if (takenOver)
         return;
     found.output = GetStdHandle(STD_OUTPUT_HANDLE);
     found.input = GetStdHandle(STD_INPUT_HANDLE);
-    if (!GetConsoleScreenBufferInfo(found.output, &found.screen)) {
-        std::fprintf(stderr, "Murkmoor draws in a console, and its standard output is not one.\n");
-        std::exit(1);
-    }
+    found.screen = screen;
     GetConsoleCursorInfo(found.output, &found.cursor);
     GetConsoleMode(found.input, &found.inputMode);
     if (GetConsoleTitleA(found.title, sizeof found.title) == 0)
