@@ -2,7 +2,10 @@
 
 // Lets the compiler check a printf-style format against its arguments: the
 // format is parameter `string`, its arguments start at parameter `first`.
-#if defined(__GNUC__)
+// MinGW's own printf is the GNU one (C99 formats such as %zu).
+#if defined(__MINGW32__)
+#define PRINTF_FORMAT(string, first) __attribute__((format(gnu_printf, string, first)))
+#elif defined(__GNUC__)
 #define PRINTF_FORMAT(string, first) __attribute__((format(printf, string, first)))
 #else
 #define PRINTF_FORMAT(string, first)

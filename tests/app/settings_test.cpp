@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/posix_shims.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

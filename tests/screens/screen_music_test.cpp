@@ -46,7 +46,7 @@ protected:
         SoundSystemRelease(AudioSystem);
         AudioSystem = nullptr;
         MusicChannel = SoundChannel{};
-        EXPECT_EQ(chdir(previous.c_str()), 0);
+        EXPECT_EQ(chdir(previous.string().c_str()), 0);
         ScreenTest::TearDown();
     }
 

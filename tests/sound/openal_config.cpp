@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "support/posix_shims.h"
+
 #include "sound/sound_files.h"
 #include "sound/test_directory.h"
 

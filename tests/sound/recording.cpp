@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/posix_shims.h"
+
 size_t FramesIn(double seconds)
 {
     return (size_t)std::lround(seconds * SOUND_LOOPBACK_RATE);

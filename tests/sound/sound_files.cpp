@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/posix_shims.h"
+
 static void WriteTone(const std::string& path, const Tone& tone, int format)
 {
     SF_INFO info = {};

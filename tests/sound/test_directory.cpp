@@ -1,6 +1,8 @@
 #include "sound/test_directory.h"
 
 #include <cstdlib>
+
+#include "support/posix_shims.h"
 #include <filesystem>
 #include <stdexcept>
 

@@ -1,0 +1,56 @@
+#include "platform/windows/windows_input.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/platform.h"
+#include "platform/windows/console_keys.h"
+
+constexpr DWORD RECORDS_PER_READ = 128;
+
+static HANDLE inputArrived;  // set after each read, for the rest
+
+static size_t KeyEvents(const INPUT_RECORD* records, DWORD count, ConsoleKeyEvent* events)
+{
+    size_t keys = 0;
+    for (DWORD i = 0; i < count; i++)
+        if (records[i].EventType == KEY_EVENT)
+            events[keys++] = {records[i].Event.KeyEvent.wVirtualKeyCode, records[i].Event.KeyEvent.bKeyDown != 0};
+    return keys;
+}
+
+static void ReadInput(HANDLE input, KeyStateTable* keys, const std::atomic<bool>* asyncKeysWork)
+{
+    KeyHolds* holds = new KeyHolds{};  // never freed: the thread runs until the process ends
+    INPUT_RECORD records[RECORDS_PER_READ];
+    ConsoleKeyEvent events[RECORDS_PER_READ];
+    for (;;) {
+        const uint32_t wait = std::min<uint32_t>(TimeToNextRelease(*holds, PlatformTime()), 250);
+        const DWORD woke = WaitForSingleObject(input, wait);
+        DWORD count = 0;
+        if (woke == WAIT_OBJECT_0 && ReadConsoleInputA(input, records, RECORDS_PER_READ, &count)) {
+            FeedConsoleKeys(*holds, *keys, events, KeyEvents(records, count, events), *asyncKeysWork,
+                            PlatformTime());
+            SetEvent(inputArrived);
+        } else if (woke != WAIT_TIMEOUT) {
+            Sleep(250);  // standard input is no console: nothing to read, but no need to spin
+        }
+        ExpireKeyHolds(*holds, *keys, PlatformTime());
+    }
+}
+
+void StartConsoleInput(KeyStateTable* keys, const std::atomic<bool>* asyncKeysWork)
+{
+    inputArrived = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    std::thread(ReadInput, GetStdHandle(STD_INPUT_HANDLE), keys, asyncKeysWork).detach();
+}
+
+void RestUntilConsoleInput(uint32_t milliseconds)
+{
+    if (inputArrived)
+        WaitForSingleObject(inputArrived, milliseconds);
+    else
+        Sleep(milliseconds);
+}

@@ -1,0 +1,19 @@
+# The zip's game under Wine (scripts/windows-package makes the zip): in a
+# terminal without a display, and in a console window on an X display of
+# its own. Each makes its own Wine prefix.
+add_executable(console_text console_text.cpp)
+
+# Python by its path: a program target of a cross build would run under Wine.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+foreach(case tmux desktop)
+  murkmoor_script_test(wine_e2e_${case} 240 ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/wine_e2e.py ${case}
+                       ${CMAKE_BINARY_DIR}/murkmoor-windows.zip $<TARGET_FILE:console_text>
+                       ${CMAKE_CURRENT_BINARY_DIR}/wine_e2e_${case})
+endforeach()
+# Their key holds are the point: the other tests do not stretch them.
+set_tests_properties(wine_e2e_tmux wine_e2e_desktop PROPERTIES RUN_SERIAL TRUE)
+
+# The same game twice from the Windows headless runner.
+murkmoor_script_test(wine_frames 180 ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/wine_frames.py
+                     $<TARGET_FILE:murkmoor-headless> ${CMAKE_BINARY_DIR}/murkmoor-windows.zip
+                     ${CMAKE_CURRENT_BINARY_DIR}/wine_frames)
