@@ -155,11 +155,13 @@ def check_held_key(pane):
     pane.probe_pid()
     pane.tmux("send-keys", "d")
     pressed = time.monotonic()
+    sends = [pressed]
     time.sleep(0.5)
     end = time.monotonic() + 1.0
     while time.monotonic() < end:
         pane.tmux("send-keys", "d")
         repeated = time.monotonic()
+        sends.append(repeated)
         time.sleep(0.033)
     time.sleep(0.8)
     pane.tmux("send-keys", "Escape")
@@ -169,9 +171,17 @@ def check_held_key(pane):
     if not held:
         fail("the key never counted as held")
     first, last = held[0], held[-1]
-    gaps = [passes[i][0] for i in range(first, last + 1) if passes[i][1] == 0]
+    # The probe's clock is the monotonic clock in milliseconds. A busy
+    # machine may stall the sending past a repeat's hold: a key let go then
+    # is right.
+    sent_ms = [round(t * 1000) for t in sends]
+    holds = [INITIAL_HOLD_MS] + [REPEAT_HOLD_MS] * (len(sent_ms) - 1)
+
+    def sent_lately(at):
+        return any(at - hold + STALL_MARGIN_MS <= s <= at - STALL_MARGIN_MS for s, hold in zip(sent_ms, holds))
+    gaps = [passes[i][0] for i in range(first, last + 1) if passes[i][1] == 0 and sent_lately(passes[i][0])]
     if gaps:
-        fail("the key was let go while held, at %s" % gaps[:5])
+        fail("the key was let go while held, at %s, sent at %s" % (gaps[:5], sent_ms))
     # Measured against the keys as they were sent: a busy machine stretches
     # the sending, not what the hold should be.
     sent = round((repeated - pressed) * 1000)
@@ -213,6 +223,11 @@ def check_no_terminal(probe, workdir):
 
 
 ASK_STATUS = b"\x1b[5n"
+# The least the estimate holds a key after its press and after a repeat,
+# and how late a key sent may reach the probe on a busy machine.
+INITIAL_HOLD_MS = 700
+REPEAT_HOLD_MS = 150
+STALL_MARGIN_MS = 30
 ASK_ATTRIBUTES = b"\x1b[c"
 BEGIN_UPDATE = b"\x1b[?2026h"
 CANCEL = b"\x18"  # the first byte of the restore
@@ -269,20 +284,24 @@ class FakeTerminal:
     def answer(self):
         for question in [q for q in self.answers if q in self.output]:
             os.write(self.fd, self.answers.pop(question))
-        self.frames += self.output[max(0, self.scanned - len(BEGIN_UPDATE) + 1):].count(BEGIN_UPDATE)
+        self.frames += self.fresh_count(BEGIN_UPDATE)
         self.lead = max(self.lead, self.frames - self.answered)
-        fresh = self.output[max(0, self.scanned - len(ASK_STATUS) + 1):]
-        questions = fresh.count(ASK_STATUS)
+        questions = self.fresh_count(ASK_STATUS)
         if questions:
             time.sleep(0.002)  # a moment to draw: frames that do not wait pile up meanwhile
         os.write(self.fd, b"\x1b[0n" * questions)
         self.answered += questions
-        os.write(self.fd, b"\x1b[?62;22c" * fresh.count(ASK_ATTRIBUTES))
-        if self.at_exit and CANCEL in fresh:
+        os.write(self.fd, b"\x1b[?62;22c" * self.fresh_count(ASK_ATTRIBUTES))
+        if self.at_exit and self.fresh_count(CANCEL):
             keys, delay = self.at_exit
             self.at_exit = None
             threading.Timer(delay, os.write, (self.fd, keys)).start()
         self.scanned = len(self.output)
+
+    def fresh_count(self, sequence):
+        """How often the sequence ends in the output not yet scanned: one
+        begun in the last chunk is counted once, when it is whole."""
+        return self.output[max(0, self.scanned - len(sequence) + 1):].count(sequence)
 
     def wait_output(self, what):
         def written():

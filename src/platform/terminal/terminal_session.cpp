@@ -41,8 +41,9 @@ static const char POP_KEYBOARD_FLAGS[] = "\x1b[<u";
 // of ours shares: ESC [ ? numbers c.
 static const char ASK_ATTRIBUTES[] = "\x1b[c";
 static const char ATTRIBUTES_ANSWER_START[] = "\x1b[?";
-// A terminal that draws slowly answers after the frame it draws.
-constexpr int ATTRIBUTES_ANSWER_WAIT_MS = 300;
+// A terminal that draws slowly answers after the frame it draws (a fifth
+// of a second at 240 x 130 in some), and a busy machine runs it late.
+constexpr int ATTRIBUTES_ANSWER_WAIT_MS = 1000;
 static const char LEAVE_SCREEN[] = "\x1b[?25h\x1b[?1049l\x1b[23;0t";
 static char restoreSize[32];
 static size_t restoreSizeLength;
