@@ -42,6 +42,7 @@ BRIGHT_RED = (255, 0, 0)  # the console's colour 12, the menu's and the HUD's
 
 # Longer than any hold the game estimates for a press without its release.
 HOLD_ESTIMATE_SECONDS = 1.0
+KEY_UP_DELIVERY_SECONDS = 0.3
 
 
 def fail(message):
@@ -236,6 +237,9 @@ def play_on_desktop(session, game, console_text):
     if still_walking == walking:
         fail("W held for over %.1f s should still walk: %s, then %s" % (HOLD_ESTIMATE_SECONDS, walking,
                                                                           still_walking))
+    # A moment for the key-up to reach the game on a busy machine; an
+    # estimated hold would go on far longer.
+    time.sleep(KEY_UP_DELIVERY_SECONDS)
     stopped = position(desktop.text())
     time.sleep(1.0)
     shown = desktop.text()
