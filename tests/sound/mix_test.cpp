@@ -1,6 +1,6 @@
-// The game's own sounds, as the generator makes them, mixed on the loopback
-// output (no limiter: the peaks are those before the device's limiter) in
-// frames of the game, each followed by the frame's sound step.
+// The loudest mixes the game makes, bites in one frame, and explosions
+// among a crowd of growling monsters, in the game's own sounds (see
+// generated_mix.h).
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

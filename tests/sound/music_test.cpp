@@ -138,4 +138,4 @@ TEST_P(MusicSeamTest, HasNoSilenceAtTheSeams)
     EXPECT_LT(LongestSilence(recording.right), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Periods, MusicSeamTest, testing::Values(256, 2205));
+INSTANTIATE_TEST_SUITE_P(Periods, MusicSeamTest, testing::Values(256, 1000));
