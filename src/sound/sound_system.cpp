@@ -26,7 +26,6 @@ static void RunWorker(SoundSystem* system)
     while (!system->stopping) {
         FeedStreams(system);
         FinishFades(system);
-        UpdateGains(system);
         if (system->output.silent) {
             hold.unlock();
             MixSilentOutput(&system->output);

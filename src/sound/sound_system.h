@@ -158,8 +158,9 @@ SoundResult SoundSystemSet3DListenerAttributes(SoundSystem* system, SoundVector 
                                           SoundVector up);
 // The per-frame work: channels whose sounds have ended become invalid, the
 // faded-out voices of a device are put back, and the crowds' and ducked
-// sounds' gains follow what plays (also done by the worker, and between the
-// loopback's blocks).
+// sounds' gains follow what plays (on the loopback output also between the
+// blocks it mixes). The settings of sounds and groups are read here, on the
+// main thread only.
 SoundResult SoundSystemUpdate(SoundSystem* system);
 // Loopback output only: mixes the next `frames` frames into `stereo`, on the
 // caller's thread, feeding the streamed sounds as it goes.

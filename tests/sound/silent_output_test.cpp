@@ -46,8 +46,10 @@ TEST_F(SilentOutputTest, SoundsStillLastTheirLength)
     using Clock = std::chrono::steady_clock;
     const Tone shot = {0.3f, 441.0f, 0.5f, 1};
     const auto giveUp = std::chrono::seconds(30);
-    StartGame(GameSounds{Silent(), Silent(), Silent(), shot}, SOUND_OUTPUT_DEVICE);
+    // From before the output opens: after a stall (the loading) it catches
+    // up on up to a second.
     Clock::time_point started = Clock::now();
+    StartGame(GameSounds{Silent(), Silent(), Silent(), shot}, SOUND_OUTPUT_DEVICE);
     SoundChannel channel = {};
     ASSERT_EQ(SoundSystemPlaySound(AudioSystem, HitSound, false, &channel), SOUND_OK);
     while (IsValid(channel) && Clock::now() - started < giveUp) {
