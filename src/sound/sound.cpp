@@ -9,9 +9,26 @@
 
 constexpr int32_t CHANNEL_COUNT = 100;
 constexpr float MUSIC_VOLUME = 0.1f;
+// A sound unit is two world units.
+constexpr float SOUND_UNITS_PER_WORLD_UNIT = 0.5f;
 // A crowd of growls is heard as a crowd on this many voices, and leaves the
 // others to the rest.
 constexpr int32_t GROWL_VOICES = 12;
+// Every monster near asks for growls many times a second. A growl plays at
+// least 0.3 s, so that the crowd's voices change at most 40 times a second,
+// and then gives its voice only to one four times as audible; a monster
+// walks at most 3 units a second (4.5 on a slope), so a growl asked for
+// within that of one playing is that monster's own, or its neighbour's.
+constexpr SoundCrowd GROWL_CROWD = {0.3f, 4.0f, 0.5f * SOUND_UNITS_PER_WORLD_UNIT, 4.5f * SOUND_UNITS_PER_WORLD_UNIT};
+// Your own bombs land 14 to 32 units away: up to 12 units a blast is at its
+// full level, which is kept below full scale with a bite on top.
+constexpr float BOOM_FULL_DISTANCE = 12.0f * SOUND_UNITS_PER_WORLD_UNIT;
+constexpr float BOOM_VOLUME = 0.7f;
+// While a blast plays, the growls and, less, the music make way for it.
+constexpr float GROWL_DUCKED_GAIN = 0.3f;
+constexpr float MUSIC_DUCKED_GAIN = 0.6f;
+// Monsters biting in one frame are heard as one bite.
+constexpr float BITE_REPEAT_GAP = 0.05f;
 
 // Who keeps a voice when there are more sounds than voices: the higher.
 enum SoundPriority : int32_t {
@@ -93,14 +110,24 @@ void InitSoundOn(SoundOutputKind output)
     IntroSound = LoadSound("data\\sounds\\intro.wav", SOUND_MODE_2D, PRIORITY_INTRO);
     PlaySoundAt(IntroSound, Game.player.position);
     BoomSound = LoadSound("data\\sounds\\boom.wav", SOUND_MODE_3D, PRIORITY_EXPLOSION);
+    SoundSet3DMinMaxDistance(BoomSound, BOOM_FULL_DISTANCE, SOUND_MAX_DISTANCE);
+    SoundSetDefaultVolume(BoomSound, BOOM_VOLUME);
+    SoundSetDucksOthers(BoomSound, true);
     HitSound = LoadSound("data\\sounds\\hit.wav", SOUND_MODE_2D, PRIORITY_BITE);
+    SoundSetRepeatGap(HitSound, BITE_REPEAT_GAP);
     LoadSoundSet("data\\sounds\\kto_iz_nas_%d.wav", SOUND_MODE_2D, PRIORITY_TAUNT, TauntSounds, TAUNT_SOUNDS);
     NoMonstersSound = LoadSound("data\\sounds\\no_monsters.wav", SOUND_MODE_2D, PRIORITY_NO_MONSTERS);
     SplatSound = LoadSound("data\\sounds\\splat.wav", SOUND_MODE_3D, PRIORITY_SPLAT);
     SoundGroup* growls = nullptr;
     Check(SoundSystemCreateSoundGroup(AudioSystem, GROWL_VOICES, &growls));
+    SoundGroupSetCrowd(growls, GROWL_CROWD);
     LoadSoundSet("data\\sounds\\z00%d.wav", SOUND_MODE_3D, PRIORITY_GROWL, GrowlSounds, GROWL_SOUNDS, growls);
-    MusicSound = LoadSound("data\\music\\music.mp3", SOUND_MODE_STREAM, PRIORITY_MUSIC);
+    for (Sound* growl : GrowlSounds)
+        SoundSetDuckedGain(growl, GROWL_DUCKED_GAIN);
+    // Looped inside the sound layer, without a gap; the frame's restart is
+    // for a music that stopped all the same.
+    MusicSound = LoadSound("data\\music\\music.mp3", SOUND_MODE_STREAM | SOUND_MODE_LOOP, PRIORITY_MUSIC);
+    SoundSetDuckedGain(MusicSound, MUSIC_DUCKED_GAIN);
     StartMusic();
 }
 
@@ -125,5 +152,6 @@ void StartMusic()
 
 SoundVector WorldToSound(Vec4 v)
 {
-    return SoundVector{v.x * 0.5f, v.z * 0.5f, v.y * 0.5f};
+    const float scale = SOUND_UNITS_PER_WORLD_UNIT;
+    return SoundVector{v.x * scale, v.z * scale, v.y * scale};
 }

@@ -49,8 +49,10 @@ static SoundResult BindSound(Voice* voice, Sound* sound, SoundVector position)
     const bool positioned = (sound->mode & SOUND_MODE_3D) != 0;
     alSourcei(voice->source, AL_SOURCE_RELATIVE, positioned ? AL_FALSE : AL_TRUE);
     PlaceSource(voice->source, positioned ? position : SoundVector{});
-    alSourcef(voice->source, AL_GAIN, 1.0f);
-    voice->volume = 1.0f;
+    alSourcef(voice->source, AL_REFERENCE_DISTANCE, sound->minDistance);
+    alSourcef(voice->source, AL_MAX_DISTANCE, sound->maxDistance);
+    voice->volume = sound->defaultVolume;
+    voice->gain = -1.0f;
     voice->position = position;
     if (sound->mode & SOUND_MODE_STREAM)
         return StartStream(voice, sound);
@@ -69,6 +71,8 @@ static SoundResult PlayOnAVoice(SoundSystem* system, Sound* sound, const SoundVe
         return SOUND_ERR_UNINITIALIZED;
     // A 3D sound without a place starts at the listener.
     const SoundVector at = position != nullptr ? *position : system->listener;
+    if (HeardAlready(system, *sound, at))
+        return SOUND_OK;
     Voice* voice = ChooseVoice(system, *sound, NewSoundAudibility(*system, *sound, at));
     if (voice == nullptr)
         return SOUND_OK;
@@ -81,6 +85,8 @@ static SoundResult PlayOnAVoice(SoundSystem* system, Sound* sound, const SoundVe
     voice->generation++;
     voice->started = ++system->plays;
     voice->paused = paused;
+    // Its gain, and that of the crowd it joins or of the sounds it ducks.
+    UpdateGains(system);
     if (!paused)
         alSourcePlay(voice->source);
     *channel = SoundChannel{system, (int32_t)(voice - system->voices.data()), voice->generation};
@@ -140,7 +146,7 @@ SoundResult SoundChannelSetVolume(SoundChannel channel, float volume)
     return WithVoice(channel, [&](Voice* voice) {
         // Not a number counts as silence.
         voice->volume = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
-        alSourcef(voice->source, AL_GAIN, voice->volume);
+        UpdateGains(channel.system);
     });
 }
 

@@ -4,7 +4,6 @@
 
 #include <AL/al.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -22,6 +21,9 @@ constexpr int64_t LEVEL_BLOCK_FRAMES = 256;
 
 struct SoundGroup {
     int32_t maxVoices = 0;
+    bool isCrowd = false;
+    SoundCrowd crowd = {};
+    float gain = 1.0f;  // of each of its sounds, for how many play
 };
 
 struct Sound {
@@ -31,6 +33,14 @@ struct Sound {
     std::string bytes;
     int32_t priority = 0;
     SoundGroup* group = nullptr;
+    float defaultVolume = 1.0f;
+    float minDistance = SOUND_MIN_DISTANCE;
+    float maxDistance = SOUND_MAX_DISTANCE;
+    float repeatGap = 0.0f;  // seconds
+    bool ducksOthers = false;
+    float duckedGain = 1.0f;
+    int32_t rate = 0;     // of the decoded buffer
+    int64_t frames = 0;   // its length
     // For each block of LEVEL_BLOCK_FRAMES, the loudest sample from there to
     // the end (1 is full scale); empty when streamed.
     std::vector<float> levelsLeft;
@@ -46,7 +56,9 @@ struct Voice {
     uint32_t generation = 0;
     uint64_t started = 0;  // play order, to find the oldest
     bool paused = false;
-    float volume = 1.0f;
+    float volume = 1.0f;  // the channel's
+    // Set on the source: the volume with crowd and ducking; below 0 until set.
+    float gain = -1.0f;
     SoundVector position = {};  // a 3D sound's, in the layer's frame
     SoundDecoder stream;  // open while a streamed sound plays
     bool streamEnded = false;
@@ -57,7 +69,7 @@ struct Voice {
 struct Fade {
     ALuint source = 0;
     int64_t framesLeft = 0;  // on the loopback output
-    std::chrono::steady_clock::time_point started;
+    int64_t endsAt = 0;      // elsewhere: on the device's clock, in nanoseconds
 };
 
 // Sources beside the voices' own, for the fades: as many as can fade at once.
@@ -93,8 +105,15 @@ bool FreeIfFinished(Voice* voice);
 Voice* ChooseVoice(SoundSystem* system, const Sound& sound, float audibility);
 float NewSoundAudibility(const SoundSystem& system, const Sound& sound, SoundVector position);
 // Puts back the sources of the fades that are over: on the loopback output
-// by the frames mixed, elsewhere by the time passed.
+// by the frames mixed, elsewhere by the device's clock.
 void FinishFades(SoundSystem* system, bool all = false);
+// How long the voice has played its sound, in seconds; 0 for a stream.
+float PlayedSeconds(const Voice& voice);
+// A voice still playing a sound that makes this one not to be started: one
+// of its crowd from the same emitter, or itself started within its gap.
+bool HeardAlready(SoundSystem* system, const Sound& sound, SoundVector position);
+// Sets every voice's gain from its volume, its crowd and the ducking.
+void UpdateGains(SoundSystem* system);
 
 SoundResult StartStream(Voice* voice, Sound* sound);
 // Refills the played buffers of every streamed voice and restarts a voice

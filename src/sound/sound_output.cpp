@@ -68,6 +68,21 @@ static bool OpenSilentOutput(SoundOutput* output)
     return true;
 }
 
+// The silent output mixes in blocks of its own, which may be longer than the
+// device's update.
+static int64_t RampNanoseconds(const SoundOutput& output)
+{
+    ALCint rate = 0;
+    ALCint refresh = 0;
+    alcGetIntegerv(output.device, ALC_FREQUENCY, 1, &rate);
+    alcGetIntegerv(output.device, ALC_REFRESH, 1, &refresh);
+    // Without a figure, a tenth of a second is longer than any update.
+    int64_t update = refresh > 0 ? 1000000000 / refresh : 100000000;
+    if (output.silent && rate > 0)
+        update = std::max<int64_t>(update, (int64_t)SILENT_BLOCK * 1000000000 / rate);
+    return 3 * update;
+}
+
 SoundResult OpenOutput(SoundOutput* output, SoundOutputKind kind)
 {
     int saved = PlatformSilenceStandardError();
@@ -77,8 +92,17 @@ SoundResult OpenOutput(SoundOutput* output, SoundOutputKind kind)
         CloseOutput(output);
         opened = false;
     }
+    if (opened)
+        output->rampNanoseconds = RampNanoseconds(*output);
     PlatformRestoreStandardError(saved);
     return opened ? SOUND_OK : SOUND_ERR_OUTPUT;
+}
+
+int64_t DeviceClock(const SoundOutput& output)
+{
+    ALCint64SOFT clock = 0;
+    alcGetInteger64vSOFT(output.device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
+    return clock;
 }
 
 void MixSilentOutput(SoundOutput* output)

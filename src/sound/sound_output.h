@@ -20,6 +20,10 @@ struct SoundOutput {
     bool loopback = false;
     std::chrono::steady_clock::time_point started;
     int64_t framesMixed = 0;
+    // A gain set now has ramped to its value once the device's clock has
+    // gone this far: the mix under way, then the one that ramps it, and one
+    // more to spare.
+    int64_t rampNanoseconds = 0;
 };
 
 SoundResult OpenOutput(SoundOutput* output, SoundOutputKind kind);
@@ -28,3 +32,5 @@ void MixSilentOutput(SoundOutput* output);
 // Mixes the frames on the loopback output.
 void MixLoopbackOutput(SoundOutput* output, float* stereo, int32_t frames);
 void CloseOutput(SoundOutput* output);
+// The device's clock: how far it has mixed, in nanoseconds.
+int64_t DeviceClock(const SoundOutput& output);

@@ -1,10 +1,18 @@
 #include "sound/sound_internal.h"
 
 // Decodes the next block into the buffer and queues it; false at the end.
-static bool QueueNextBlock(Voice* voice, ALuint buffer)
+// A looping sound's decoder starts its file again at the end, so that the
+// next pass is queued behind the last block of this one.
+static bool QueueNextBlock(Voice* voice, const Sound& sound, ALuint buffer)
 {
     std::vector<int16_t> samples;
-    if (DecodeFrames(&voice->stream, STREAM_FRAMES, &samples) == 0) {
+    int64_t frames = DecodeFrames(&voice->stream, STREAM_FRAMES, &samples);
+    if (frames == 0 && (sound.mode & SOUND_MODE_LOOP) != 0) {
+        CloseDecoder(&voice->stream);
+        if (OpenDecoder(&voice->stream, &sound.bytes, sound.mode) == SOUND_OK)
+            frames = DecodeFrames(&voice->stream, STREAM_FRAMES, &samples);
+    }
+    if (frames == 0) {
         voice->streamEnded = true;
         return false;
     }
@@ -21,7 +29,7 @@ SoundResult StartStream(Voice* voice, Sound* sound)
         return result;
     voice->streamEnded = false;
     for (ALuint buffer : voice->streamBuffers)
-        if (!QueueNextBlock(voice, buffer))
+        if (!QueueNextBlock(voice, *sound, buffer))
             break;
     return SOUND_OK;
 }
@@ -34,7 +42,7 @@ static void FeedStream(Voice* voice)
         ALuint buffer = 0;
         alSourceUnqueueBuffers(voice->source, 1, &buffer);
         if (!voice->streamEnded)
-            QueueNextBlock(voice, buffer);
+            QueueNextBlock(voice, *voice->sound, buffer);
     }
     ALint state = AL_STOPPED;
     ALint queued = 0;

@@ -169,8 +169,11 @@ static SoundResult LoadSound(Sound* sound, const std::string& bytes)
         result = SOUND_ERR_FILE_BAD;
     else
         result = UploadSound(sound, decoder, samples);
-    if (result == SOUND_OK)
+    if (result == SOUND_OK) {
         sound->levelsLeft = LevelsLeft(samples, decoder.channels);
+        sound->rate = decoder.rate;
+        sound->frames = (int64_t)samples.size() / decoder.channels;
+    }
     CloseDecoder(&decoder);
     return result;
 }
@@ -189,7 +192,9 @@ static SoundResult KeepStreamedSound(Sound* sound, std::string* bytes)
 
 SoundResult SoundSystemCreateSound(SoundSystem* system, const char* path, uint32_t mode, Sound** sound)
 {
-    if (system == nullptr || path == nullptr || sound == nullptr || (mode & ~(SOUND_MODE_3D | SOUND_MODE_STREAM)))
+    const bool loopsUnstreamed = (mode & SOUND_MODE_LOOP) != 0 && (mode & SOUND_MODE_STREAM) == 0;
+    if (system == nullptr || path == nullptr || sound == nullptr ||
+        (mode & ~(SOUND_MODE_3D | SOUND_MODE_STREAM | SOUND_MODE_LOOP)) || loopsUnstreamed)
         return SOUND_ERR_INVALID_PARAM;
     *sound = nullptr;
     std::lock_guard<std::mutex> hold(system->lock);
@@ -238,6 +243,62 @@ SoundResult SoundSetGroup(Sound* sound, SoundGroup* group)
     return SOUND_OK;
 }
 
+static bool IsGain(float gain)
+{
+    return gain >= 0.0f && gain <= 1.0f;
+}
+
+SoundResult SoundSetDefaultVolume(Sound* sound, float volume)
+{
+    if (sound == nullptr || !IsGain(volume))
+        return SOUND_ERR_INVALID_PARAM;
+    sound->defaultVolume = volume;
+    return SOUND_OK;
+}
+
+SoundResult SoundSet3DMinMaxDistance(Sound* sound, float min, float max)
+{
+    if (sound == nullptr || !(min > 0.0f) || !(max >= min))
+        return SOUND_ERR_INVALID_PARAM;
+    sound->minDistance = min;
+    sound->maxDistance = max;
+    return SOUND_OK;
+}
+
+SoundResult SoundSetRepeatGap(Sound* sound, float seconds)
+{
+    if (sound == nullptr || !(seconds >= 0.0f))
+        return SOUND_ERR_INVALID_PARAM;
+    sound->repeatGap = seconds;
+    return SOUND_OK;
+}
+
+SoundResult SoundSetDucksOthers(Sound* sound, bool ducks)
+{
+    if (sound == nullptr)
+        return SOUND_ERR_INVALID_PARAM;
+    sound->ducksOthers = ducks;
+    return SOUND_OK;
+}
+
+SoundResult SoundSetDuckedGain(Sound* sound, float gain)
+{
+    if (sound == nullptr || !IsGain(gain))
+        return SOUND_ERR_INVALID_PARAM;
+    sound->duckedGain = gain;
+    return SOUND_OK;
+}
+
+SoundResult SoundGroupSetCrowd(SoundGroup* group, const SoundCrowd& crowd)
+{
+    if (group == nullptr || !(crowd.holdSeconds >= 0.0f) || !(crowd.takeRatio >= 1.0f) ||
+        !(crowd.emitterReach >= 0.0f) || !(crowd.emitterSpeed >= 0.0f))
+        return SOUND_ERR_INVALID_PARAM;
+    group->isCrowd = true;
+    group->crowd = crowd;
+    return SOUND_OK;
+}
+
 static float CrossLengthSquared(SoundVector a, SoundVector b)
 {
     float x = a.y * b.z - a.z * b.y;
@@ -275,6 +336,7 @@ SoundResult SoundSystemUpdate(SoundSystem* system)
         FreeIfFinished(&voice);
     if (!system->output.loopback)
         FinishFades(system);
+    UpdateGains(system);
     return SOUND_OK;
 }
 
@@ -291,6 +353,7 @@ SoundResult SoundSystemRenderSamples(SoundSystem* system, float* stereo, int64_t
     // a block ends where the first fade is over.
     for (int64_t done = 0; done < frames;) {
         FeedStreams(system);
+        UpdateGains(system);
         int64_t block = std::min(frames - done, RENDER_BLOCK_FRAMES);
         for (const Fade& fade : system->fades)
             block = std::min(block, std::max<int64_t>(fade.framesLeft, 1));

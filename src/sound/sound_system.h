@@ -12,7 +12,19 @@
 // still to come in its file). A sound of a group with all its voices busy
 // takes the least audible voice of its group the same way. A voice taken
 // from a playing sound fades out within SOUND_FADE_FRAMES instead of
-// stopping dead; a streamed sound's voice is never taken.
+// stopping dead, on a source of its own: while none is spare, no voice is
+// taken, so that no fade is ever cut short. A streamed sound's voice is
+// never taken.
+//
+// Crowds (SoundGroupSetCrowd): a group whose sounds many emitters ask for
+// again and again keeps each started sound playing for a while, starts none
+// for an emitter still heard, and plays each of its n sounds playing at
+// 1 / sqrt(n): uncorrelated sounds add up as the square root of their
+// number, so that a crowd is as loud as one of them.
+// Ducking: while a sound that ducks plays, the sounds with a ducked gain are
+// turned down to it at once and come back over the ducking sound's last
+// SOUND_DUCK_RELEASE_SECONDS. All of it runs on the mixer's own clock, the
+// playing positions of the voices.
 //
 // Vectors are in the layer's frame: x to the right, y up, z forward. Main
 // thread only; the system's own worker thread feeds streamed sounds and,
@@ -43,10 +55,16 @@ constexpr uint32_t SOUND_MODE_3D = 0x10;      // positioned, fading with distanc
 // created, so that creating it costs little and playing it again reads
 // nothing from disk; its voice is never taken for another sound.
 constexpr uint32_t SOUND_MODE_STREAM = 0x20;
+// A streamed sound that plays again from its start as it ends, without a
+// gap: its next pass is queued before the end, and its channel stays valid.
+constexpr uint32_t SOUND_MODE_LOOP = 0x02;
 
-// Distance fall-off of 3D sounds: inverse distance between these bounds.
+// Distance fall-off of 3D sounds: inverse distance between these bounds,
+// unless the sound has bounds of its own (SoundSet3DMinMaxDistance).
 constexpr float SOUND_MIN_DISTANCE = 1.0f;
 constexpr float SOUND_MAX_DISTANCE = 10000.0f;
+
+constexpr float SOUND_DUCK_RELEASE_SECONDS = 1.5f;
 
 // A taken voice's sound fades out over the next mixing update: on the
 // loopback output over this many frames (5 ms) at most, on a device over its
@@ -100,6 +118,32 @@ SoundResult SoundSystemCreateSoundGroup(SoundSystem* system, int32_t maxVoices, 
 SoundResult SoundSetPriority(Sound* sound, int32_t priority);
 // Null takes the sound out of its group.
 SoundResult SoundSetGroup(Sound* sound, SoundGroup* group);
+// The volume its channels start at, 0 to 1.
+SoundResult SoundSetDefaultVolume(Sound* sound, float volume);
+// Full gain up to `min`, then falling as min / distance up to `max`.
+SoundResult SoundSet3DMinMaxDistance(Sound* sound, float min, float max);
+// Asked for again less than `seconds` after it started on a voice that still
+// plays it, the sound is heard in that one and not started: copies started
+// together would add in phase.
+SoundResult SoundSetRepeatGap(Sound* sound, float seconds);
+// While a sound that ducks plays, every sound with a ducked gain below 1
+// plays at that gain (see the top of this file).
+SoundResult SoundSetDucksOthers(Sound* sound, bool ducks);
+SoundResult SoundSetDuckedGain(Sound* sound, float gain);
+
+// How a group voices a crowd of emitters.
+struct SoundCrowd {
+    // A voice keeps its sound this long against the group's other sounds,
+    // and after that against any less than `takeRatio` times as audible.
+    float holdSeconds;
+    float takeRatio;
+    // A sound asked for no farther from where one of the group's playing
+    // sounds started than `emitterReach` plus `emitterSpeed` times how long
+    // that one has played comes from its emitter, and is not started.
+    float emitterReach;
+    float emitterSpeed;  // units of the layer's frame per second
+};
+SoundResult SoundGroupSetCrowd(SoundGroup* group, const SoundCrowd& crowd);
 // Plays on a free voice, or on one taken as the top of this file says. A
 // sound that is not started is no failure: the result is SOUND_OK and the
 // channel is one that every call fails on. A 3D sound played here starts at
@@ -112,8 +156,11 @@ SoundResult SoundSystemPlaySoundAt(SoundSystem* system, Sound* sound, SoundVecto
 // The one listener. forward and up need not be of unit length.
 SoundResult SoundSystemSet3DListenerAttributes(SoundSystem* system, SoundVector position, SoundVector forward,
                                           SoundVector up);
-// The per-frame work: channels whose sounds have ended become invalid, and
-// the faded-out voices of a device are put back.
+// The per-frame work: channels whose sounds have ended become invalid, the
+// faded-out voices of a device are put back, and the crowds' and ducked
+// sounds' gains follow what plays (on the loopback output also between the
+// blocks it mixes). The settings of sounds and groups are read here, on the
+// main thread only.
 SoundResult SoundSystemUpdate(SoundSystem* system);
 // Loopback output only: mixes the next `frames` frames into `stereo`, on the
 // caller's thread, feeding the streamed sounds as it goes.

@@ -5,12 +5,6 @@
 
 #include "sound/sound_internal.h"
 
-using std::chrono::steady_clock;
-
-// On a device a fade runs over the device's next update, whose length we do
-// not know: its source is put back once this has passed.
-constexpr std::chrono::milliseconds DEVICE_FADE_TIME{100};
-
 // What OpenAL's clamped inverse distance model makes of the distance, with
 // the rolloff factor 1.
 static float DistanceGain(const SoundSystem& system, const Sound& sound, SoundVector position)
@@ -20,8 +14,8 @@ static float DistanceGain(const SoundSystem& system, const Sound& sound, SoundVe
     const float x = position.x - system.listener.x;
     const float y = position.y - system.listener.y;
     const float z = position.z - system.listener.z;
-    const float distance = std::clamp(std::sqrt(x * x + y * y + z * z), SOUND_MIN_DISTANCE, SOUND_MAX_DISTANCE);
-    return SOUND_MIN_DISTANCE / distance;
+    const float distance = std::clamp(std::sqrt(x * x + y * y + z * z), sound.minDistance, sound.maxDistance);
+    return sound.minDistance / distance;
 }
 
 // The loudest sample still to come from this frame on; a streamed sound's
@@ -34,16 +28,58 @@ static float LevelLeft(const Sound& sound, int64_t frame)
     return block < sound.levelsLeft.size() ? sound.levelsLeft[block] : 0.0f;
 }
 
-static float VoiceAudibility(const SoundSystem& system, const Voice& voice)
+static int64_t PlayedFrames(const Voice& voice)
 {
     ALint frame = 0;
     alGetSourcei(voice.source, AL_SAMPLE_OFFSET, &frame);
-    return voice.volume * DistanceGain(system, *voice.sound, voice.position) * LevelLeft(*voice.sound, frame);
+    return frame;
+}
+
+float PlayedSeconds(const Voice& voice)
+{
+    return voice.sound->rate > 0 ? (float)PlayedFrames(voice) / (float)voice.sound->rate : 0.0f;
+}
+
+static float VoiceAudibility(const SoundSystem& system, const Voice& voice)
+{
+    return voice.volume * DistanceGain(system, *voice.sound, voice.position) *
+           LevelLeft(*voice.sound, PlayedFrames(voice));
 }
 
 float NewSoundAudibility(const SoundSystem& system, const Sound& sound, SoundVector position)
 {
-    return DistanceGain(system, sound, position) * LevelLeft(sound, 0);
+    return sound.defaultVolume * DistanceGain(system, sound, position) * LevelLeft(sound, 0);
+}
+
+static float Distance(SoundVector a, SoundVector b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+static bool FromTheSameEmitter(const Voice& voice, const SoundCrowd& crowd, SoundVector position)
+{
+    return Distance(voice.position, position) <= crowd.emitterReach + crowd.emitterSpeed * PlayedSeconds(voice);
+}
+
+bool HeardAlready(SoundSystem* system, const Sound& sound, SoundVector position)
+{
+    const SoundGroup* group = sound.group;
+    const bool crowd = group != nullptr && group->isCrowd;
+    if (!crowd && sound.repeatGap <= 0.0f)
+        return false;
+    for (Voice& voice : system->voices) {
+        // Only the voices that might count are asked for their state: a crowd
+        // asks for thousands of sounds a second.
+        const bool sameCrowd = crowd && voice.sound != nullptr && voice.sound->group == group;
+        const bool sameSound = voice.sound == &sound;
+        if ((!sameCrowd && !sameSound) || FreeIfFinished(&voice))
+            continue;
+        if (sameCrowd && FromTheSameEmitter(voice, group->crowd, position))
+            return true;
+        if (sameSound && PlayedSeconds(voice) < sound.repeatGap)
+            return true;
+    }
+    return false;
 }
 
 static void PutBack(SoundSystem* system, ALuint source)
@@ -56,11 +92,11 @@ static void PutBack(SoundSystem* system, ALuint source)
 
 void FinishFades(SoundSystem* system, bool all)
 {
-    const steady_clock::time_point now = steady_clock::now();
+    const int64_t now = system->output.loopback ? 0 : DeviceClock(system->output);
     auto over = [&](const Fade& fade) {
         if (all)
             return true;
-        return system->output.loopback ? fade.framesLeft <= 0 : now - fade.started >= DEVICE_FADE_TIME;
+        return system->output.loopback ? fade.framesLeft <= 0 : now >= fade.endsAt;
     };
     for (const Fade& fade : system->fades)
         if (over(fade))
@@ -69,24 +105,25 @@ void FinishFades(SoundSystem* system, bool all)
 }
 
 // The voice goes on with a spare source; its own fades out what it played:
-// OpenAL moves a gain to its new value over the next update it mixes.
-static void TakeVoice(SoundSystem* system, Voice* voice)
+// OpenAL moves a gain to its new value over the next update it mixes. A
+// playing voice is not taken while no source is spare.
+static bool TakeVoice(SoundSystem* system, Voice* voice)
 {
     ALint state = AL_STOPPED;
     alGetSourcei(voice->source, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING) {
         FreeVoice(voice);
-        return;
+        return true;
     }
-    if (system->spareSources.empty()) {
-        PutBack(system, system->fades.front().source);
-        system->fades.erase(system->fades.begin());
-    }
+    if (system->spareSources.empty())
+        return false;
     alSourcef(voice->source, AL_GAIN, 0.0f);
-    system->fades.push_back(Fade{voice->source, SOUND_FADE_FRAMES, steady_clock::now()});
+    const int64_t endsAt = system->output.loopback ? 0 : DeviceClock(system->output) + system->output.rampNanoseconds;
+    system->fades.push_back(Fade{voice->source, SOUND_FADE_FRAMES, endsAt});
     voice->source = system->spareSources.back();
     system->spareSources.pop_back();
     FreeVoice(voice);
+    return true;
 }
 
 // May a sound of `sound`'s priority (within its full group) take this voice?
@@ -95,7 +132,10 @@ static bool Takeable(const Voice& voice, const Sound& sound, bool groupFull)
     const Sound& playing = *voice.sound;
     if ((playing.mode & SOUND_MODE_STREAM) != 0 || playing.priority > sound.priority)
         return false;
-    return !groupFull || playing.group == sound.group;
+    if (!groupFull)
+        return true;
+    const SoundGroup& group = *sound.group;
+    return playing.group == &group && (!group.isCrowd || PlayedSeconds(voice) >= group.crowd.holdSeconds);
 }
 
 // Of two voices equally audible, the one of the lower priority goes first,
@@ -107,6 +147,12 @@ static bool GoesBefore(float audibility, const Voice& voice, float other, const 
     if (voice.sound->priority != otherVoice.sound->priority)
         return voice.sound->priority < otherVoice.sound->priority;
     return voice.started < otherVoice.started;
+}
+
+// How much more audible than the least audible voice a new sound must be.
+static float TakeRatio(const Sound& sound, bool groupFull)
+{
+    return groupFull && sound.group->isCrowd ? sound.group->crowd.takeRatio : 1.0f;
 }
 
 Voice* ChooseVoice(SoundSystem* system, const Sound& sound, float audibility)
@@ -135,8 +181,7 @@ Voice* ChooseVoice(SoundSystem* system, const Sound& sound, float audibility)
         }
     }
     // The new sound would be the least audible of them all.
-    if (quietest == nullptr || !(audibility > least))
+    if (quietest == nullptr || !(audibility > TakeRatio(sound, groupFull) * least))
         return nullptr;
-    TakeVoice(system, quietest);
-    return quietest;
+    return TakeVoice(system, quietest) ? quietest : nullptr;
 }

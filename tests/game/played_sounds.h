@@ -51,12 +51,17 @@ inline Vec4 SourceWorldPosition(ALuint source)
 struct SoundRecorder {
     uint64_t mark = 0;
 
-    // Only what is played after Start counts.
+    // Only what is played after Start counts; what played before is let go
+    // of, so that it keeps no sound from starting (the sound layer starts no
+    // bite over one just started, no growl over one at the same place).
     void Start()
     {
         if (AudioSystem == nullptr)
             LoadGameSounds();
         ASSERT_NE(AudioSystem, nullptr);
+        for (Voice& voice : AudioSystem->voices)
+            if (voice.sound != nullptr)
+                FreeVoice(&voice);
         mark = AudioSystem->plays;
     }
 

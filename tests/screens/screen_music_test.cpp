@@ -1,7 +1,7 @@
 // The music goes on while a screen is open: the start menu's and the end
-// screens' loops run the frame loop's sound step, which restarts the music
-// once it has ended. The game's sound runs on the loopback output, mixed
-// 10 ms at every hand-over.
+// screens' loops run the frame loop's sound step, which would restart the
+// music had it ended; it loops on its one channel. The game's sound runs on
+// the loopback output, mixed 10 ms at every hand-over.
 
 #include <unistd.h>
 
@@ -78,7 +78,7 @@ protected:
     uint64_t handOvers = 0;
 };
 
-TEST_P(ScreenMusicTest, TheMusicRestartsWithinAPassOfItsEnd)
+TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
 {
     switch (GetParam()) {
     case Screen::StartMenu:
@@ -92,17 +92,16 @@ TEST_P(ScreenMusicTest, TheMusicRestartsWithinAPassOfItsEnd)
         break;
     }
     ASSERT_EQ(handOvers, SCREEN_FRAMES);
-    // 1.2 s of a music 0.2 s long.
-    EXPECT_GE(restarts, 5);
+    // 1.2 s of a music 0.2 s long, looped without a restart.
+    EXPECT_EQ(restarts, 0);
 
-    // Heard in every block, never silent for long: the breaks at the
-    // restarts are shorter than a pass.
+    // Heard in every block at its level: no break at the seams.
     const std::vector<float> levels = ToneLevels(recording.left, MUSIC.frequency, FramesIn(BLOCK_SECONDS));
     ASSERT_FALSE(levels.empty());
     const float loudest = *std::max_element(levels.begin(), levels.end());
     ASSERT_GT(loudest, 0.01f);
     for (size_t i = 0; i < levels.size(); i++)
-        EXPECT_GT(levels[i], 0.5f * loudest) << "block at " << (double)i * BLOCK_SECONDS << " s";
+        EXPECT_GT(levels[i], 0.9f * loudest) << "block at " << (double)i * BLOCK_SECONDS << " s";
 }
 
 std::string ScreenName(const testing::TestParamInfo<Screen>& info)

@@ -229,6 +229,37 @@ TEST_F(RecordedSystemTest, ATakenVoiceFadesOutInsteadOfStoppingDead)
     EXPECT_GT(ToneAmplitude(recording.left, 882.0f, taken + SOUND_FADE_FRAMES, right.size()), 0.2f);
 }
 
+// Forty voices taken in one mix period, more than there are sources to
+// fade them out on: on the right, where only the old tone sounds, no step
+// within the fades is larger than the tone's own, where a fade cut short
+// would stop its voice dead from the tone's crest.
+TEST_F(RecordedSystemTest, NoFadeIsCutShortHoweverManyVoicesAreTakenAtOnce)
+{
+    constexpr int VOICES = 40;
+    Open(VOICES);
+    Sound* old = MakeSound(Tone{2.0f, 441.0f, 0.02f, 1}, SOUND_MODE_2D);
+    for (int i = 0; i < VOICES; i++)
+        ASSERT_EQ(SoundChannelSetVolume(Play(old), 0.5f), SOUND_OK);
+    // A quarter period in: the old tones are at their crest.
+    size_t taken = Render(0.1 + 25.0 / SOUND_LOOPBACK_RATE) + FramesIn(0.1) + 25;
+    Sound* next = MakeSound(Tone{1.0f, 882.0f, 0.02f, 2}, SOUND_MODE_2D);
+    for (int i = 0; i < VOICES; i++)
+        Play(next);
+    Render(0.1);
+
+    const std::vector<float>& right = recording.right;
+    auto largestStep = [&right](size_t from, size_t to) {
+        float step = 0.0f;
+        for (size_t i = from; i < to; i++)
+            step = std::max(step, std::fabs(right[i] - right[i - 1]));
+        return step;
+    };
+    const float level = PeakLevel(right, taken - 200, taken);
+    ASSERT_GT(level, 0.2f);
+    EXPECT_LE(largestStep(taken, taken + 4 * SOUND_FADE_FRAMES), 1.05f * largestStep(taken - 1000, taken));
+    EXPECT_LT(PeakLevel(right, taken + 4 * SOUND_FADE_FRAMES, right.size()), 0.5f * level) << "hardly any taken";
+}
+
 enum class StaleKind { NoSystem, GenerationZero, VoiceOutOfRange, EndedAndUpdated, VoiceTaken };
 
 class StaleChannelTest : public RecordedSystemTest, public testing::WithParamInterface<StaleKind> {

@@ -1,144 +1,23 @@
-// The game's own sounds, as the generator makes them, mixed on the loopback
-// output (no limiter: the peaks are those before the device's limiter) in
-// frames of the game, each followed by the frame's sound step.
+// The loudest mixes the game makes, bites in one frame, and explosions
+// among a crowd of growling monsters, in the game's own sounds (see
+// generated_mix.h).
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "core/game_state.h"
-#include "core/player.h"
 #include "sound/channel_checks.h"
-#include "sound/generated_sounds.h"
+#include "sound/generated_mix.h"
 #include "sound/recording.h"
 #include "sound/sound.h"
-#include "sound/sound_frame.h"
 #include "sound/sound_internal.h"
 
 namespace {
-
-const Vec4 EYE = {1024.0f, 1024.0f, 20.0f, 0.0f};
-constexpr double INTRO_SECONDS = 4.6;  // the intro, 4.5 s, is over by then
-
-Vec4 Around(float dx, float dy)
-{
-    return Vec4{EYE.x + dx, EYE.y + dy, EYE.z - 3.5f, 0.0f};
-}
-
-// The growl rule of the monsters at a fixed dt: each monster
-// within view growls by a chance of one in trunc(200 dt + 1) per frame, a
-// growl picked at random; the draws are the test's own.
-struct Crowd {
-    std::vector<Vec4> monsters;
-    std::mt19937 draws{17};
-    int asked = 0;
-    int started = 0;
-
-    void Growl(float frameDt)
-    {
-        const unsigned k = (unsigned)(frameDt * 200.0 + 1.0);
-        for (const Vec4& monster : monsters)
-            if (draws() % k == 0) {
-                const uint64_t plays = AudioSystem->plays;
-                PlaySoundAt(GrowlSounds[draws() % GROWL_SOUNDS], monster);
-                asked++;
-                started += AudioSystem->plays != plays;
-            }
-    }
-};
-
-// 30 monsters in a ring from 5 to 12 units around the eye.
-Crowd MakeCrowd()
-{
-    Crowd crowd;
-    for (int i = 0; i < 30; i++) {
-        const float angle = 0.7f * (float)i;
-        const float distance = 5.0f + 7.0f * (float)((i * 7) % 30) / 29.0f;
-        crowd.monsters.push_back(Around(distance * std::cos(angle), distance * std::sin(angle)));
-    }
-    return crowd;
-}
-
-int CountVoicesOf(Sound* const* sounds, int count)
-{
-    int voices = 0;
-    for (const Voice& voice : AudioSystem->voices)
-        for (int i = 0; i < count; i++)
-            voices += voice.sound == sounds[i];
-    return voices;
-}
-
-class GeneratedMixTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { folder = MakeGeneratedSounds("generated"); }
-
-    void StartSound()
-    {
-        previous = std::filesystem::current_path();
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-        Game.player = PlayerRecord{};
-        Game.player.position = EYE;
-        recording = Recording{};
-        frameEnd = 0;
-        InitSoundOn(SOUND_OUTPUT_LOOPBACK);
-        UpdateListenerAndMusic();
-    }
-
-    void StopSound()
-    {
-        if (AudioSystem != nullptr)
-            SoundSystemRelease(AudioSystem);
-        AudioSystem = nullptr;
-        MusicChannel = SoundChannel{};
-        if (!previous.empty()) {
-            EXPECT_EQ(chdir(previous.c_str()), 0);
-        }
-        previous.clear();
-        clock = 0.0;
-    }
-
-    void TearDown() override { StopSound(); }
-
-    // A frame of `seconds`, its end on the exact frame of the recording that
-    // the time gives: its sound is mixed, `mixed` looks at it, then the
-    // frame's sound step runs.
-    void RunFrame(double seconds, const std::function<void()>& mixed = nullptr)
-    {
-        clock += seconds;
-        const size_t end = FramesIn(clock);
-        std::vector<float> stereo(2 * (end - frameEnd));
-        ASSERT_EQ(SoundSystemRenderSamples(AudioSystem, stereo.data(), (int64_t)(end - frameEnd)), SOUND_OK);
-        for (size_t i = 0; i < end - frameEnd; i++) {
-            recording.left.push_back(stereo[2 * i]);
-            recording.right.push_back(stereo[2 * i + 1]);
-        }
-        frameEnd = end;
-        if (mixed)
-            mixed();
-        UpdateListenerAndMusic();
-    }
-
-    float Peak(size_t from) const
-    {
-        return std::max(PeakLevel(recording.left, from, recording.left.size()),
-                        PeakLevel(recording.right, from, recording.right.size()));
-    }
-
-    static inline std::string folder;
-    std::filesystem::path previous;
-    Recording recording;
-    double clock = 0.0;
-    size_t frameEnd = 0;
-};
 
 // The loudest mix the game is likely to make: a bite, two explosions 4 units
 // from the eye (the nearest a thrown bomb lands), a crowd of growls all
@@ -148,8 +27,7 @@ TEST_F(GeneratedMixTest, TheLoudestLikelyMixStaysBelowFullScale)
 {
     StartSound();
     constexpr double FRAME = 0.005;
-    while (clock < INTRO_SECONDS)
-        RunFrame(FRAME);
+    SkipIntro(FRAME);
     const size_t from = frameEnd;
     Crowd crowd = MakeCrowd();
     for (int i = 0; i < 12; i++)
@@ -169,13 +47,45 @@ TEST_F(GeneratedMixTest, TheLoudestLikelyMixStaysBelowFullScale)
     EXPECT_GT(peak, 0.1f) << "nothing was heard";
 }
 
+// Five monsters bite in one frame, among a crowd growling at dt 0.05 and
+// the music: the five bites start together and would add in phase.
+TEST_F(GeneratedMixTest, FiveBitesInOneFrameAreHeardAsOneBelowFullScale)
+{
+    StartSound();
+    constexpr double FRAME = 0.005;
+    SkipIntro(FRAME);
+    Crowd crowd = MakeCrowd();
+    while (clock < INTRO_SECONDS + 0.5) {
+        crowd.Growl(0.05f);
+        RunFrame(FRAME);
+    }
+    const size_t from = frameEnd;
+    for (int bite = 0; bite < 5; bite++)
+        PlaySoundAt(HitSound, EYE);
+    const int biteVoices = CountVoicesOf(&HitSound, 1);
+    while (clock < INTRO_SECONDS + 1.2) {
+        crowd.Growl(0.05f);
+        RunFrame(FRAME);
+    }
+    const float peak = Peak(from);
+    std::printf("five bites in one frame: %d voice(s), the mix peaks at %.3f\n", biteVoices, peak);
+    EXPECT_EQ(biteVoices, 1);
+    EXPECT_LT(peak, 0.9f);
+    EXPECT_GT(peak, 0.3f) << "the bite was not heard";
+}
+
 // The scene: the eye among 30 monsters that growl at dt 0.05 (200 frames a
 // second, 545 growls a second) for half a second; then a bomb bursts among
 // them, eight units ahead, and kills the three within its reach (one kill
 // is taunted; their corpses splat a little later); the rest growl on.
+const Vec4 BOMB = Around(0.0f, 8.0f);
+
+// A scene without the boom heard plays it muted: it ducks the others all
+// the same, so that the difference of the two mixes is the boom as heard.
 struct SceneParts {
     bool boom;
     bool crowd;
+    Vec4 bomb = BOMB;
 };
 
 struct Scene {
@@ -192,7 +102,6 @@ struct Scene {
 constexpr double SCENE_FRAME = 0.005;
 constexpr double CROWD_BEFORE = 0.5;
 constexpr double SCENE_AFTER = 3.2;  // the boom lasts 2.6 s
-const Vec4 BOMB = Around(0.0f, 8.0f);
 
 class SceneTest : public GeneratedMixTest {
 protected:
@@ -200,8 +109,7 @@ protected:
     {
         Scene scene;
         StartSound();
-        while (clock < INTRO_SECONDS)
-            RunFrame(SCENE_FRAME);
+        SkipIntro(SCENE_FRAME);
         Crowd crowd = MakeCrowd();
         SoundChannel boom = {};
         // Between the mix and the step, which lets go of ended sounds.
@@ -225,18 +133,20 @@ protected:
         while (clock < INTRO_SECONDS + CROWD_BEFORE)
             frame(0.05f);
         scene.boomFrom = frameEnd;
-        if (parts.boom) {
-            PlaySoundAt(BoomSound, BOMB);
-            boom = ChannelOf(BoomSound);
+        PlaySoundAt(BoomSound, parts.bomb);
+        boom = ChannelOf(BoomSound);
+        if (!parts.boom) {
+            EXPECT_EQ(SoundChannelSetVolume(boom, 0.0f), SOUND_OK);
         }
         std::vector<Vec4> corpses;
         if (parts.crowd) {
             for (size_t i = crowd.monsters.size(); i-- > 0;)
-                if (Distance(crowd.monsters[i], BOMB) < 4.0f) {
+                if (Distance(crowd.monsters[i], parts.bomb) < 4.0f) {
                     corpses.push_back(crowd.monsters[i]);
                     crowd.monsters.erase(crowd.monsters.begin() + (ptrdiff_t)i);
                 }
-            PlaySoundAt(TauntSounds[2], EYE);
+            if (!corpses.empty())
+                PlaySoundAt(TauntSounds[2], EYE);
         }
         for (int n = 0; clock < INTRO_SECONDS + CROWD_BEFORE + SCENE_AFTER; n++) {
             if (n == 160)
@@ -248,23 +158,6 @@ protected:
         scene.mix = recording;
         StopSound();
         return scene;
-    }
-
-    static float Distance(Vec4 a, Vec4 b)
-    {
-        return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-    }
-
-    // The channel of the sound's latest play, found on its voice.
-    static SoundChannel ChannelOf(Sound* sound)
-    {
-        const Voice* latest = nullptr;
-        for (const Voice& voice : AudioSystem->voices)
-            if (voice.sound == sound && (latest == nullptr || voice.started > latest->started))
-                latest = &voice;
-        if (latest == nullptr)
-            return SoundChannel{};
-        return SoundChannel{AudioSystem, (int32_t)(latest - AudioSystem->voices.data()), latest->generation};
     }
 };
 
@@ -356,6 +249,35 @@ TEST_F(SceneTest, AnExplosionAmongThirtyGrowlingMonstersPlaysToItsEndAtItsFullLe
     EXPECT_GE(*fewest, 8) << "the crowd is heard as a crowd";
     EXPECT_TRUE(full.musicThroughout);
     EXPECT_TRUE(withoutBoom.musicThroughout);
+}
+
+// Your own bomb bursts 25 units ahead while the crowd growls around you:
+// the boom as heard (the scene less the same scene with the boom muted)
+// stands at least 6 dB above the crowd's growls as heard (the muted scene
+// less the music alone), in every 50 ms of its first second.
+TEST_F(SceneTest, AnExplosion25UnitsAwayStandsAboveTheCrowdForASecond)
+{
+    const Vec4 bomb = Around(0.0f, 25.0f);
+    const Scene heard = Play({true, true, bomb});
+    const Scene muted = Play({false, true, bomb});
+    const Scene music = Play({false, false, bomb});
+    ASSERT_EQ(heard.mix.left.size(), music.mix.left.size());
+    const size_t block = FramesIn(0.05);
+    float lowest = 1e9f;
+    for (size_t from = heard.boomFrom; from < heard.boomFrom + FramesIn(1.0); from += block) {
+        double boom = 0.0, crowd = 0.0;
+        for (const auto side : {&Recording::left, &Recording::right})
+            for (size_t i = from; i < from + block; i++) {
+                const float boomPart = (heard.mix.*side)[i] - (muted.mix.*side)[i];
+                const float crowdPart = (muted.mix.*side)[i] - (music.mix.*side)[i];
+                boom += (double)boomPart * boomPart;
+                crowd += (double)crowdPart * crowdPart;
+            }
+        const float above = (float)(10.0 * std::log10(boom / crowd));
+        lowest = std::min(lowest, above);
+        EXPECT_GE(above, 6.0f) << "at " << (double)(from - heard.boomFrom) / SOUND_LOOPBACK_RATE << " s";
+    }
+    std::printf("the boom 25 units away stands at least %.1f dB above the crowd in its first second\n", lowest);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "sound/game_sound.h"
 #include "sound/sound_frame.h"
@@ -89,20 +90,52 @@ TEST_F(MusicTest, MusicLongerThanItsBuffersPlaysWithoutABreak)
     ExpectMusicHeldUntil(MeasureMusic(recording), 1.5, 0.9f, 1.1f);
 }
 
-// The breaks at the restarts are too short to take half of a block's level.
-TEST_F(MusicTest, StartsAgainWithinAFrameOfItsEndAtATenth)
+// The music loops inside the sound layer: a music shorter than the span
+// keeps its one channel, and its level holds across the seams.
+TEST_F(MusicTest, LoopsOnItsOneChannelAtATenth)
 {
     StartMusicGame(Tone{0.3f, 441.0f, 0.5f, 1});
-    EXPECT_GE(RunFramesRestartingTheMusic(1.6), 4);
-    ExpectMusicHeldUntil(MeasureMusic(recording), 1.5, 0.5f, 1.1f);
+    EXPECT_EQ(RunFramesRestartingTheMusic(1.6), 0);
+    ExpectMusicHeldUntil(MeasureMusic(recording), 1.5, 0.9f, 1.1f);
 }
 
-// The music's file is read once, when it is loaded: the game goes on with
-// the music when the file is gone.
-TEST_F(MusicTest, AMusicFileGoneDuringPlayStillRestarts)
+// The music's file is read once, when it is loaded: the music goes on
+// looping when the file is gone.
+TEST_F(MusicTest, AMusicFileGoneDuringPlayStillLoops)
 {
     StartMusicGame(Tone{0.2f, 441.0f, 0.5f, 1});
     ASSERT_TRUE(std::filesystem::remove("data/music/music.mp3"));
-    EXPECT_GE(RunFramesRestartingTheMusic(1.0), 4);
-    ExpectMusicHeldUntil(MeasureMusic(recording), 0.9, 0.5f, 1.1f);
+    EXPECT_EQ(RunFramesRestartingTheMusic(1.0), 0);
+    ExpectMusicHeldUntil(MeasureMusic(recording), 0.9, 0.9f, 1.1f);
 }
+
+// The longest run of samples that are exactly 0.
+static size_t LongestSilence(const std::vector<float>& samples)
+{
+    size_t longest = 0;
+    size_t run = 0;
+    for (float sample : samples) {
+        run = sample == 0.0f ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+class MusicSeamTest : public MusicTest, public testing::WithParamInterface<int> {};
+
+// Mixed in periods of the given frames, each followed by the frame's sound
+// step: across four seams of a 441 Hz tone, which crosses 0 once in 50
+// samples, no two samples in a row are silent.
+TEST_P(MusicSeamTest, HasNoSilenceAtTheSeams)
+{
+    StartMusicGame(Tone{0.25f, 441.0f, 0.5f, 1});
+    const int period = GetParam();
+    while (recording.left.size() < FramesIn(1.1)) {
+        Record(AudioSystem, (double)period / SOUND_LOOPBACK_RATE, &recording);
+        UpdateListenerAndMusic();
+    }
+    EXPECT_LT(LongestSilence(recording.left), 2u);
+    EXPECT_LT(LongestSilence(recording.right), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, MusicSeamTest, testing::Values(256, 1000));

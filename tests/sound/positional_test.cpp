@@ -9,19 +9,20 @@ struct Heard {
     float right;
 };
 
-// A game whose only audible sound is `sound`, played once at the eye plus
-// `offset` by a player facing `yaw`, after one frame's listener update; it
-// is heard over its whole length.
+// A game whose only audible sound is `*sound` (one of the game's, loaded by
+// InitSound), played once at the eye plus `offset` by a player facing
+// `yaw`, after one frame's listener update; it is heard over its whole
+// length.
 class PositionalSoundTest : public GameSoundTest {
 protected:
-    Heard HearBoomOrHit(bool boom, float yaw, Vec4 offset)
+    Heard Hear(Sound* const* sound, float yaw, Vec4 offset)
     {
         Tone tone = {0.3f, 441.0f, 0.5f, 1};
         StartGame(GameSounds{Silent(), Silent(3.0f), tone, tone});
         Game.player.yaw = yaw;
         UpdateListenerAndMusic();
         Vec4 eye = Game.player.position;
-        PlaySoundAt(boom ? BoomSound : HitSound, Vec4{eye.x + offset.x, eye.y + offset.y, eye.z + offset.z, 0.0f});
+        PlaySoundAt(*sound, Vec4{eye.x + offset.x, eye.y + offset.y, eye.z + offset.z, 0.0f});
         size_t from = Render(tone.seconds);
         size_t to = recording.left.size();
         Heard heard = {Rms(recording.left, from, to), Rms(recording.right, from, to)};
@@ -45,7 +46,7 @@ class PanTest : public PositionalSoundTest, public testing::WithParamInterface<P
 TEST_P(PanTest, SoundsFromWhereItIsSeen)
 {
     const PanCase& c = GetParam();
-    Heard heard = HearBoomOrHit(c.boom, c.yaw, c.offset);
+    Heard heard = Hear(c.boom ? &BoomSound : &HitSound, c.yaw, c.offset);
     ASSERT_GT(heard.left + heard.right, 0.005f);
     switch (c.side) {
     case Side::Left:
@@ -73,21 +74,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PanCase>& info) { return std::string(info.param.name); });
 
 struct FallOffCase {
+    const char* name;
+    Sound* const* sound;
     float distance;  // world units ahead
     float gain;      // against the same sound one world unit ahead
 };
 
 class FallOffTest : public PositionalSoundTest, public testing::WithParamInterface<FallOffCase> {};
 
-// A sound unit is two world units, and fall-off starts at one sound unit.
+// A sound unit is two world units, and fall-off starts at one sound unit;
+// an explosion's only at 12 world units, so that your own bomb, 14 to 32
+// units away, is still a boom.
 TEST_P(FallOffTest, FallsWithTheInverseOfTheDistanceBeyondTheMinimum)
 {
-    Heard nearby = HearBoomOrHit(true, 0.0f, Vec4{0, 1, 0, 0});
-    Heard away = HearBoomOrHit(true, 0.0f, Vec4{0, GetParam().distance, 0, 0});
+    const FallOffCase& c = GetParam();
+    Heard nearby = Hear(c.sound, 0.0f, Vec4{0, 1, 0, 0});
+    Heard away = Hear(c.sound, 0.0f, Vec4{0, c.distance, 0, 0});
     ASSERT_GT(nearby.left, 0.01f);
-    EXPECT_NEAR(away.left / nearby.left, GetParam().gain, 0.02f * GetParam().gain);
+    EXPECT_NEAR(away.left / nearby.left, c.gain, 0.02f * c.gain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, FallOffTest,
-                         testing::Values(FallOffCase{2.0f, 1.0f}, FallOffCase{8.0f, 0.25f},
-                                         FallOffCase{40.0f, 0.05f}));
+                         testing::Values(FallOffCase{"SplatAt2", &SplatSound, 2.0f, 1.0f},
+                                         FallOffCase{"SplatAt8", &SplatSound, 8.0f, 0.25f},
+                                         FallOffCase{"SplatAt40", &SplatSound, 40.0f, 0.05f},
+                                         FallOffCase{"BoomAt12", &BoomSound, 12.0f, 1.0f},
+                                         FallOffCase{"BoomAt25", &BoomSound, 25.0f, 0.48f},
+                                         FallOffCase{"BoomAt40", &BoomSound, 40.0f, 0.3f}),
+                         [](const testing::TestParamInfo<FallOffCase>& info) { return std::string(info.param.name); });

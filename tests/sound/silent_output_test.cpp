@@ -38,24 +38,27 @@ TEST_F(SilentOutputTest, StartsQuietlyWithoutADevice)
     EXPECT_TRUE(IsValid(MusicChannel));
 }
 
-// The silent output keeps real time: the music lasts at least its length,
-// however fast the machine, then the frame's step starts it again. A busy
+// The silent output keeps real time: a sound lasts at least its length,
+// however fast the machine, and then the frame's step lets go of it. A busy
 // machine only makes it later; the bound below is for a broken output.
 TEST_F(SilentOutputTest, SoundsStillLastTheirLength)
 {
     using Clock = std::chrono::steady_clock;
-    const Tone music = {0.3f, 441.0f, 0.5f, 1};
+    const Tone shot = {0.3f, 441.0f, 0.5f, 1};
     const auto giveUp = std::chrono::seconds(30);
+    // From before the output opens: after a stall (the loading) it catches
+    // up on up to a second.
     Clock::time_point started = Clock::now();
-    StartSilentGame(music);
-    SoundChannel first = MusicChannel;
-    while (SameChannel(MusicChannel, first) && Clock::now() - started < giveUp) {
+    StartGame(GameSounds{Silent(), Silent(), Silent(), shot}, SOUND_OUTPUT_DEVICE);
+    SoundChannel channel = {};
+    ASSERT_EQ(SoundSystemPlaySound(AudioSystem, HitSound, false, &channel), SOUND_OK);
+    while (IsValid(channel) && Clock::now() - started < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         UpdateListenerAndMusic();
     }
-    std::chrono::duration<double> restarted = Clock::now() - started;
-    ASSERT_FALSE(SameChannel(MusicChannel, first)) << "the music did not end within " << giveUp.count() << " s";
-    EXPECT_GE(restarted.count(), music.seconds);
+    std::chrono::duration<double> ended = Clock::now() - started;
+    ASSERT_FALSE(IsValid(channel)) << "the sound did not end within " << giveUp.count() << " s";
+    EXPECT_GE(ended.count(), shot.seconds);
 }
 
 // OpenAL reports a device still open when the process ends: the game's

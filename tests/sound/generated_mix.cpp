@@ -1,0 +1,129 @@
+#include "sound/generated_mix.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_state.h"
+#include "core/player.h"
+#include "sound/generated_sounds.h"
+#include "sound/sound_frame.h"
+#include "sound/sound_internal.h"
+
+const Vec4 EYE = {1024.0f, 1024.0f, 20.0f, 0.0f};
+
+Vec4 Around(float dx, float dy)
+{
+    return Vec4{EYE.x + dx, EYE.y + dy, EYE.z - 3.5f, 0.0f};
+}
+
+float Distance(Vec4 a, Vec4 b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+void Crowd::Growl(float frameDt)
+{
+    const unsigned k = (unsigned)(frameDt * 200.0 + 1.0);
+    for (size_t i = 0; i < monsters.size(); i++)
+        if (draws() % k == 0) {
+            const uint64_t plays = AudioSystem->plays;
+            if (before)
+                before(i);
+            PlaySoundAt(GrowlSounds[draws() % GROWL_SOUNDS], monsters[i]);
+            if (after)
+                after(i);
+            asked++;
+            started += AudioSystem->plays != plays;
+        }
+}
+
+Crowd MakeCrowd()
+{
+    Crowd crowd;
+    for (int i = 0; i < 30; i++) {
+        const float angle = 0.7f * (float)i;
+        const float distance = 5.0f + 7.0f * (float)((i * 7) % 30) / 29.0f;
+        crowd.monsters.push_back(Around(distance * std::cos(angle), distance * std::sin(angle)));
+    }
+    return crowd;
+}
+
+int CountVoicesOf(Sound* const* sounds, int count)
+{
+    int voices = 0;
+    for (const Voice& voice : AudioSystem->voices)
+        for (int i = 0; i < count; i++)
+            voices += voice.sound == sounds[i];
+    return voices;
+}
+
+SoundChannel ChannelOf(Sound* sound)
+{
+    const Voice* latest = nullptr;
+    for (const Voice& voice : AudioSystem->voices)
+        if (voice.sound == sound && (latest == nullptr || voice.started > latest->started))
+            latest = &voice;
+    if (latest == nullptr)
+        return SoundChannel{};
+    return SoundChannel{AudioSystem, (int32_t)(latest - AudioSystem->voices.data()), latest->generation};
+}
+
+void GeneratedMixTest::SetUpTestSuite()
+{
+    folder = MakeGeneratedSounds("generated");
+}
+
+void GeneratedMixTest::StartSound()
+{
+    previous = std::filesystem::current_path();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    Game.player = PlayerRecord{};
+    Game.player.position = EYE;
+    recording = Recording{};
+    frameEnd = 0;
+    InitSoundOn(SOUND_OUTPUT_LOOPBACK);
+    UpdateListenerAndMusic();
+}
+
+void GeneratedMixTest::StopSound()
+{
+    if (AudioSystem != nullptr)
+        SoundSystemRelease(AudioSystem);
+    AudioSystem = nullptr;
+    MusicChannel = SoundChannel{};
+    if (!previous.empty()) {
+        EXPECT_EQ(chdir(previous.c_str()), 0);
+    }
+    previous.clear();
+    clock = 0.0;
+}
+
+void GeneratedMixTest::RunFrame(double seconds, const std::function<void()>& mixed)
+{
+    clock += seconds;
+    const size_t end = FramesIn(clock);
+    std::vector<float> stereo(2 * (end - frameEnd));
+    ASSERT_EQ(SoundSystemRenderSamples(AudioSystem, stereo.data(), (int64_t)(end - frameEnd)), SOUND_OK);
+    for (size_t i = 0; i < end - frameEnd; i++) {
+        recording.left.push_back(stereo[2 * i]);
+        recording.right.push_back(stereo[2 * i + 1]);
+    }
+    frameEnd = end;
+    if (mixed)
+        mixed();
+    UpdateListenerAndMusic();
+}
+
+void GeneratedMixTest::SkipIntro(double frame)
+{
+    while (clock < INTRO_SECONDS)
+        RunFrame(frame);
+}
+
+float GeneratedMixTest::Peak(size_t from) const
+{
+    return std::max(PeakLevel(recording.left, from, recording.left.size()),
+                    PeakLevel(recording.right, from, recording.right.size()));
+}
