@@ -60,6 +60,19 @@ FILE* PlatformOpenFile(const char* gamePath, const char* mode);
 // The host's name for a file the game names its way, for opening and messages.
 std::string PlatformFilePath(const char* gamePath);
 
+// The largest file the game reads whole (a picture, a sound); far above any
+// of its own, and far below what a device or a runaway file would feed it.
+constexpr long long MAX_DATA_FILE_SIZE = 1LL << 30;
+
+// Opens a file for binary reading by the host's name. Anything but a
+// regular file of at most MAX_DATA_FILE_SIZE bytes is refused at once,
+// never waited on (a FIFO, a device): null then, and *problem says why, in
+// the system's words where it gave them.
+FILE* PlatformOpenRegularFile(const char* path, std::string* problem);
+
+// What to tell a player whose data folder or colour table is missing.
+const char* PlatformMissingDataHint();
+
 // Silences standard error until PlatformRestoreStandardError gets back what
 // this returns: while they look for a device, the audio libraries report on
 // standard error, which is the game's screen.
