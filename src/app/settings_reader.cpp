@@ -208,10 +208,10 @@ static std::string LimitMessage(ConfigLimit limit)
 // stand-alone interpreter does, keeping the line numbers.
 static std::string ReadScript(const char* path)
 {
-    std::string problem;
-    FILE* file = PlatformOpenRegularFile(path, &problem);
+    OpenFailure failure;
+    FILE* file = PlatformOpenRegularFile(path, &failure);
     if (!file)
-        CannotRunBecause(std::string("cannot open ") + CONFIG_FILE + ": " + problem);
+        CannotRunBecause(std::string("cannot open ") + CONFIG_FILE + ": " + failure.reason);
     std::string text;
     char block[65536];
     size_t got;

@@ -11,22 +11,19 @@ std::string PlatformFilePath(const char* gamePath)
     return gamePath;
 }
 
-FILE* PlatformOpenFile(const char* gamePath, const char* mode)
-{
-    return std::fopen(gamePath, mode);
-}
 
-FILE* PlatformOpenRegularFile(const char* path, std::string* problem)
+FILE* PlatformOpenRegularFile(const char* path, OpenFailure* failure)
 {
     FILE* file = std::fopen(path, "rb");
     if (!file) {
-        *problem = std::strerror(errno);
+        failure->reason = std::strerror(errno);
+        failure->missing = errno == ENOENT;
         return nullptr;
     }
     struct _stat64 info;
     if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG ||
         info.st_size > MAX_DATA_FILE_SIZE) {
-        *problem = "it is not a regular file of at most 1 GiB";
+        failure->reason = "it is not a regular file of at most 1 GiB";
         std::fclose(file);
         return nullptr;
     }
