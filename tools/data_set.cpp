@@ -128,7 +128,7 @@ static void RemoveStaging()
         std::error_code ignored;
         fs::rename(staging, doomed, ignored);
         fs::remove_all(doomed, ignored);
-        RemoveStaging();
+        RemoveStaging();  // should the move have failed
     }
     std::fflush(nullptr);
     _exit(1);
@@ -283,8 +283,13 @@ static void PutInPlace()
     if (errno == ENOENT && rename(staging.c_str(), target.c_str()) == 0)
         return;
     const fs::path aside = target.string() + ".staging-old";
-    if (rename(target.c_str(), aside.c_str()) != 0 || rename(staging.c_str(), target.c_str()) != 0)
-        Fail("move the finished data to", target.string(), errno);
+    if (rename(target.c_str(), aside.c_str()) != 0)
+        Fail("move the old data away from", target.string(), errno);
+    if (rename(staging.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        rename(aside.c_str(), target.c_str());
+        Fail("move the finished data to", target.string(), error);
+    }
     std::error_code error;
     fs::remove_all(aside, error);
 }

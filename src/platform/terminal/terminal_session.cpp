@@ -254,18 +254,13 @@ static void WaitForWriter()
     }
 }
 
-static void Pause(long nanoseconds)
-{
-    const timespec pause = {0, nanoseconds};
-    nanosleep(&pause, nullptr);
-}
-
 // Bounded: longer than any restore takes, which waits at most for a
 // writer, the input reader and the terminal's answer.
 static void AwaitFlag(const std::atomic<bool>& flag, bool value)
 {
+    const timespec millisecond = {0, 1000000};
     for (int waited = 0; flag != value && waited < 3000; waited++)
-        Pause(1000000);
+        nanosleep(&millisecond, nullptr);
 }
 
 // The screen and modes of ours undone, the cut frame ended first.
@@ -315,19 +310,26 @@ void RestoreTerminal()
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-// Ends the process by the signal's default action; in a handler, which
-// blocks every signal, only this one is let through.
-[[noreturn]] static void EndBy(int signal)
+static void Catch(int signal, void (*handler)(int))
 {
     struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigfillset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
+}
+
+// The signal's default action, at once: in a handler, which blocks every
+// signal, this one alone is let through.
+static void TakeDefaultAction(int signal)
+{
+    Catch(signal, SIG_DFL);
     raise(signal);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    _exit(128 + signal);
+    pthread_sigmask(SIG_BLOCK, &only, nullptr);
 }
 
 static void DieOf(int signal)
@@ -335,25 +337,8 @@ static void DieOf(int signal)
     int none = 0;
     firstSignal.compare_exchange_strong(none, signal);
     RestoreTerminal();
-    EndBy(firstSignal);
-}
-
-// Stops by the signal's default action and comes back here on SIGCONT.
-static void StopBy(int signal, void (*handler)(int))
-{
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigaction(signal, &action, nullptr);
-    raise(signal);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    pthread_sigmask(SIG_BLOCK, &only, nullptr);
-    action.sa_handler = handler;
-    sigfillset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, nullptr);
+    TakeDefaultAction(firstSignal);
+    _exit(128 + firstSignal);
 }
 
 // The terminal as the shell had it, for as long as the process is stopped.
@@ -410,7 +395,8 @@ static void StopForTheShell(int signal)
     const int saved = errno;
     if (!restoring) {
         GiveBack();
-        StopBy(signal, StopForTheShell);
+        TakeDefaultAction(signal);  // stopped here until SIGCONT
+        Catch(signal, StopForTheShell);
         TakeAgain(SIGCONT);
     }
     errno = saved;
@@ -424,15 +410,6 @@ static void NoteResize(int)
 bool TakeResize()
 {
     return resized.exchange(false);
-}
-
-static void Catch(int signal, void (*handler)(int))
-{
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    action.sa_flags = SA_RESTART;
-    sigfillset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
 }
 
 static void RestoreAtExit()
