@@ -3,7 +3,7 @@
 #include "core/settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/stat.h>  // mkfifo
 #include <unistd.h>
 
 #include "support/posix_shims.h"
@@ -400,6 +400,7 @@ TEST_F(SettingsDeathTest, ScriptThatCannotRun)
     }
 }
 
+#ifndef _WIN32  // FIFOs are POSIX's
 TEST_F(SettingsDeathTest, ConfigThatIsNoFile)
 {
     ASSERT_EQ(mkfifo((folder / "config.lua").c_str(), 0600), 0);
@@ -410,6 +411,8 @@ TEST_F(SettingsDeathTest, ConfigThatIsNoFile)
     EXPECT_EXIT(ReadSettingsShowingOutput(), ::testing::ExitedWithCode(1),
                 ::testing::Eq(CannotRunMessage("cannot open config.lua: it is a folder, not a file")));
 }
+
+#endif
 
 // What Lua reports comes from the script: its control bytes must not reach
 // the terminal as they are.

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/stat.h>  // mkfifo
 #include <unistd.h>
 
 #include <cmath>
@@ -163,6 +163,7 @@ TEST_F(ColorTableFile, PixelsPickTheEntryAtRedTimes4096PlusGreenTimes64PlusBlue)
     }
 }
 
+#ifndef _WIN32  // FIFOs and /dev/zero are POSIX's
 TEST_F(ColorTableFile, WhatIsNoWholeTableEndsWithItsCause)
 {
     namespace fs = std::filesystem;
@@ -192,3 +193,4 @@ TEST_F(ColorTableFile, WhatIsNoWholeTableEndsWithItsCause)
             << c.path;
     }
 }
+#endif

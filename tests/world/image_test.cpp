@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/stat.h>  // mkfifo
 
 #include <cstdlib>
 #include <cstring>
@@ -185,6 +185,7 @@ TEST(LoadImage, RefusesWhatIsNotAReadableBottomUp24BitBmpNamingTheFile)
     }
 }
 
+#ifndef _WIN32  // FIFOs, /dev/zero and control bytes in names are POSIX's
 // Anything but a regular file is refused at once, never waited on or read
 // without end, with the real cause.
 TEST(LoadImage, RefusesWhatIsNoRegularFileSayingWhy)
@@ -226,6 +227,8 @@ TEST(LoadImage, ControlBytesOfAFileNameAreEscaped)
         },
         ::testing::ExitedWithCode(1), "Cannot load the picture image-fixtures/a\\\\x1b\\[\\?1049hb\\.bmp: ");
 }
+
+#endif
 
 TEST(FormatPath, FormatsNumberedNamesAndStopsAt99Characters)
 {
