@@ -34,6 +34,7 @@ static std::atomic<bool> handingOver;
 static std::atomic<bool> givenBack;
 static std::atomic<bool> screenGivenBack;
 static std::atomic<void (*)()> restoreHook;
+static std::atomic<int64_t> stoppedMs;
 static std::atomic<bool> updateOpen;  // a frame's write is cut short inside its update
 static std::atomic<void (*)(bool)> inputFinisher;
 // The thread (by kernel id) inside a write, 0 for none; a restore waits for
@@ -395,11 +396,18 @@ static void StopForTheShell(int signal)
     const int saved = errno;
     if (!restoring) {
         GiveBack();
+        const int64_t stopped = MillisecondsNow();
         TakeDefaultAction(signal);  // stopped here until SIGCONT
+        stoppedMs += MillisecondsNow() - stopped;
         Catch(signal, StopForTheShell);
         TakeAgain(SIGCONT);
     }
     errno = saved;
+}
+
+int64_t StoppedMilliseconds()
+{
+    return stoppedMs;
 }
 
 static void NoteResize(int)

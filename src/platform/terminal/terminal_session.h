@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cstddef>
+#include <cstdint>
 
 // The terminal as this process holds it: raw input, the alternate screen
 // and the modes we set, and the one way back to how it was.
@@ -63,6 +64,8 @@ void RestoreTerminal();
 // the terminal back before the process stops; SIGCONT takes it again and
 // has every cell drawn afresh. Notes SIGWINCH. Also restores at exit.
 void CatchTerminalSignals();
+// How long the process has been stopped by those signals.
+int64_t StoppedMilliseconds();
 // Adds the signals sent to the process rather than raised by a fault of a
 // thread: a thread that must not run their handlers blocks these.
 void AddProcessSignals(sigset_t* set);
