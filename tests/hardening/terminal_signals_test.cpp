@@ -70,8 +70,11 @@ void SendSecondSignal()
             PlatformSleep(10);
         }
     }).detach();
-    for (;;)
+    // The main thread hands frames over, as the game's does.
+    for (;;) {
+        PlatformFrameHandedOver(nullptr, 0, 0);
         PlatformSleep(10);
+    }
 }
 
 // As a shell with job control runs a program: in a process group of its
@@ -278,6 +281,9 @@ TEST(TerminalSignals, AStopGivesTheTerminalBackAndTheContinuationTakesItAgain)
         const size_t stopped = child.output.size();
         kill(child.pid, SIGCONT);
         ASSERT_TRUE(child.AwaitDrawnSince(stopped)) << "the whole frame was not drawn again";
+        for (int waited = 0; waited < WAIT_MS && !child.ShowsSince(stopped, "\x1b]2;signals"); waited += 10)
+            child.Serve(10);
+        EXPECT_TRUE(child.ShowsSince(stopped, "\x1b]2;signals")) << "the title was not set again";
         EXPECT_FALSE(child.Mode().c_lflag & ECHO) << "the terminal's modes were not taken again";
         kill(child.pid, SIGTERM);
         ASSERT_TRUE(child.AwaitStatus());

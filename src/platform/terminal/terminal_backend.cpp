@@ -268,6 +268,8 @@ void PlatformRestoreConsole()
 void PlatformFrameHandedOver(const Cell*, int32_t, int32_t)
 {
     framesHandedOver++;
+    if (TakeScreenRetaken() && title[0] != '\0')
+        SendTitle();
 }
 
 // Drops the rest of a key's sequence, so that it does not reach the shell.

@@ -35,6 +35,7 @@ static std::atomic<bool> givenBack;
 static std::atomic<bool> screenGivenBack;
 static std::atomic<void (*)()> restoreHook;
 static std::atomic<int64_t> stoppedMs;
+static std::atomic<bool> retaken;  // the screen taken again since the last look
 static std::atomic<bool> updateOpen;  // a frame's write is cut short inside its update
 static std::atomic<void (*)(bool)> inputFinisher;
 // The thread (by kernel id) inside a write, 0 for none; a restore waits for
@@ -379,6 +380,7 @@ static void TakeAgain(int)
                 if (keyboardFlagsPushed)
                     WriteAll(PUSH_KEYBOARD_FLAGS, sizeof PUSH_KEYBOARD_FLAGS - 1);
                 screenTaken = true;
+                retaken = true;
             }
             givenBack = false;
             resized = true;
@@ -408,6 +410,11 @@ static void StopForTheShell(int signal)
 int64_t StoppedMilliseconds()
 {
     return stoppedMs;
+}
+
+bool TakeScreenRetaken()
+{
+    return retaken.exchange(false);
 }
 
 static void NoteResize(int)

@@ -66,6 +66,9 @@ void RestoreTerminal();
 void CatchTerminalSignals();
 // How long the process has been stopped by those signals.
 int64_t StoppedMilliseconds();
+// Whether the screen was taken again since the last call: the title, set
+// anew on entering the screen, must be sent again.
+bool TakeScreenRetaken();
 // Adds the signals sent to the process rather than raised by a fault of a
 // thread: a thread that must not run their handlers blocks these.
 void AddProcessSignals(sigset_t* set);
