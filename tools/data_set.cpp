@@ -1,14 +1,21 @@
 #include "data_set.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+
+#include "core/printable.h"
 
 #include "data_kinds.h"
 #include "platform/platform.h"
@@ -86,15 +93,50 @@ std::string DataPath(const KindContext& context, const char* gamePath)
     return context.root + "/" + relative;
 }
 
-[[noreturn]] static void Fail(const std::string& what, const std::string& path)
+// The folder the data goes to, and this run's own folder beside it where
+// everything is made.
+static fs::path target;
+static fs::path staging;
+
+// A file's name as it will be once the data is in place.
+static std::string FinalName(const std::string& path)
 {
-    std::fprintf(stderr, "\nmurkmoor_data: cannot %s %s\n", what.c_str(), path.c_str());
-    std::exit(1);
+    const std::string folder = staging.string();
+    if (folder.empty() || path.rfind(folder, 0) != 0)
+        return path;
+    return target.string() + path.substr(folder.size());
+}
+
+static void RemoveStaging()
+{
+    std::error_code error;
+    fs::remove_all(staging, error);
+}
+
+// The first failure alone reports and cleans up, and the process ends
+// there; a failure on another thread at the same time waits for that end.
+// The staging folder is moved aside first, so that other threads, still
+// making files, fail to create any more in it.
+[[noreturn]] static void Fail(const std::string& what, const std::string& path, int error)
+{
+    static std::mutex* failing = new std::mutex;
+    failing->lock();
+    std::fprintf(stderr, "\nmurkmoor_data: cannot %s %s: %s\n", what.c_str(), EscapeControls(FinalName(path)).c_str(),
+                 error ? std::strerror(error) : "the write failed");
+    if (!staging.empty()) {
+        const fs::path doomed = staging.string() + ".failed";
+        std::error_code ignored;
+        fs::rename(staging, doomed, ignored);
+        fs::remove_all(doomed, ignored);
+        RemoveStaging();  // should the move have failed
+    }
+    std::fflush(nullptr);
+    _exit(1);
 }
 
 void SaveFailed(const std::string& path)
 {
-    Fail("write", path);
+    Fail("write", path, errno);
 }
 
 void SaveBmp(const KindContext& context, const char* gamePath, const Canvas& canvas)
@@ -110,7 +152,7 @@ void MakeFolder(const KindContext& context, const char* gamePath)
     const std::string path = DataPath(context, gamePath);
     fs::create_directories(path, error);
     if (error)
-        Fail("create the folder", path);
+        Fail("create the folder", path, error.value());
 }
 
 static std::mutex progressLock;
@@ -144,9 +186,10 @@ static double SecondsSince(Clock::time_point start)
 static uintmax_t FolderBytes(const fs::path& folder)
 {
     uintmax_t bytes = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            bytes += entry.file_size();
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (entry->is_regular_file(error))
+            bytes += entry->file_size(error);
     return bytes;
 }
 
@@ -172,37 +215,131 @@ static bool MayReplace(const fs::path& folder)
     return !fs::exists(folder) || fs::exists(folder / STAMP_FILE) || fs::is_empty(folder);
 }
 
-bool MakeDataSet(const DataOptions& options)
+// One generator at a time in the target's parent folder: an advisory lock
+// on the folder itself, which leaves no file behind and ends with the
+// process, however it ends. -1 when the folder cannot be opened.
+static fs::path ParentFolder()
 {
-    const fs::path target = options.folder;
-    const fs::path fresh = target.string() + ".new";
-    if (!MayReplace(target)) {
-        std::printf("murkmoor_data: %s exists but was not made by this generator; not touching it\n",
-                    target.c_str());
-        return false;
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+static int LockParentFolder(bool* waited)
+{
+    const int folder = open(ParentFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    *waited = false;
+    if (folder < 0 || flock(folder, LOCK_EX | LOCK_NB) == 0)
+        return folder;
+    *waited = true;
+    std::printf("Another run is making the game data in %s; waiting for it to finish\n",
+                EscapeControls(target.string()).c_str());
+    std::fflush(stdout);
+    while (flock(folder, LOCK_EX) != 0 && errno == EINTR) {
     }
-    const Clock::time_point start = Clock::now();
+    return folder;
+}
+
+// What runs that were killed left beside the target (under the lock no
+// other run is making anything): their staging folders, the data they
+// were replacing, and the fixed name of older generators.
+static void RemoveLeftovers()
+{
+    const std::string prefix = target.filename().string() + ".staging-";
     std::error_code error;
-    fs::remove_all(fresh, error);
-    fs::create_directories(fresh, error);
-    if (error) {
-        std::printf("murkmoor_data: cannot create %s\n", fresh.c_str());
-        return false;
+    for (const auto& entry : fs::directory_iterator(ParentFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 || name == target.filename().string() + ".new")
+            fs::remove_all(entry.path(), error);
     }
+}
+
+static fs::path MakeStaging()
+{
+    std::string name = target.string() + ".staging-XXXXXX";
+    if (!mkdtemp(name.data()))
+        Fail("create the folder", name, errno);
+    return name;
+}
+
+static void WriteStamp(const DataOptions& options)
+{
+    const fs::path path = staging / STAMP_FILE;
+    const std::string text = StampText(options);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        Fail("write", path.string(), errno);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written)
+        Fail("write", path.string(), errno);
+}
+
+// One rename: the finished folder and the old data trade places, and the
+// old data goes. A file system that cannot swap folders gets two renames.
+static void PutInPlace()
+{
+    if (renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        RemoveStaging();
+        return;
+    }
+    if (errno == ENOENT && rename(staging.c_str(), target.c_str()) == 0)
+        return;
+    const fs::path aside = target.string() + ".staging-old";
+    if (rename(target.c_str(), aside.c_str()) != 0)
+        Fail("move the old data away from", target.string(), errno);
+    if (rename(staging.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        rename(aside.c_str(), target.c_str());
+        Fail("move the finished data to", target.string(), error);
+    }
+    std::error_code error;
+    fs::remove_all(aside, error);
+}
+
+static void MakeEveryKind(const DataOptions& options)
+{
     showProgress = isatty(STDOUT_FILENO);
-    std::printf("Making the game data in %s (seed %u, %d threads)\n", target.c_str(), options.seed,
-                PlatformUsableCores());
-    const KindContext context = {fresh.string(), &options, nullptr, 0};
+    std::printf("Making the game data in %s (seed %u, %d threads)\n", EscapeControls(options.folder).c_str(),
+                options.seed, PlatformUsableCores());
+    const KindContext context = {staging.string(), &options, nullptr, 0};
     for (const DataKind& kind : KINDS)
         RunKind(kind, context);
-    std::ofstream(fresh / STAMP_FILE, std::ios::binary) << StampText(options);
-    const uintmax_t bytes = FolderBytes(fresh);
-    fs::remove_all(target, error);
-    fs::rename(fresh, target, error);
-    if (error) {
-        std::printf("murkmoor_data: cannot move %s to %s\n", fresh.c_str(), target.c_str());
+    WriteStamp(options);
+}
+
+static bool MakeUnderLock(const DataOptions& options, bool waited)
+{
+    if (options.onlyIfStale && IsDataCurrent(options)) {
+        if (waited)
+            std::printf("The game data in %s is current: the other run made it\n",
+                        EscapeControls(target.string()).c_str());
+        return true;
+    }
+    if (!MayReplace(target)) {
+        std::printf("murkmoor_data: %s exists but was not made by this generator; not touching it\n",
+                    EscapeControls(target.string()).c_str());
         return false;
     }
+    RemoveLeftovers();
+    const Clock::time_point start = Clock::now();
+    staging = MakeStaging();
+    MakeEveryKind(options);
+    const uintmax_t bytes = FolderBytes(staging);
+    PutInPlace();
+    staging.clear();
     std::printf("Game data ready in %.1f s, %.1f MB\n", SecondsSince(start), bytes / 1048576.0);
     return true;
+}
+
+bool MakeDataSet(const DataOptions& options)
+{
+    target = options.folder;
+    if (!target.has_filename())  // "data/"
+        target = target.parent_path();
+    // A file size limit is then a write that fails, and is reported as one.
+    std::signal(SIGXFSZ, SIG_IGN);
+    bool waited = false;
+    const int lock = LockParentFolder(&waited);
+    const bool made = MakeUnderLock(options, waited);
+    if (lock >= 0)
+        close(lock);
+    return made;
 }

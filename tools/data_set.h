@@ -12,6 +12,7 @@ struct DataOptions {
     std::string folder;              // where the data goes, "data" for the game
     uint32_t seed = 1;
     bool quick = false;              // short music, no antialiasing: for tests
+    bool onlyIfStale = false;        // made only when missing or not current
     int frameCounts[MONSTER_SETS][MONSTER_ANIMATIONS] = {};
 };
 
@@ -28,8 +29,12 @@ std::string StampText(const DataOptions& options);
 // True when the folder holds data made by this generator with these options.
 bool IsDataCurrent(const DataOptions& options);
 
-// Makes the whole data set in a fresh folder beside the target and then puts
-// it in the target's place, so that an interrupted run leaves no half data.
-// Prints a line per kind of file and the total time; false on failure, with
-// the reason printed.
+// Makes the whole data set in a folder of this run's own beside the target
+// and then puts it in the target's place by one rename, so that an
+// interrupted run leaves no half data. One run at a time per folder: a
+// second waits for the first (and then, with onlyIfStale, finds the data
+// current). Leftovers of killed runs are removed first. Prints a line per
+// kind of file and the total time; false when the target is not ours. A
+// write that fails ends the program with a message naming the file and the
+// reason, after removing this run's folder.
 bool MakeDataSet(const DataOptions& options);

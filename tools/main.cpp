@@ -16,14 +16,13 @@ static int Usage()
 int main(int argc, char** argv)
 {
     DataOptions options;
-    bool onlyIfStale = false;
     for (int i = 1; i < argc; i++) {
         if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
             options.seed = (uint32_t)std::strtoul(argv[++i], nullptr, 10);
         else if (!std::strcmp(argv[i], "--quick"))
             options.quick = true;
         else if (!std::strcmp(argv[i], "--if-stale"))
-            onlyIfStale = true;
+            options.onlyIfStale = true;
         else if (argv[i][0] != '-' && options.folder.empty())
             options.folder = argv[i];
         else
@@ -32,7 +31,5 @@ int main(int argc, char** argv)
     if (options.folder.empty())
         return Usage();
     ReadFrameCounts(options);
-    if (onlyIfStale && IsDataCurrent(options))
-        return 0;
     return MakeDataSet(options) ? 0 : 1;
 }

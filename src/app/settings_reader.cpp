@@ -2,11 +2,17 @@
 
 #include <lua.hpp>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
+#include "app/config_limits.h"
 #include "app/settings_table.h"
 #include "core/constants.h"
+#include "core/printable.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 
@@ -17,7 +23,7 @@ constexpr int32_t LEAST_DRAWN_FRAMES = 1;
     std::printf("\nSomething wrong with config.lua. Press any key to exit");
     std::fflush(stdout);
     PlatformWaitForKey();
-    PlatformExit(0);
+    PlatformExit(1);
 }
 
 // NaN compares false with everything, so the game's range tests would let
@@ -163,31 +169,95 @@ static int ReadKeys(lua_State* L)
     return 0;
 }
 
-static void OpenLibrary(lua_State* L, lua_CFunction open)
+static int OpenLibraries(lua_State* L)
 {
-    lua_pushcfunction(L, open);
-    lua_pushstring(L, "");
-    lua_call(L, 1, 0);
+    for (lua_CFunction open : {luaopen_base, luaopen_string, luaopen_math}) {
+        lua_pushcfunction(L, open);
+        lua_pushstring(L, "");
+        lua_call(L, 1, 0);
+    }
+    return 0;
+}
+
+[[noreturn]] static void CannotRunBecause(std::string_view reason)
+{
+    std::printf("cannot run configuration file: %s", EscapeControls(reason).c_str());
+    ConfigurationErrorExit();
+}
+
+static std::string LimitMessage(ConfigLimit limit)
+{
+    if (limit == ConfigTimeLimit)
+        return std::string(CONFIG_FILE) + " ran longer than its limit of " +
+               std::to_string(CONFIG_TIME_LIMIT_MS / 1000) + " seconds";
+    return std::string(CONFIG_FILE) + " needed more than its limit of " +
+           std::to_string(CONFIG_MEMORY_LIMIT >> 20) + " MiB of memory";
 }
 
 [[noreturn]] static void CannotRun(lua_State* L)
 {
-    const char* message = lua_tostring(L, -1);
-    std::printf("cannot run configuration file: %s", message ? message : "(error object is not a string)");
-    ConfigurationErrorExit();
+    if (LimitReached() != NoLimitReached)
+        CannotRunBecause(LimitMessage(LimitReached()));
+    size_t length = 0;
+    const char* message = lua_tolstring(L, -1, &length);
+    CannotRunBecause(message ? std::string_view(message, length) : "(error object is not a string)");
+}
+
+// The script's text as Lua is to read it: a byte order mark (Notepad may
+// write one) skipped, and a first line starting with # blanked out, as the
+// stand-alone interpreter does, keeping the line numbers.
+static std::string ReadScript(const char* path)
+{
+    OpenFailure failure;
+    FILE* file = PlatformOpenRegularFile(path, &failure);
+    if (!file)
+        CannotRunBecause(std::string("cannot open ") + CONFIG_FILE + ": " + failure.reason);
+    std::string text;
+    char block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0 && text.size() <= CONFIG_MEMORY_LIMIT)
+        text.append(block, got);
+    const int failed = std::ferror(file) ? errno : 0;
+    std::fclose(file);
+    if (failed)
+        CannotRunBecause(std::string("cannot read ") + CONFIG_FILE + ": " + std::strerror(failed));
+    if (text.size() > CONFIG_MEMORY_LIMIT)
+        CannotRunBecause(LimitMessage(ConfigMemoryLimit));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    if (!text.empty() && text[0] == '#')
+        text.erase(0, text.find('\n'));
+    return text;
+}
+
+static const char* WholeText(lua_State*, void* script, size_t* size)
+{
+    const std::string*& text = *static_cast<const std::string**>(script);
+    if (!text) {
+        *size = 0;
+        return nullptr;
+    }
+    *size = text->size();
+    const char* bytes = text->data();
+    text = nullptr;
+    return bytes;
 }
 
 void ReadSettings()
 {
-    lua_State* L = luaL_newstate();
-    if (L == nullptr) {
-        std::printf("cannot run configuration file: not enough memory");
-        ConfigurationErrorExit();
-    }
-    OpenLibrary(L, luaopen_base);
-    OpenLibrary(L, luaopen_string);
-    OpenLibrary(L, luaopen_math);
-    if (luaL_loadfile(L, CONFIG_FILE) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+    ReadSettingsFrom(CONFIG_FILE);
+}
+
+void ReadSettingsFrom(const char* path)
+{
+    const std::string script = ReadScript(path);
+    lua_State* L = NewLimitedState();
+    if (L == nullptr)
+        CannotRunBecause("not enough memory");
+    const std::string* pending = &script;
+    if (lua_cpcall(L, OpenLibraries, nullptr) != 0 ||
+        lua_load(L, WholeText, &pending, (std::string("@") + CONFIG_FILE).c_str()) != 0 ||
+        lua_pcall(L, 0, 0, 0) != 0)
         CannotRun(L);
     if (lua_cpcall(L, ReadKeys, nullptr) != 0)
         CannotRun(L);

@@ -1,19 +1,34 @@
 #include "console/color_table.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "core/printable.h"
 #include "platform/platform.h"
 
 Cell ColorTable[COLOR_TABLE_ENTRIES];
 const Pixel* LastConvertedPixels;
 
+[[noreturn]] static void RejectColorTable(const char* path, const std::string& reason, bool missing)
+{
+    PlatformFatal(1, "Cannot read the colour table %s: %s.\n%s%s", EscapeControls(PlatformFilePath(path)).c_str(),
+                  EscapeControls(reason).c_str(), missing ? PlatformMissingDataHint() : "", missing ? "\n" : "");
+}
+
 void LoadColorTable(const char* path)
 {
-    FILE* file = PlatformOpenFile(path, "rb");
-    const size_t read = file ? std::fread(ColorTable, sizeof ColorTable, 1, file) : 0;
-    if (file)
-        std::fclose(file);
+    OpenFailure failure;
+    FILE* file = PlatformOpenRegularFile(PlatformFilePath(path).c_str(), &failure);
+    if (!file)
+        RejectColorTable(path, failure.reason, failure.missing);
+    const size_t read = std::fread(ColorTable, sizeof ColorTable, 1, file);
+    const int failed = std::ferror(file) ? errno : 0;
+    std::fclose(file);
+    if (failed)
+        RejectColorTable(path, std::strerror(failed), false);
     if (read != 1)
-        PlatformFatal(1, "Cannot read the colour table %s: it is missing or shorter than %zu bytes.\n",
-                      PlatformFilePath(path).c_str(), sizeof ColorTable);
+        RejectColorTable(path, "it is shorter than " + std::to_string(sizeof ColorTable) + " bytes", false);
 }
 
 static uint8_t ComputeToneLevel(int channel)

@@ -53,12 +53,26 @@ void PlatformRest(uint32_t milliseconds);
 // Restores the console, prints the message on standard output and exits.
 [[noreturn]] void PlatformFatal(int code, const char* format, ...) PRINTF_FORMAT(2, 3);
 
-// Opens a file named the game's way (backslashes as separators, relative to
-// the working directory).
-FILE* PlatformOpenFile(const char* gamePath, const char* mode);
-
 // The host's name for a file the game names its way, for opening and messages.
 std::string PlatformFilePath(const char* gamePath);
+
+// The largest file the game reads whole (a picture, a sound); far above any
+// of its own, and far below what a device or a runaway file would feed it.
+constexpr long long MAX_DATA_FILE_SIZE = 1LL << 30;
+
+// Why a file could not be opened: in the system's words where it gave them.
+struct OpenFailure {
+    std::string reason;
+    bool missing = false;  // no such file, or no such folder on its way
+};
+
+// Opens a file for binary reading by the host's name. Anything but a
+// regular file of at most MAX_DATA_FILE_SIZE bytes is refused at once,
+// never waited on (a FIFO, a device): null then, with the failure filled in.
+FILE* PlatformOpenRegularFile(const char* path, OpenFailure* failure);
+
+// What to tell a player whose data folder or colour table is missing.
+const char* PlatformMissingDataHint();
 
 // Silences standard error until PlatformRestoreStandardError gets back what
 // this returns: while they look for a device, the audio libraries report on

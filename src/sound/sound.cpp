@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "core/printable.h"
 #include "platform/platform.h"
 
 constexpr int32_t CHANNEL_COUNT = 100;
@@ -60,7 +61,8 @@ static void Check(SoundResult result, const char* path = nullptr)
     if (result == SOUND_OK)
         return;
     if (path != nullptr)
-        PlatformFatal(-1, "FMOD error! (%d) %s\n%s\n", (int)result, SoundErrorString(result), path);
+        PlatformFatal(-1, "FMOD error! (%d) %s\n%s%s%s\n", (int)result, SoundErrorString(result),
+                      EscapeControls(path).c_str(), *SoundFileProblem() ? ": " : "", SoundFileProblem());
     PlatformFatal(-1, "FMOD error! (%d) %s\n", (int)result, SoundErrorString(result));
 }
 

@@ -3,22 +3,39 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/platform.h"
+
+static std::string fileProblem;
+
+const char* SoundFileProblem()
+{
+    return fileProblem.c_str();
+}
+
+// Read here rather than by libsndfile, whose errors do not tell a missing
+// file from an undecodable one. Only a regular file is opened, and one that
+// grows while it is read is read no further than the size cap.
 SoundResult ReadSoundFile(const char* path, std::string* bytes)
 {
-    // Read here rather than by libsndfile, whose errors do not tell a
-    // missing file from an undecodable one.
-    FILE* file = std::fopen(path, "rb");
+    OpenFailure failure;
+    FILE* file = PlatformOpenRegularFile(path, &failure);
+    fileProblem = failure.missing ? "" : failure.reason;
     if (file == nullptr)
-        return errno == ENOENT || errno == ENOTDIR ? SOUND_ERR_FILE_NOT_FOUND : SOUND_ERR_FILE_BAD;
+        return failure.missing ? SOUND_ERR_FILE_NOT_FOUND : SOUND_ERR_FILE_BAD;
     bytes->clear();
     char block[65536];
     size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+    while (bytes->size() <= (size_t)MAX_DATA_FILE_SIZE && (got = std::fread(block, 1, sizeof block, file)) > 0)
         bytes->append(block, got);
-    bool failed = std::ferror(file) != 0;
+    const int failed = std::ferror(file) ? errno : 0;
     std::fclose(file);
-    return failed ? SOUND_ERR_FILE_BAD : SOUND_OK;
+    if (failed)
+        fileProblem = std::strerror(failed);
+    else if (bytes->size() > (size_t)MAX_DATA_FILE_SIZE)
+        fileProblem = "it is larger than 1 GiB";
+    return fileProblem.empty() ? SOUND_OK : SOUND_ERR_FILE_BAD;
 }
 
 static SoundDecoder* Reader(void* decoder)

@@ -176,3 +176,6 @@ SoundResult SoundChannelIsPlaying(SoundChannel channel, bool* playing);
 
 // One sentence for each result, ending in a full stop.
 const char* SoundErrorString(SoundResult result);
+// Why the last sound file that could not be read was refused, in the
+// system's words where it gave them; empty when it was missing or read.
+const char* SoundFileProblem();

@@ -1,5 +1,6 @@
 #include "world/assets.h"
 
+#include "core/printable.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "world/terrain.h"
@@ -25,7 +26,8 @@ static Image* LoadTerrainImage(const char* path)
     Image* image = LoadImage(path);
     if (image->width < TERRAIN_SIZE || image->height < TERRAIN_SIZE)
         PlatformFatal(1, "The terrain map %s is %d x %d pixels; it must be at least %d x %d.\n",
-                      PlatformFilePath(path).c_str(), image->width, image->height, TERRAIN_SIZE, TERRAIN_SIZE);
+                      EscapeControls(PlatformFilePath(path)).c_str(), image->width, image->height, TERRAIN_SIZE,
+                      TERRAIN_SIZE);
     return image;
 }
 

@@ -1,10 +1,12 @@
 #include "world/image.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "core/printable.h"
 #include "platform/platform.h"
 
 // The file header (14 bytes) and the smallest info header that has the
@@ -13,8 +15,6 @@ constexpr long BMP_HEADERS_SIZE = 54;
 constexpr int32_t BMP_INFO_HEADER_SIZE = 40;
 // Widest picture whose stride still fits in 32 bits.
 constexpr int32_t MAX_IMAGE_WIDTH = (INT32_MAX - 3) / 3;
-// Far above any picture of the game; a directory seeks to a huge "end".
-constexpr long MAX_IMAGE_FILE_SIZE = 1L << 30;
 
 static uint32_t ReadU32(const uint8_t* bytes)
 {
@@ -28,19 +28,21 @@ static uint16_t ReadU16(const uint8_t* bytes)
 
 [[noreturn]] static void RejectImage(const char* path, const char* reason)
 {
-    PlatformFatal(1, "Cannot load the picture %s: %s.\n", PlatformFilePath(path).c_str(), reason);
+    PlatformFatal(1, "Cannot load the picture %s: %s.\n", EscapeControls(PlatformFilePath(path)).c_str(),
+                  EscapeControls(reason).c_str());
 }
 
 // The whole file in one read; size is set to its length in bytes.
 static uint8_t* ReadWholeFile(const char* path, long* size)
 {
-    FILE* file = PlatformOpenFile(path, "rb");
+    OpenFailure failure;
+    FILE* file = PlatformOpenRegularFile(PlatformFilePath(path).c_str(), &failure);
     if (!file)
-        RejectImage(path, "the file is missing or cannot be opened");
+        RejectImage(path, failure.reason.c_str());
     long length = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
         length = std::ftell(file);
-    if (length < 0 || length > MAX_IMAGE_FILE_SIZE || std::fseek(file, 0, SEEK_SET) != 0) {
+    if (length < 0 || length > MAX_DATA_FILE_SIZE || std::fseek(file, 0, SEEK_SET) != 0) {
         std::fclose(file);
         RejectImage(path, "the file cannot be read or is too large");
     }
@@ -50,9 +52,10 @@ static uint8_t* ReadWholeFile(const char* path, long* size)
         RejectImage(path, "not enough memory for it");
     }
     const size_t read = std::fread(data, 1, (size_t)length, file);
+    const int failed = std::ferror(file) ? errno : 0;
     std::fclose(file);
     if (read != (size_t)length)
-        RejectImage(path, "the file cannot be read");
+        RejectImage(path, failed ? std::strerror(failed) : "the file became shorter while it was read");
     *size = length;
     return data;
 }

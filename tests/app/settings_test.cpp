@@ -3,6 +3,7 @@
 #include "core/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo
 #include <unistd.h>
 
 #include "support/posix_shims.h"
@@ -130,9 +131,8 @@ protected:
         ReadSettings();
     }
 
-    // The configuration error exit would end this program with code 0, as
-    // if every test had passed: a child reads the script first, and it is
-    // read here only if the child came back.
+    // The configuration error exit would end this program: a child reads
+    // the script first, and it is read here only if the child came back.
     void ReadAccepted()
     {
         EXPECT_EXIT(
@@ -148,7 +148,7 @@ protected:
     void ExpectConfigError(const std::string& script, const std::string& output)
     {
         WriteConfig(script);
-        EXPECT_EXIT(ReadSettingsShowingOutput(), ::testing::ExitedWithCode(0), ::testing::Eq(output));
+        EXPECT_EXIT(ReadSettingsShowingOutput(), ::testing::ExitedWithCode(1), ::testing::Eq(output));
     }
 
     fs::path folder;
@@ -284,6 +284,14 @@ TEST_F(SettingsTest, UndrawnAnimationsTakeAnyCountUpToTheTableSize)
     }
 }
 
+// Notepad may save the file with a byte order mark.
+TEST_F(SettingsTest, AByteOrderMarkIsSkipped)
+{
+    WriteConfig("\xEF\xBB\xBF" + ScriptWith({{"view_dist", "77"}}));
+    ReadAccepted();
+    EXPECT_EQ(Settings.view_dist, 77);
+}
+
 TEST_F(SettingsTest, SampleConfigurationOfTheRepositoryReads)
 {
     fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
@@ -366,7 +374,7 @@ std::string CannotRunMessage(const std::string& luaMessage)
 
 TEST_F(SettingsDeathTest, MissingFile)
 {
-    EXPECT_EXIT(ReadSettingsShowingOutput(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(ReadSettingsShowingOutput(), ::testing::ExitedWithCode(1),
                 ::testing::Eq(CannotRunMessage("cannot open config.lua: No such file or directory")));
 }
 
@@ -389,6 +397,69 @@ TEST_F(SettingsDeathTest, ScriptThatCannotRun)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         ExpectConfigError(c.script, CannotRunMessage(c.luaMessage));
+    }
+}
+
+#ifndef _WIN32  // FIFOs are POSIX's
+TEST_F(SettingsDeathTest, ConfigThatIsNoFile)
+{
+    ASSERT_EQ(mkfifo((folder / "config.lua").c_str(), 0600), 0);
+    EXPECT_EXIT(ReadSettingsShowingOutput(), ::testing::ExitedWithCode(1),
+                ::testing::Eq(CannotRunMessage("cannot open config.lua: it is not a regular file")));
+    fs::remove(folder / "config.lua");
+    fs::create_directory(folder / "config.lua");
+    EXPECT_EXIT(ReadSettingsShowingOutput(), ::testing::ExitedWithCode(1),
+                ::testing::Eq(CannotRunMessage("cannot open config.lua: it is a folder, not a file")));
+}
+
+#endif
+
+// What Lua reports comes from the script: its control bytes must not reach
+// the terminal as they are.
+TEST_F(SettingsDeathTest, ControlBytesInAMessageAreEscaped)
+{
+    struct Case {
+        const char* script;
+        const char* luaMessage;
+    };
+    const Case cases[] = {
+        {"error('\\27[?1049h\\27[?25l')\n", "config.lua:1: \\x1b[?1049h\\x1b[?25l"},
+        {"error('bell\\7 nul\\0 del\\127 csi\\194\\155 e\\195\\169', 0)\n",
+         "bell\\x07 nul\\x00 del\\x7f csi\\xc2\\x9b e\xc3\xa9"},
+        {"error('two\\nlines\\ttab', 0)\n", "two\nlines\ttab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ExpectConfigError(c.script, CannotRunMessage(c.luaMessage));
+    }
+}
+
+TEST_F(SettingsDeathTest, AByteOrderMarkKeepsTheLineNumbers)
+{
+    ExpectConfigError("\xEF\xBB\xBF\nx = = 1\n", CannotRunMessage("config.lua:2: unexpected symbol near '='"));
+}
+
+// Each ends through the configuration error exit, naming the limit, long
+// before the machine runs out of time or memory.
+TEST_F(SettingsDeathTest, ScriptBeyondItsLimits)
+{
+    const std::string time = CannotRunMessage("config.lua ran longer than its limit of 3 seconds");
+    const std::string memory = CannotRunMessage("config.lua needed more than its limit of 256 MiB of memory");
+    const struct {
+        std::string script;
+        const std::string& message;
+    } cases[] = {
+        {"while true do end\n", time},
+        {"while true do pcall(function() while true do end end) end\n", time},
+        // One call of gsub runs long between two instructions.
+        {"local s = ('ab'):rep(2^21) for i = 1, 600 do s:gsub('.', '%0%0') end\n", time},
+        {"local s = 'x' while true do s = s .. s end\n", memory},
+        {"local s, t = ('x'):rep(2^20), {} while true do t[#t + 1] = s .. #t end\n", memory},
+        {ScriptWith({{"L_Fog_B", ""}}) + "setmetatable(_G, {__index = function() while true do end end})\n", time},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ExpectConfigError(c.script, c.message);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo
 #include <unistd.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
+#include "platform/platform.h"
 #include "support/stdout_to_stderr.h"
 
 namespace {
@@ -161,15 +163,34 @@ TEST_F(ColorTableFile, PixelsPickTheEntryAtRedTimes4096PlusGreenTimes64PlusBlue)
     }
 }
 
-TEST_F(ColorTableFile, AMissingOrShortFileEndsWithAMessageNamingIt)
+#ifndef _WIN32  // FIFOs and /dev/zero are POSIX's
+TEST_F(ColorTableFile, WhatIsNoWholeTableEndsWithItsCause)
 {
-    const std::string shortFile = Write("short.oxa", {'t', 'o', 'o', ' ', 's', 'h', 'o', 'r', 't'});
-    for (const std::string& path : {(folder / "missing.oxa").string(), shortFile}) {
+    namespace fs = std::filesystem;
+    const fs::path fifo = folder / "fifo.oxa";
+    const fs::path endless = folder / "endless.oxa";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", endless);
+    const std::string hint = "\n" + std::string(PlatformMissingDataHint());
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {(folder / "missing.oxa").string(), "No such file or directory\\." + hint},
+        {(folder / "data" / "color.oxa").string(), "No such file or directory\\." + hint},
+        {Write("short.oxa", {'t', 'o', 'o', ' ', 's', 'h', 'o', 'r', 't'}), "it is shorter than 1048576 bytes\\.\n$"},
+        {folder.string(), "it is a folder, not a file\\.\n$"},
+        {fifo.string(), "it is not a regular file\\.\n$"},
+        {endless.string(), "it is not a regular file\\.\n$"},
+    };
+    for (const auto& c : cases) {
         EXPECT_EXIT(
             {
                 StdoutToStderr();
-                LoadColorTable(path.c_str());
+                LoadColorTable(c.path.c_str());
             },
-            ::testing::ExitedWithCode(1), "Cannot read the colour table " + path);
+            ::testing::ExitedWithCode(1), "Cannot read the colour table " + c.path + ": " + c.reason)
+            << c.path;
     }
 }
+#endif

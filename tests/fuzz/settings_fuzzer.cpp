@@ -2,16 +2,14 @@
 // settings with values the game can run with or takes the configuration
 // error exit; it never crashes.
 
-#include <lua.hpp>
-
 #include <cstdint>
 #include <string>
 
 #include "app/settings_reader.h"
 #include "core/settings.h"
 #include "fuzz/fuzz_exit.h"
+#include "fuzz/abandoned_state.h"
 #include "fuzz/fuzz_require.h"
-#include "fuzz/lua_budget.h"
 #include "fuzz/scratch_files.h"
 #include "world/assets.h"
 
@@ -34,17 +32,10 @@ static void CheckAcceptedSettings()
         }
 }
 
+// This process's own scratch copy of the script, read in place of
+// config.lua in the working directory: changing directory would break the
+// fuzzer's fork mode, which starts its jobs by the paths it was given.
 static std::string scriptPath;
-
-extern "C" int __real_luaL_loadfile(lua_State* L, const char* name);
-
-// The reader loads config.lua from the working directory; the link hands it
-// this process's own scratch copy instead. Changing directory would break
-// the fuzzer's fork mode, which starts its jobs by the paths it was given.
-extern "C" int __wrap_luaL_loadfile(lua_State* L, const char*)
-{
-    return __real_luaL_loadfile(L, scriptPath.c_str());
-}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -56,11 +47,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     WriteScratchFile(scriptPath, data, size);
-    ResetLuaBudget();
     try {
-        ReadSettings();
+        ReadSettingsFrom(scriptPath.c_str());
     } catch (const FuzzExit& exit) {
-        Require(exit.code == 0, "configuration reader left through an exit code other than 0");
+        Require(exit.code == 1, "configuration reader left through an exit code other than 1");
         CloseAbandonedLuaState();
         return 0;
     }

@@ -105,6 +105,31 @@ def truncate(path, keep):
     return change
 
 
+def make_fifo(path):
+    def change(game):
+        target = os.path.join(game, path)
+        os.remove(target)
+        os.mkfifo(target)
+    return change
+
+
+def link_to(path, device):
+    def change(game):
+        target = os.path.join(game, path)
+        os.remove(target)
+        os.symlink(device, target)
+    return change
+
+
+def prepend(text):
+    def change(game):
+        config = os.path.join(game, "config.lua")
+        data = open(config, "rb").read()
+        with open(config, "wb") as f:
+            f.write(text + data)
+    return change
+
+
 def configure(*lines):
     """Lines appended to the good config.lua, so that they win."""
     def change(game):
@@ -120,11 +145,19 @@ def picture_rows(counts):
         fault = lambda reason: "Cannot load the picture %s: %s." % (shown, reason)
         rows += [
             Row("missing " + name, "`%s` missing" % shown, remove(shown),
-                fault("the file is missing or cannot be opened"), 1),
+                fault("No such file or directory"), 1),
             Row("truncated " + name, "`%s` cut to half its length" % shown, truncate(shown, 0.5),
                 fault("its pixel rows do not fit in the file"), 1),
             Row("8-bit " + name, "`%s` with 8 bits per pixel" % shown, replace(shown, bmp(16, 16, 8)),
                 fault("it does not have 24 bits per pixel"), 1),
+        ]
+    for name in ["bomb.bmp", "lhm.bmp"]:
+        shown = "data/" + name
+        rows += [
+            Row("fifo " + name, "`%s` a FIFO" % shown, make_fifo(shown),
+                "Cannot load the picture %s: it is not a regular file." % shown, 1),
+            Row("endless " + name, "`%s` a link to `/dev/zero`" % shown, link_to(shown, "/dev/zero"),
+                "Cannot load the picture %s: it is not a regular file." % shown, 1),
         ]
     for name in ["lcm.bmp", "lhm.bmp"]:
         rows.append(Row("small " + name, "`data/%s` of 1024 x 2048 pixels" % name,
@@ -135,11 +168,17 @@ def picture_rows(counts):
 
 
 def data_rows():
+    table = "Cannot read the colour table data/color.oxa: "
     rows = [
         Row("missing color.oxa", "`data/color.oxa` missing", remove("data/color.oxa"),
-            "Cannot read the colour table data/color.oxa: it is missing or shorter than 1048576 bytes.", 1),
+            table + "No such file or directory.\nThe game data is made by ./play in the game's folder, or by "
+            "scripts/make-data BUILD_FOLDER.", 1),
         Row("short color.oxa", "`data/color.oxa` shorter than 1,048,576 bytes", truncate("data/color.oxa", 0.9),
-            "Cannot read the colour table data/color.oxa: it is missing or shorter than 1048576 bytes.", 1),
+            table + "it is shorter than 1048576 bytes.", 1),
+        Row("fifo color.oxa", "`data/color.oxa` a FIFO", make_fifo("data/color.oxa"),
+            table + "it is not a regular file.", 1),
+        Row("endless color.oxa", "`data/color.oxa` a link to `/dev/zero`", link_to("data/color.oxa", "/dev/zero"),
+            table + "it is not a regular file.", 1),
     ]
     for name in SOUNDS:
         path = "data/sounds/" + name
@@ -147,6 +186,14 @@ def data_rows():
                         "FMOD error! (4) File not found.\n" + path, 255))
     rows.append(Row("missing music.mp3", "`data/music/music.mp3` missing", remove("data/music/music.mp3"),
                     "FMOD error! (4) File not found.\ndata/music/music.mp3", 255))
+    unreadable = "FMOD error! (6) The sound file could not be read to its end, or holds no sound.\n"
+    rows += [
+        Row("fifo boom.wav", "`data/sounds/boom.wav` a FIFO", make_fifo("data/sounds/boom.wav"),
+            unreadable + "data/sounds/boom.wav: it is not a regular file", 255),
+        Row("endless music.mp3", "`data/music/music.mp3` a link to `/dev/zero`",
+            link_to("data/music/music.mp3", "/dev/zero"),
+            unreadable + "data/music/music.mp3: it is not a regular file", 255),
+    ]
     return rows
 
 
@@ -155,33 +202,47 @@ def config_rows():
         return message + "\n" + CLOSING
     rows = [
         Row("no config.lua", "`config.lua` missing", remove("config.lua"),
-            fault("cannot run configuration file: cannot open config.lua: No such file or directory"), 0, ["x"]),
+            fault("cannot run configuration file: cannot open config.lua: No such file or directory"), 1, ["x"]),
         Row("syntax error", "`config.lua` with a syntax error", configure("view_dist = = 3"),
-            fault("cannot run configuration file: config.lua:…: unexpected symbol near '='"), 0, ["x"]),
+            fault("cannot run configuration file: config.lua:…: unexpected symbol near '='"), 1, ["x"]),
         Row("run-time error", "`config.lua` calls a library the script may not use", configure("os.exit(1)"),
-            fault("cannot run configuration file: config.lua:…: attempt to index global 'os' (a nil value)"), 0,
+            fault("cannot run configuration file: config.lua:…: attempt to index global 'os' (a nil value)"), 1,
             ["x"]),
+        Row("endless config.lua", "`config.lua` that never ends", configure("while true do end"),
+            fault("cannot run configuration file: config.lua ran longer than its limit of 3 seconds"), 1, ["x"]),
+        Row("memory-hungry config.lua", "`config.lua` that fills the memory",
+            configure("local s = 'x' while true do s = s .. s end"),
+            fault("cannot run configuration file: config.lua needed more than its limit of 256 MiB of memory"), 1,
+            ["x"]),
+        Row("escapes in an error", "`config.lua` raises an error holding escape sequences",
+            configure("error('\\27[?1049h\\27[?25l')"),
+            fault("cannot run configuration file: config.lua:…: \\x1b[?1049h\\x1b[?25l"), 1, ["x"]),
+        Row("byte order mark", "`config.lua` starting with a UTF-8 byte order mark, then an error",
+            prepend(b"\xef\xbb\xbfview_dist = = 3\n"),
+            fault("cannot run configuration file: config.lua:1: unexpected symbol near '='"), 1, ["x"]),
+        Row("byte order mark, good", "a good `config.lua` starting with a UTF-8 byte order mark",
+            prepend(b"\xef\xbb\xbf"), "", 0, ["Escape"]),
     ]
     for i, key in enumerate(NUMERIC_KEYS):
         value = NOT_NUMBERS[i % len(NOT_NUMBERS)]
         rows.append(Row("%s not a number" % key, "`%s = %s`" % (key, value), configure("%s = %s" % (key, value)),
-                        fault("'%s' should be a number" % key), 0, ["x"]))
+                        fault("'%s' should be a number" % key), 1, ["x"]))
     rows += [
         Row("frames not a table", "`%s = 8`" % FRAMES_KEY, configure("%s = 8" % FRAMES_KEY),
-            fault("'%s' should be a table" % FRAMES_KEY), 0, ["x"]),
+            fault("'%s' should be a table" % FRAMES_KEY), 1, ["x"]),
         Row("frame count not a number", "`%s[45] = 'six'`" % FRAMES_KEY, configure("%s[45] = 'six'" % FRAMES_KEY),
-            CLOSING, 0, ["x"]),
+            CLOSING, 1, ["x"]),
         Row("width too small", "`L_StartResolution_Width = 1`", configure("L_StartResolution_Width = 1"),
-            fault("'L_StartResolution_Width' should be between 2 and 1000"), 0, ["x"]),
+            fault("'L_StartResolution_Width' should be between 2 and 1000"), 1, ["x"]),
         Row("height too large", "`L_StartResolution_Height = 5000`", configure("L_StartResolution_Height = 5000"),
-            fault("'L_StartResolution_Height' should be between 2 and 1000"), 0, ["x"]),
+            fault("'L_StartResolution_Height' should be between 2 and 1000"), 1, ["x"]),
         Row("view distance negative", "`view_dist = -5`", configure("view_dist = -5"),
-            fault("'view_dist' should not be negative"), 0, ["x"]),
+            fault("'view_dist' should not be negative"), 1, ["x"]),
         Row("too many frames", "`%s[1] = 33`" % FRAMES_KEY, configure("%s[1] = 33" % FRAMES_KEY),
-            fault("'%s' element 1 (set 0, animation 0) should be between 1 and 32" % FRAMES_KEY), 0, ["x"]),
+            fault("'%s' element 1 (set 0, animation 0) should be between 1 and 32" % FRAMES_KEY), 1, ["x"]),
         Row("drawn animation without frames", "`%s[90] = 0` (the figure's throw)" % FRAMES_KEY,
             configure("%s[90] = 0" % FRAMES_KEY),
-            fault("'%s' element 90 (set 8, animation 9) should be between 1 and 32" % FRAMES_KEY), 0, ["x"]),
+            fault("'%s' element 90 (set 8, animation 9) should be between 1 and 32" % FRAMES_KEY), 1, ["x"]),
     ]
     return rows
 

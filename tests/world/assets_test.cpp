@@ -172,7 +172,7 @@ TEST_F(Assets, ReadsEveryPictureInOrderIntoItsSlot)
     // With the first k pictures in place, loading stops at picture k.
     for (size_t k = 0; k < entries.size(); k++) {
         ExpectLoadAssetsToEndWith("Cannot load the picture " + PlatformFilePath(entries[k].path.c_str()) +
-                                  ": the file is missing");
+                                  ": No such file or directory");
         WritePicture(entries[k], (int)k);
     }
     LoadAssets();

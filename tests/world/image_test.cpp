@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo
 
 #include <cstdlib>
 #include <cstring>
@@ -184,14 +185,26 @@ TEST(LoadImage, RefusesWhatIsNotAReadableBottomUp24BitBmpNamingTheFile)
     }
 }
 
-TEST(LoadImage, RefusesAMissingFileOrAFolder)
+#ifndef _WIN32  // FIFOs, /dev/zero and control bytes in names are POSIX's
+// Anything but a regular file is refused at once, never waited on or read
+// without end, with the real cause.
+TEST(LoadImage, RefusesWhatIsNoRegularFileSayingWhy)
 {
+    const fs::path fifo = Fixtures() / "fifo.bmp";
+    const fs::path endless = Fixtures() / "endless.bmp";
+    fs::remove(fifo);
+    fs::remove(endless);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", endless);
     const struct {
         std::string path;
         const char* reason;
     } cases[] = {
-        {(Fixtures() / "missing.bmp").string(), "missing or cannot be opened"},
-        {Fixtures().string(), "cannot be"},  // opened or read, as the host allows
+        {(Fixtures() / "missing.bmp").string(), "No such file or directory"},
+        {(Fixtures() / "missing" / "in_a_folder.bmp").string(), "No such file or directory"},
+        {Fixtures().string(), "it is a folder, not a file"},
+        {fifo.string(), "it is not a regular file"},
+        {endless.string(), "it is not a regular file"},
     };
     for (const auto& c : cases) {
         EXPECT_EXIT(
@@ -199,9 +212,23 @@ TEST(LoadImage, RefusesAMissingFileOrAFolder)
                 StdoutToStderr();
                 LoadImage(c.path.c_str());
             },
-            ::testing::ExitedWithCode(1), "Cannot load the picture " + c.path + ": .*" + c.reason);
+            ::testing::ExitedWithCode(1), "Cannot load the picture " + c.path + ": " + c.reason + "\\.")
+            << c.path;
     }
 }
+
+TEST(LoadImage, ControlBytesOfAFileNameAreEscaped)
+{
+    const std::string path = (Fixtures() / "a\x1b[?1049hb.bmp").string();
+    EXPECT_EXIT(
+        {
+            StdoutToStderr();
+            LoadImage(path.c_str());
+        },
+        ::testing::ExitedWithCode(1), "Cannot load the picture image-fixtures/a\\\\x1b\\[\\?1049hb\\.bmp: ");
+}
+
+#endif
 
 TEST(FormatPath, FormatsNumberedNamesAndStopsAt99Characters)
 {

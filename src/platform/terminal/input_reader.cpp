@@ -13,8 +13,6 @@
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/terminal_session.h"
 
-// Press, repeat and release events (flags 1, 2 and 8) for every key.
-static const char PUSH_KEYBOARD_FLAGS[] = "\x1b[>11u";
 // How long the exit waits for the releases of the keys still held: a key
 // let go with the one that ended the game comes within a few tens of ms.
 constexpr uint32_t EXIT_RELEASE_WAIT_MS = 100;
@@ -116,8 +114,7 @@ void StartInputReader(int input, KeyStateTable* keys, InputListener listener)
     // one still reaches the handler.
     sigset_t blocked, previous;
     sigemptyset(&blocked);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH})
-        sigaddset(&blocked, signal);
+    AddProcessSignals(&blocked);
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     std::thread(ReadInput, input, keys, listener).detach();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);

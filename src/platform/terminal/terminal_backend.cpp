@@ -68,11 +68,14 @@ struct Presenter {
 static Presenter* presenter;
 static std::atomic<uint64_t> framesHandedOver;
 
+// Time stopped for the shell does not pass for the game: a frame after a
+// stop of a minute is a frame, not a minute of play.
 uint32_t PlatformTime()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return (uint32_t)((uint64_t)now.tv_sec * 1000u + (uint64_t)now.tv_nsec / 1000000u);
+    const uint64_t milliseconds = (uint64_t)now.tv_sec * 1000u + (uint64_t)now.tv_nsec / 1000000u;
+    return (uint32_t)(milliseconds - (uint64_t)StoppedMilliseconds());
 }
 
 void PlatformSleep(uint32_t milliseconds)
@@ -265,6 +268,8 @@ void PlatformRestoreConsole()
 void PlatformFrameHandedOver(const Cell*, int32_t, int32_t)
 {
     framesHandedOver++;
+    if (TakeScreenRetaken() && title[0] != '\0')
+        SendTitle();
 }
 
 // Drops the rest of a key's sequence, so that it does not reach the shell.

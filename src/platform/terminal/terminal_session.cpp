@@ -19,11 +19,23 @@
 
 static int modeTerminal = -1;
 static termios savedMode;
+static termios rawMode;
 static std::atomic<bool> modeSaved;
 static std::atomic<bool> screenTaken;
 static std::atomic<bool> keyboardFlagsPushed;
 static std::atomic<bool> sizeRequested;
 static std::atomic<bool> restoring;
+static std::atomic<bool> restored;
+// The first signal that ends the process: the end is its, whatever comes after.
+static std::atomic<int> firstSignal;
+// Held by whoever gives the terminal back or takes it again.
+static std::atomic<bool> handingOver;
+// Given back while the process is stopped: writes are dropped.
+static std::atomic<bool> givenBack;
+static std::atomic<bool> screenGivenBack;
+static std::atomic<void (*)()> restoreHook;
+static std::atomic<int64_t> stoppedMs;
+static std::atomic<bool> retaken;  // the screen taken again since the last look
 static std::atomic<bool> updateOpen;  // a frame's write is cut short inside its update
 static std::atomic<void (*)(bool)> inputFinisher;
 // The thread (by kernel id) inside a write, 0 for none; a restore waits for
@@ -45,6 +57,18 @@ static const char ATTRIBUTES_ANSWER_START[] = "\x1b[?";
 // of a second at 240 x 130 in some), and a busy machine runs it late.
 constexpr int ATTRIBUTES_ANSWER_WAIT_MS = 1000;
 static const char LEAVE_SCREEN[] = "\x1b[?25h\x1b[?1049l\x1b[23;0t";
+// Title saved, alternate screen, hidden cursor; mouse motion in SGR form,
+// in pixels where the terminal can; focus reports.
+static const char ENTER_SCREEN[] = "\x1b[22;0t\x1b[?1049h\x1b[?25l\x1b[?1003h\x1b[?1006h\x1b[?1016h\x1b[?1004h";
+
+// Every signal whose default action ends the process, and those that stop it
+// from the terminal.
+static const int TERMINATING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,
+                                          SIGFPE,  SIGSEGV, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,   SIGUSR2,
+                                          SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS};
+static const int STOP_SIGNALS[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+// Raised by a fault of the thread itself; a thread may not block them.
+static const int FAULT_SIGNALS[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 static char restoreSize[32];
 static size_t restoreSizeLength;
 
@@ -82,6 +106,7 @@ bool MakeTerminalRaw(int terminal, bool waitForOneByte, bool rawOutput)
         raw.c_oflag &= ~(tcflag_t)OPOST;
     raw.c_cc[VMIN] = waitForOneByte ? 1 : 0;
     raw.c_cc[VTIME] = 0;
+    rawMode = raw;
     modeTerminal = terminal;
     modeSaved = true;
     return tcsetattr(terminal, TCSANOW, &raw) == 0;
@@ -99,15 +124,11 @@ void TakeOverScreen(int columns, int rows)
 {
     restoreSizeLength = (size_t)std::snprintf(restoreSize, sizeof restoreSize, "\x1b[8;%d;%dt", rows, columns);
     screenTaken = true;
-    // Title saved, alternate screen, hidden cursor; mouse motion in SGR
-    // form, in pixels where the terminal can; focus reports. Then the
-    // questions: are the mouse reports in pixels, how large is a cell, and
-    // does the terminal speak the kitty keyboard protocol.
-    static const char enter[] =
-        "\x1b[22;0t\x1b[?1049h\x1b[?25l"
-        "\x1b[?1003h\x1b[?1006h\x1b[?1016h\x1b[?1004h"
-        "\x1b[?1016$p\x1b[16t\x1b[?u";
-    WriteTerminal(enter, sizeof enter - 1);
+    // Then the questions: are the mouse reports in pixels, how large is a
+    // cell, and does the terminal speak the kitty keyboard protocol.
+    static const char questions[] = "\x1b[?1016$p\x1b[16t\x1b[?u";
+    WriteTerminal(ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    WriteTerminal(questions, sizeof questions - 1);
 }
 
 bool ScreenTakenOver()
@@ -115,11 +136,32 @@ bool ScreenTakenOver()
     return screenTaken;
 }
 
+// A stop never lands inside a write, whose rest would reach the screen
+// given back.
+struct StopsBlocked {
+    sigset_t previous;
+    StopsBlocked()
+    {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int signal : STOP_SIGNALS)
+            sigaddset(&stops, signal);
+        pthread_sigmask(SIG_BLOCK, &stops, &previous);
+    }
+    ~StopsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+};
+
+static bool Writable()
+{
+    return !restoring && !givenBack;
+}
+
 void WriteTerminal(const char* bytes, size_t length)
 {
+    StopsBlocked stops;
     std::lock_guard<std::mutex> lock(*writeLock);
     writer = ThreadId();
-    if (!restoring)
+    if (Writable())
         WriteAll(bytes, length);
     writer = 0;
 }
@@ -127,9 +169,10 @@ void WriteTerminal(const char* bytes, size_t length)
 void WriteTerminalUpdate(const char* bytes, size_t length)
 {
     constexpr size_t begin = sizeof BEGIN_UPDATE - 1;
+    StopsBlocked stops;
     std::lock_guard<std::mutex> lock(*writeLock);
     writer = ThreadId();
-    if (!restoring && length >= begin) {
+    if (Writable() && length >= begin) {
         WriteAll(bytes, begin);
         updateOpen = true;
         WriteAll(bytes + begin, length - begin);
@@ -151,6 +194,11 @@ void NoteSizeRequested()
 void NoteInputFinisher(void (*finish)(bool awaitReleases))
 {
     inputFinisher = finish;
+}
+
+void NoteRestoreHook(void (*hook)())
+{
+    restoreHook = hook;
 }
 
 static int64_t MillisecondsNow()
@@ -208,37 +256,165 @@ static void WaitForWriter()
     }
 }
 
+// Bounded: longer than any restore takes, which waits at most for a
+// writer, the input reader and the terminal's answer.
+static void AwaitFlag(const std::atomic<bool>& flag, bool value)
+{
+    const timespec millisecond = {0, 1000000};
+    for (int waited = 0; flag != value && waited < 3000; waited++)
+        nanosleep(&millisecond, nullptr);
+}
+
+// The screen and modes of ours undone, the cut frame ended first.
+static void LeaveScreen()
+{
+    WriteAll(CANCEL, sizeof CANCEL - 1);
+    if (updateOpen)
+        WriteAll(END_UPDATE, sizeof END_UPDATE - 1);
+    WriteAll(LEAVE_MODES, sizeof LEAVE_MODES - 1);
+}
+
+static void RestoreScreen()
+{
+    LeaveScreen();
+    // The releases of keys still held would reach the shell in the
+    // protocol's form once the flags are popped.
+    if (void (*finish)(bool) = inputFinisher)
+        finish(keyboardFlagsPushed);
+    if (keyboardFlagsPushed)
+        WriteAll(POP_KEYBOARD_FLAGS, sizeof POP_KEYBOARD_FLAGS - 1);
+    DropInputUntilAnswered();
+    WriteAll(LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+    if (sizeRequested)
+        WriteAll(restoreSize, restoreSizeLength);
+}
+
+// Exactly once, whatever arrives: nothing interrupts it on its thread, and
+// a second caller on another thread waits for the first to finish.
 void RestoreTerminal()
 {
-    if (restoring.exchange(true))
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    if (restoring.exchange(true)) {
+        AwaitFlag(restored, true);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         return;
-    WaitForWriter();
-    if (screenTaken.exchange(false)) {
-        WriteAll(CANCEL, sizeof CANCEL - 1);
-        if (updateOpen)
-            WriteAll(END_UPDATE, sizeof END_UPDATE - 1);
-        WriteAll(LEAVE_MODES, sizeof LEAVE_MODES - 1);
-        // The releases of keys still held would reach the shell in the
-        // protocol's form once the flags are popped.
-        if (void (*finish)(bool) = inputFinisher)
-            finish(keyboardFlagsPushed);
-        if (keyboardFlagsPushed)
-            WriteAll(POP_KEYBOARD_FLAGS, sizeof POP_KEYBOARD_FLAGS - 1);
-        DropInputUntilAnswered();
-        WriteAll(LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
-        if (sizeRequested)
-            WriteAll(restoreSize, restoreSizeLength);
     }
+    if (void (*hook)() = restoreHook)
+        hook();
+    AwaitFlag(handingOver, false);
+    WaitForWriter();
+    if (screenTaken.exchange(false))
+        RestoreScreen();
     RestoreTerminalMode();
+    restored = true;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+static void Catch(int signal, void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigfillset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+// The signal's default action, at once: in a handler, which blocks every
+// signal, this one alone is let through.
+static void TakeDefaultAction(int signal)
+{
+    Catch(signal, SIG_DFL);
+    raise(signal);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    pthread_sigmask(SIG_BLOCK, &only, nullptr);
 }
 
 static void DieOf(int signal)
 {
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, signal);
     RestoreTerminal();
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigaction(signal, &action, nullptr);
-    raise(signal);
+    TakeDefaultAction(firstSignal);
+    _exit(128 + firstSignal);
+}
+
+// The terminal as the shell had it, for as long as the process is stopped.
+static void GiveBack()
+{
+    if (handingOver.exchange(true))
+        return;
+    if (!restoring && !givenBack && (screenTaken || modeSaved)) {
+        givenBack = true;
+        WaitForWriter();
+        const bool screen = screenTaken.exchange(false);
+        if (screen) {
+            LeaveScreen();
+            if (keyboardFlagsPushed)
+                WriteAll(POP_KEYBOARD_FLAGS, sizeof POP_KEYBOARD_FLAGS - 1);
+            WriteAll(LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+        }
+        screenGivenBack = screen;
+        if (modeSaved)
+            tcsetattr(modeTerminal, TCSANOW, &savedMode);
+    }
+    handingOver = false;
+}
+
+// Again as the game had it, once it is in the foreground, and every cell
+// drawn afresh (the resize path does that).
+static void TakeAgain(int)
+{
+    const int saved = errno;
+    const int terminal = modeTerminal >= 0 ? modeTerminal : TERMINAL_OUTPUT;
+    if (!handingOver.exchange(true)) {
+        if (givenBack && !restoring && tcgetpgrp(terminal) == getpgrp()) {
+            if (modeSaved)
+                tcsetattr(modeTerminal, TCSANOW, &rawMode);
+            if (screenGivenBack) {
+                WriteAll(ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+                if (keyboardFlagsPushed)
+                    WriteAll(PUSH_KEYBOARD_FLAGS, sizeof PUSH_KEYBOARD_FLAGS - 1);
+                screenTaken = true;
+                retaken = true;
+            }
+            givenBack = false;
+            resized = true;
+        }
+        handingOver = false;
+    }
+    errno = saved;
+}
+
+// A process that is ending is not stopped half-way through its restore.
+// The terminal is taken again here too: the kernel drops the stop of an
+// orphaned process group, and no SIGCONT comes then.
+static void StopForTheShell(int signal)
+{
+    const int saved = errno;
+    if (!restoring) {
+        GiveBack();
+        const int64_t stopped = MillisecondsNow();
+        TakeDefaultAction(signal);  // stopped here until SIGCONT
+        stoppedMs += MillisecondsNow() - stopped;
+        Catch(signal, StopForTheShell);
+        TakeAgain(SIGCONT);
+    }
+    errno = saved;
+}
+
+int64_t StoppedMilliseconds()
+{
+    return stoppedMs;
+}
+
+bool TakeScreenRetaken()
+{
+    return retaken.exchange(false);
 }
 
 static void NoteResize(int)
@@ -249,15 +425,6 @@ static void NoteResize(int)
 bool TakeResize()
 {
     return resized.exchange(false);
-}
-
-static void Catch(int signal, void (*handler)(int))
-{
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
 }
 
 static void RestoreAtExit()
@@ -271,8 +438,23 @@ void CatchTerminalSignals()
     if (caught)
         return;
     caught = true;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    for (int signal : TERMINATING_SIGNALS)
         Catch(signal, DieOf);
+    for (int signal : STOP_SIGNALS)
+        Catch(signal, StopForTheShell);
+    Catch(SIGCONT, TakeAgain);
     Catch(SIGWINCH, NoteResize);
     std::atexit(RestoreAtExit);
+}
+
+void AddProcessSignals(sigset_t* set)
+{
+    for (int signal : TERMINATING_SIGNALS)
+        sigaddset(set, signal);
+    for (int signal : FAULT_SIGNALS)
+        sigdelset(set, signal);
+    for (int signal : STOP_SIGNALS)
+        sigaddset(set, signal);
+    sigaddset(set, SIGCONT);
+    sigaddset(set, SIGWINCH);
 }

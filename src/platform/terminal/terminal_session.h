@@ -1,6 +1,9 @@
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
+#include <cstdint>
 
 // The terminal as this process holds it: raw input, the alternate screen
 // and the modes we set, and the one way back to how it was.
@@ -33,6 +36,10 @@ void WriteTerminal(const char* bytes, size_t length);
 // short past its begin marker ends the update.
 void WriteTerminalUpdate(const char* bytes, size_t length);
 
+// Turns on the kitty keyboard protocol's press, repeat and release events
+// (flags 1, 2 and 8) for every key.
+inline constexpr char PUSH_KEYBOARD_FLAGS[] = "\x1b[>11u";
+
 // Noted for the restore: what it must undo besides the defaults.
 void NoteKeyboardFlagsPushed();
 void NoteSizeRequested();
@@ -42,12 +49,28 @@ void NoteSizeRequested();
 // async-signal-safe.
 void NoteInputFinisher(void (*finish)(bool awaitReleases));
 
-// Gives the terminal back exactly as it was. Idempotent and
-// async-signal-safe; waits a moment for a frame being written to finish.
+// For the tests alone: called by the restore as it begins, on the
+// restoring thread, with every signal blocked there, so that a second
+// signal can be made to arrive during the restore.
+void NoteRestoreHook(void (*hook)());
+
+// Gives the terminal back exactly as it was. Runs once, whatever signals
+// arrive; a second caller waits for it. Async-signal-safe; waits a moment
+// for a frame being written to finish.
 void RestoreTerminal();
 
-// Restores on SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals, then
-// dies of the signal; notes SIGWINCH. Also restores at exit.
+// Every signal whose default action ends the process restores, then ends
+// the process by the first such signal. SIGTSTP, SIGTTIN and SIGTTOU give
+// the terminal back before the process stops; SIGCONT takes it again and
+// has every cell drawn afresh. Notes SIGWINCH. Also restores at exit.
 void CatchTerminalSignals();
+// How long the process has been stopped by those signals.
+int64_t StoppedMilliseconds();
+// Whether the screen was taken again since the last call: the title, set
+// anew on entering the screen, must be sent again.
+bool TakeScreenRetaken();
+// Adds the signals sent to the process rather than raised by a fault of a
+// thread: a thread that must not run their handlers blocks these.
+void AddProcessSignals(sigset_t* set);
 // Whether the terminal changed its size since the last call.
 bool TakeResize();

@@ -1,0 +1,1 @@
+local s=("ab"):rep(2^21) for i=1,600 do s:gsub(".","%0%0") end

@@ -1,0 +1,40 @@
+// What the sound files are read from: only regular files, at once, with
+// the real cause of a refusal.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "sound/sound_decoder.h"
+#include "sound/test_directory.h"
+
+namespace fs = std::filesystem;
+
+TEST(ReadSoundFile, RefusesWhatIsNoRegularFileSayingWhy)
+{
+    const fs::path folder = NewDirectory("kinds");
+    ASSERT_EQ(mkfifo((folder / "fifo.wav").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "endless.wav");
+    std::ofstream(folder / "plain.wav") << "RIFF";
+    const struct {
+        const char* name;
+        SoundResult result;
+        const char* problem;
+    } cases[] = {
+        {"missing.wav", SOUND_ERR_FILE_NOT_FOUND, ""},
+        {"none/missing.wav", SOUND_ERR_FILE_NOT_FOUND, ""},
+        {"fifo.wav", SOUND_ERR_FILE_BAD, "it is not a regular file"},
+        {"endless.wav", SOUND_ERR_FILE_BAD, "it is not a regular file"},
+        {".", SOUND_ERR_FILE_BAD, "it is a folder, not a file"},
+        {"plain.wav", SOUND_OK, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        EXPECT_EQ(ReadSoundFile((folder / c.name).c_str(), &bytes), c.result);
+        EXPECT_STREQ(SoundFileProblem(), c.problem);
+    }
+}
