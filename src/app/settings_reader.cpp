@@ -187,7 +187,7 @@ void ReadSettings()
     OpenLibrary(L, luaopen_base);
     OpenLibrary(L, luaopen_string);
     OpenLibrary(L, luaopen_math);
-    if (luaL_loadfile(L, CONFIG_FILE) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+    if (luaL_loadfile(L, PlatformFilePath(CONFIG_FILE).c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
         CannotRun(L);
     if (lua_cpcall(L, ReadKeys, nullptr) != 0)
         CannotRun(L);

@@ -57,8 +57,21 @@ void PlatformRest(uint32_t milliseconds);
 // the working directory).
 FILE* PlatformOpenFile(const char* gamePath, const char* mode);
 
-// The host's name for a file the game names its way, for opening and messages.
+// The host's name for a file the game names its way, for opening and
+// messages: config.lua and data/ are taken from the game's folders
+// (platform/game_folders.h).
 std::string PlatformFilePath(const char* gamePath);
+
+// The host's parts of finding the game's folders; "" where the host cannot
+// tell. The player's folder is where the player's own config.lua goes.
+std::string PlatformExecutableFolder();
+std::string PlatformPlayerFolder();
+std::string PlatformWorkingFolder();
+// A host path of a name in a folder ("" is the working folder).
+std::string PlatformJoinPath(const std::string& folder, const std::string& name);
+bool PlatformIsFolder(const std::string& hostPath);
+// Makes the folder and those above it; true when it exists afterwards.
+bool PlatformMakeFolders(const std::string& hostPath);
 
 // Silences standard error until PlatformRestoreStandardError gets back what
 // this returns: while they look for a device, the audio libraries report on
