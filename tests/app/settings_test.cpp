@@ -103,9 +103,18 @@ class SettingsFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/murkmoor_settings_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        // A death test's child on Windows runs the test again from the
+        // start and ends without TearDown: it takes the folder of the test
+        // that started it instead of making one that nobody removes.
+        const char* parentFolder = std::getenv(FOLDER_VARIABLE);
+        if (parentFolder && !GTEST_FLAG_GET(internal_run_death_test).empty()) {
+            folder = parentFolder;
+        } else {
+            char pattern[] = "/tmp/murkmoor_settings_XXXXXX";
+            ASSERT_NE(mkdtemp(pattern), nullptr);
+            folder = pattern;
+            setenv(FOLDER_VARIABLE, pattern, 1);
+        }
         previous = fs::current_path();
         fs::current_path(folder);
     }
@@ -115,6 +124,8 @@ protected:
         fs::current_path(previous);
         fs::remove_all(folder);
     }
+
+    static constexpr const char* FOLDER_VARIABLE = "MURKMOOR_SETTINGS_TEST_FOLDER";
 
     void WriteConfig(const std::string& script)
     {

@@ -45,9 +45,9 @@ class Reaper:
 
 
 def stop_wine_server(prefix):
-    environment = dict(os.environ, WINEPREFIX=prefix)
-    subprocess.run(["wineserver", "-k"], env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=30)
+    """Also removes the server's folder in /tmp (see wine_prefix)."""
+    subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine_prefix"), "stop", prefix],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 
 def reap():
@@ -98,7 +98,9 @@ class WineSession:
         os.makedirs(home)
         with open(os.path.join(home, ".asoundrc"), "w") as f:
             f.write(NULL_SOUND)
-        self.environment = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all", HOME=home)
+        # No menu entries: winemenubuilder is off.
+        self.environment = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all", HOME=home,
+                                WINEDLLOVERRIDES="winemenubuilder.exe=d")
         self.environment.pop("DISPLAY", None)
         self.groups = []
         self.reaper = Reaper()
