@@ -104,17 +104,15 @@ protected:
     void SetUp() override
     {
         // A death test's child on Windows runs the test again from the
-        // start and ends without TearDown: it takes the folder of the test
-        // that started it instead of making one that nobody removes.
+        // start and ends without TearDown: its folder goes inside the one
+        // of the test that started it, which that test removes.
         const char* parentFolder = std::getenv(FOLDER_VARIABLE);
-        if (parentFolder && !GTEST_FLAG_GET(internal_run_death_test).empty()) {
-            folder = parentFolder;
-        } else {
-            char pattern[] = "/tmp/murkmoor_settings_XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            folder = pattern;
-            setenv(FOLDER_VARIABLE, pattern, 1);
-        }
+        const bool child = parentFolder && !GTEST_FLAG_GET(internal_run_death_test).empty();
+        std::string pattern = child ? std::string(parentFolder) + "/child_XXXXXX" : "/tmp/murkmoor_settings_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        if (!child)
+            setenv(FOLDER_VARIABLE, pattern.c_str(), 1);
         previous = fs::current_path();
         fs::current_path(folder);
     }
