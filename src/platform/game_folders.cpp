@@ -7,7 +7,6 @@
 
 static GameFolders used;
 
-static const char* const CONFIG_NAME = "config.lua";
 static const char* const DATA_NAME = "data";
 
 // Where the package puts config.lua and data/ beside the executable's
@@ -36,24 +35,32 @@ std::vector<std::string> ShippedGameFolders()
     return folders;
 }
 
+// After the working folder, in the order they are looked in.
+struct PlaceRule {
+    std::string (*folder)();
+    const char* role;
+};
+
+static const PlaceRule PLACE_RULES[] = {
+    {PlatformPlayerFolder, "your own folder"},
+    {PlatformExecutableFolder, "the program's folder"},
+    {InstalledFolder, "the installed folder"},
+};
+
 std::vector<GameFolderPlace> GameFolderPlaces()
 {
     std::vector<GameFolderPlace> places = {{"", "the working folder"}};
-    const std::string player = PlatformPlayerFolder();
-    if (!player.empty())
-        places.push_back({player, "your own folder"});
-    const std::string executable = PlatformExecutableFolder();
-    if (!executable.empty())
-        places.push_back({executable, "the program's folder"});
-    const std::string installed = InstalledFolder();
-    if (!installed.empty())
-        places.push_back({installed, "the installed folder"});
+    for (const PlaceRule& rule : PLACE_RULES) {
+        const std::string folder = rule.folder();
+        if (!folder.empty())
+            places.push_back({folder, rule.role});
+    }
     return places;
 }
 
 static bool FolderHoldsConfig(const std::string& folder)
 {
-    FILE* file = std::fopen(PlatformJoinPath(folder, CONFIG_NAME).c_str(), "rb");
+    FILE* file = std::fopen(PlatformJoinPath(folder, GAME_CONFIG_FILE).c_str(), "rb");
     if (file)
         std::fclose(file);
     return file != nullptr;
@@ -97,7 +104,7 @@ void UseGameFolders()
         configFolders.push_back(place.path);
     const GameFolderSearch search = FindGameFolders(configFolders, ShippedGameFolders());
     if (!search.found) {
-        std::printf("No config.lua in any of these folders:\n");
+        std::printf("No %s in any of these folders:\n", GAME_CONFIG_FILE);
         for (const GameFolderPlace& place : places)
             std::printf("  %s\n", DescribePlace(place).c_str());
     }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The settings file's name, the same in every folder.
+constexpr const char* GAME_CONFIG_FILE = "config.lua";
+
 struct GameFolders {
     std::string config;  // holds config.lua; "" is the working folder
     std::string data;    // holds data/
