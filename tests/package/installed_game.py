@@ -97,9 +97,12 @@ def init_config(game, root, home):
 def play_installed(game, root, workdir):
     home = os.path.join(workdir, "home")
     os.makedirs(home)
-    # The pane's shell and the game see the new home, as a player's login would.
+    # The pane's shell and the game see the new home, as a player's login
+    # would, and a runtime folder of their own for the sound libraries.
     os.environ["HOME"] = home
     os.environ.pop("XDG_CONFIG_HOME", None)
+    os.environ["XDG_RUNTIME_DIR"] = os.path.join(workdir, "runtime")
+    os.makedirs(os.environ["XDG_RUNTIME_DIR"], mode=0o700)
     for run, check in (("first", play), ("edited", edited_game)):
         if run == "edited":
             init_config(game, root, home)
