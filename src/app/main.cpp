@@ -1,6 +1,8 @@
+#include "app/command_line.h"
 #include "app/startup.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    HandleCommandLine(argc, argv);
     RunMurkmoor();
 }

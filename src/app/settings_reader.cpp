@@ -245,7 +245,7 @@ static const char* WholeText(lua_State*, void* script, size_t* size)
 
 void ReadSettings()
 {
-    ReadSettingsFrom(CONFIG_FILE);
+    ReadSettingsFrom(PlatformFilePath(CONFIG_FILE).c_str());
 }
 
 void ReadSettingsFrom(const char* path)

@@ -1,6 +1,8 @@
 #pragma once
 
-constexpr const char* CONFIG_FILE = "config.lua";
+#include "platform/game_folders.h"
+
+constexpr const char* CONFIG_FILE = GAME_CONFIG_FILE;
 
 // Runs config.lua and fills Settings; any fault ends the program through the
 // configuration error exit.

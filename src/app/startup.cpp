@@ -7,6 +7,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
+#include "platform/game_folders.h"
 #include "platform/platform.h"
 #include "screens/end_screens.h"
 #include "screens/start_menu.h"
@@ -31,6 +32,7 @@ void StartUp()
 
 void RunMurkmoor()
 {
+    UseGameFolders();
     ReadSettings();
     StartUp();
     for (;;) {

@@ -7,6 +7,6 @@ extern uint32_t gamesEnded;
 
 void StartUp();
 
-// ReadSettings, StartUp and the endless cycle of games: the whole program
-// after the platform backend has been chosen.
+// The game's folders, ReadSettings, StartUp and the endless cycle of games:
+// the whole program after the platform backend has been chosen.
 [[noreturn]] void RunMurkmoor();

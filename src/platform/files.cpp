@@ -1,3 +1,9 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/game_folders.h"
 #include "platform/platform.h"
 
 #include <fcntl.h>
@@ -12,12 +18,10 @@
 std::string PlatformFilePath(const char* gamePath)
 {
     std::string path = gamePath;
-#ifndef _WIN32
     for (char& c : path)
         if (c == '\\')
             c = '/';
-#endif
-    return path;
+    return PlatformJoinPath(GameFolderOf(gamePath), path);
 }
 
 static const char* NotRegularReason(const struct stat& info)
@@ -59,4 +63,58 @@ FILE* PlatformOpenRegularFile(const char* path, OpenFailure* failure)
 const char* PlatformMissingDataHint()
 {
     return "The game data is made by ./play in the game's folder, or by scripts/make-data BUILD_FOLDER.";
+}
+
+std::string PlatformJoinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Linux names the running program's file in /proc, links resolved.
+std::string PlatformExecutableFolder()
+{
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || (size_t)length >= path.size())
+        return "";
+    path.resize((size_t)length);
+    const size_t slash = path.find_last_of('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The XDG base directories: a relative XDG_CONFIG_HOME counts as unset.
+std::string PlatformPlayerFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return PlatformJoinPath(config, "murkmoor");
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0')
+        return PlatformJoinPath(home, ".config/murkmoor");
+    return "";
+}
+
+std::string PlatformWorkingFolder()
+{
+    std::string path(4096, '\0');
+    if (!getcwd(path.data(), path.size()))
+        return "";
+    path.resize(path.find('\0'));
+    return path;
+}
+
+bool PlatformIsFolder(const std::string& hostPath)
+{
+    struct stat status;
+    return stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool PlatformMakeFolders(const std::string& hostPath)
+{
+    for (size_t slash = hostPath.find('/', 1); slash != std::string::npos; slash = hostPath.find('/', slash + 1))
+        mkdir(hostPath.substr(0, slash).c_str(), 0755);
+    mkdir(hostPath.c_str(), 0755);
+    return PlatformIsFolder(hostPath);
 }

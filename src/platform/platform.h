@@ -53,8 +53,21 @@ void PlatformRest(uint32_t milliseconds);
 // Restores the console, prints the message on standard output and exits.
 [[noreturn]] void PlatformFatal(int code, const char* format, ...) PRINTF_FORMAT(2, 3);
 
-// The host's name for a file the game names its way, for opening and messages.
+// The host's name for a file the game names its way, for opening and
+// messages: config.lua and data/ are taken from the game's folders
+// (platform/game_folders.h).
 std::string PlatformFilePath(const char* gamePath);
+
+// The host's parts of finding the game's folders; "" where the host cannot
+// tell. The player's folder is where the player's own config.lua goes.
+std::string PlatformExecutableFolder();
+std::string PlatformPlayerFolder();
+std::string PlatformWorkingFolder();
+// A host path of a name in a folder ("" is the working folder).
+std::string PlatformJoinPath(const std::string& folder, const std::string& name);
+bool PlatformIsFolder(const std::string& hostPath);
+// Makes the folder and those above it; true when it exists afterwards.
+bool PlatformMakeFolders(const std::string& hostPath);
 
 // The largest file the game reads whole (a picture, a sound); far above any
 // of its own, and far below what a device or a runaway file would feed it.

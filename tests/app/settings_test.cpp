@@ -104,9 +104,16 @@ class SettingsFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/murkmoor_settings_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        // A death test's child on Windows runs the test again from the
+        // start and ends without TearDown: its folder goes inside the one
+        // of the test that started it, which that test removes.
+        const char* parentFolder = std::getenv(FOLDER_VARIABLE);
+        const bool child = parentFolder && !GTEST_FLAG_GET(internal_run_death_test).empty();
+        std::string pattern = child ? std::string(parentFolder) + "/child_XXXXXX" : "/tmp/murkmoor_settings_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
+        if (!child)
+            setenv(FOLDER_VARIABLE, pattern.c_str(), 1);
         previous = fs::current_path();
         fs::current_path(folder);
     }
@@ -116,6 +123,8 @@ protected:
         fs::current_path(previous);
         fs::remove_all(folder);
     }
+
+    static constexpr const char* FOLDER_VARIABLE = "MURKMOOR_SETTINGS_TEST_FOLDER";
 
     void WriteConfig(const std::string& script)
     {

@@ -201,8 +201,10 @@ def config_rows():
     def fault(message):
         return message + "\n" + CLOSING
     rows = [
-        Row("no config.lua", "`config.lua` missing", remove("config.lua"),
-            fault("cannot run configuration file: cannot open config.lua: No such file or directory"), 1, ["x"]),
+        Row("no config.lua", "`config.lua` missing from every folder the game looks in", remove("config.lua"),
+            fault("No config.lua in any of these folders:\n… (the working folder)\n… (your own folder)\n"
+                  "… (the program's folder)\n… (the installed folder)\n"
+                  "cannot run configuration file: cannot open config.lua: No such file or directory"), 1, ["x"]),
         Row("syntax error", "`config.lua` with a syntax error", configure("view_dist = = 3"),
             fault("cannot run configuration file: config.lua:…: unexpected symbol near '='"), 1, ["x"]),
         Row("run-time error", "`config.lua` calls a library the script may not use", configure("os.exit(1)"),
@@ -298,8 +300,10 @@ class Pane(TmuxPane):
                     "exec sleep 600\n")
         # The exits under test leave their buffers to the end of the process:
         # no leak report, but every other sanitizer report stays on.
+        # The player's own folder of the row's, empty: the game looks there too.
         TmuxPane.__init__(self, "murkmoor-hardening-%d-%s" % (os.getpid(), re.sub(r"\W", "", name)), size, script,
-                          shell="sh", env={"ASAN_OPTIONS": "detect_leaks=0"})
+                          shell="sh", env={"ASAN_OPTIONS": "detect_leaks=0",
+                                           "XDG_CONFIG_HOME": os.path.join(game, "player")})
 
 
 def run_row(row, game_binary, data, config, work):

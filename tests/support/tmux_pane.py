@@ -64,6 +64,11 @@ def close_pane(socket, pane_pid):
     quiet_tmux(socket, "kill-server")
     if path and os.path.exists(path):
         os.unlink(path)
+    # The folder of the user's sockets (/tmp/tmux-UID) goes with the last.
+    try:
+        os.rmdir(os.path.dirname(path))
+    except OSError:
+        pass
 
 
 class Watcher:

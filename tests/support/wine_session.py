@@ -16,6 +16,8 @@ import time
 
 from tmux_pane import DEADLINE, WaitTimedOut
 
+X_SOCKET_FOLDER = "/tmp/.X11-unix"
+
 # ALSA's null device: OpenAL Soft under Wine finds a device that plays nowhere.
 NULL_SOUND = "pcm.!default { type null }\nctl.!default { type hw card 0 }\n"
 
@@ -45,9 +47,9 @@ class Reaper:
 
 
 def stop_wine_server(prefix):
-    environment = dict(os.environ, WINEPREFIX=prefix)
-    subprocess.run(["wineserver", "-k"], env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=30)
+    """Also removes the server's folder in /tmp (see wine_prefix)."""
+    subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine_prefix"), "stop", prefix],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 
 def reap():
@@ -98,9 +100,16 @@ class WineSession:
         os.makedirs(home)
         with open(os.path.join(home, ".asoundrc"), "w") as f:
             f.write(NULL_SOUND)
-        self.environment = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all", HOME=home)
+        # Nothing in /tmp or the real home: no menu entries (winemenubuilder
+        # is off), the sound libraries' runtime folder here.
+        runtime = os.path.join(workdir, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.environment = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all", HOME=home,
+                                WINEDLLOVERRIDES="winemenubuilder.exe=d", XDG_RUNTIME_DIR=runtime,
+                                XDG_CACHE_HOME=os.path.join(home, ".cache"))
         self.environment.pop("DISPLAY", None)
         self.groups = []
+        self.made_socket_folder = False
         self.reaper = Reaper()
         self.reaper.tell("wine " + self.prefix)
 
@@ -130,6 +139,7 @@ class WineSession:
     def start_display(self):
         """An X server of our own, without key repeat; the display number
         comes back from it."""
+        self.made_socket_folder = not os.path.exists(X_SOCKET_FOLDER)
         read, write = os.pipe()
         self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-r"],
                    pass_fds=(write,))
@@ -171,6 +181,12 @@ class WineSession:
             stop_wine_server(self.prefix)
         except subprocess.TimeoutExpired:
             pass
+        # The X server removes its socket, not the folder it made for it.
+        if self.made_socket_folder:
+            try:
+                os.rmdir(X_SOCKET_FOLDER)
+            except OSError:
+                pass
         self.reaper.tell("done")
 
 
