@@ -275,6 +275,36 @@ TEST(KeyHold, AHeldKeyNeverCountsAsReleasedBetweenItsPressAndItsRepeats)
     }
 }
 
+// lxterminal at 240 x 130 delivers X's repeats (every 40 ms) unevenly: some
+// together, some after a frame's drawing, now and then after a long gap.
+std::vector<uint32_t> UnevenRepeats(bool longGap)
+{
+    const uint32_t unit[] = {40, 40, 1, 1, 140, 40, 1, 180, 40, 40};
+    std::vector<uint32_t> times = {0, 660};
+    for (int round = 0; round < 4; round++) {
+        if (round == 2 && longGap)
+            times.push_back(times.back() + 254);
+        for (uint32_t gap : unit)
+            times.push_back(times.back() + gap);
+    }
+    return times;
+}
+
+TEST(KeyHold, UnevenRepeatsStopTheKeyWithinAQuarterSecondOfTheLast)
+{
+    for (bool longGap : {false, true}) {
+        Fixture f;
+        const std::vector<uint32_t> times = UnevenRepeats(longGap);
+        const uint32_t gap = FirstGap(f, times);
+        if (!longGap)
+            EXPECT_EQ(gap, 0u) << "let go between repeats";
+        uint32_t stop = times.back();
+        for (; f.keys.held['D'] && stop < times.back() + 1000; stop++)
+            TickTerminalInput(f.input, f.keys, stop + 1);
+        EXPECT_LE(stop - times.back(), 250u) << "with the long gap: " << longGap;
+    }
+}
+
 TEST(KeyHold, AGapMissedByALittleIsLearned)
 {
     Fixture f;
