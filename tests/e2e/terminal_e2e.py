@@ -7,8 +7,8 @@ pane and checks what the pane shows and how the terminal is left.
 CASE is one of: frame, resize, escape, interrupt, sigterm, sighup, crash,
 held-key and wait-key in tmux, each with a tmux server of its own (its own -L
 socket) that it stops; and without tmux: no-terminal, and kitty, kitty-exit,
-rest and mouse on a pseudo-terminal that plays a terminal with the features
-tmux lacks."""
+rest, mouse and mouse-cells on a pseudo-terminal that plays a terminal with
+the features tmux lacks."""
 
 import atexit
 import fcntl
@@ -252,12 +252,12 @@ class FakeTerminal:
     types the keys of `at_exit` when it is that long after the restore
     began."""
 
-    def __init__(self, probe, workdir, answers, at_exit=None, argument=None):
+    def __init__(self, probe, workdir, answers, at_exit=None, argument=None, pixels=(0, 0), term="xterm-kitty"):
         self.log = os.path.join(workdir, "probe.log")
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
-            os.environ["TERM"] = "xterm-kitty"
+            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, pixels[0], pixels[1]))
+            os.environ["TERM"] = term
             run_and_report_leftover(probe, argument or self.log)
         atexit.register(self.kill)
         self.output = bytearray()
@@ -427,6 +427,34 @@ def check_mouse(probe, workdir):
         fail("the mouse turned the probe by %d pixels, expected 110" % turn)
 
 
+# Terminals that report the mouse in cells, 100 x 30 of them, and how they
+# tell their size: the pseudo-terminal's pixels (width, height), answers.
+# The pointer moves about 200 pixels between two reports.
+CELL_MOUSE_TERMINALS = [
+    ("rxvt-unicode: the window's size, button code 31", (0, 0),
+     {b"\x1b[?1016$p": b"\x1b[?1016;0$y", b"\x1b[14t": b"\x1b[4;394;616t"}, b"31", 33, 33 * 6),
+    ("the pseudo-terminal's pixels, a small font", (600, 390), {}, b"35", 33, 33 * 6),
+    ("the pseudo-terminal's pixels, a large font", (1000, 600), {}, b"35", 20, 20 * 10),
+    ("nothing told: a fixed size a cell", (0, 0), {}, b"35", 25, 25 * 8),
+]
+
+
+def check_mouse_cells(probe, workdir):
+    """Cells turn by the cell size the terminal tells, however it tells it."""
+    for name, pixels, answers, button, cells, expected in CELL_MOUSE_TERMINALS:
+        terminal = FakeTerminal(probe, workdir, answers, pixels=pixels)
+        terminal.wait_output(b"PROBE READY")
+        time.sleep(0.2)
+        report = b"\x1b[<" + button + b";%d;9M"
+        terminal.type([(report % 20, 0.1), (report % (20 + cells), 0.2), (b"\x1b", 0)])
+        status, _ = terminal.finish()
+        if status != 0:
+            fail("%s: exit status %d" % (name, status))
+        turn = read_passes(terminal.log)[-1][3]
+        if turn != expected:
+            fail("%s: the mouse turned the probe by %d pixels, expected %d" % (name, turn, expected))
+
+
 CASES = {
     "frame": check_frame,
     "escape": check_keys_end("Escape", 0),
@@ -445,6 +473,7 @@ WITHOUT_TMUX = {
     "kitty-exit": check_kitty_exit,
     "rest": check_rest,
     "mouse": check_mouse,
+    "mouse-cells": check_mouse_cells,
 }
 
 

@@ -101,12 +101,12 @@ void TakeOverScreen(int columns, int rows)
     screenTaken = true;
     // Title saved, alternate screen, hidden cursor; mouse motion in SGR
     // form, in pixels where the terminal can; focus reports. Then the
-    // questions: are the mouse reports in pixels, how large is a cell, and
-    // does the terminal speak the kitty keyboard protocol.
+    // questions: are the mouse reports in pixels, how large is a cell and
+    // the window, and does the terminal speak the kitty keyboard protocol.
     static const char enter[] =
         "\x1b[22;0t\x1b[?1049h\x1b[?25l"
         "\x1b[?1003h\x1b[?1006h\x1b[?1016h\x1b[?1004h"
-        "\x1b[?1016$p\x1b[16t\x1b[?u";
+        "\x1b[?1016$p\x1b[16t\x1b[14t\x1b[?u";
     WriteTerminal(enter, sizeof enter - 1);
 }
 
