@@ -7,8 +7,8 @@ pane and checks what the pane shows and how the terminal is left.
 CASE is one of: frame, resize, escape, interrupt, sigterm, sighup, crash,
 held-key and wait-key in tmux, each with a tmux server of its own (its own -L
 socket) that it stops; and without tmux: no-terminal, and kitty, kitty-exit,
-rest, mouse and mouse-cells on a pseudo-terminal that plays a terminal with
-the features tmux lacks."""
+rest, mouse, mouse-cells and title on a pseudo-terminal that plays a
+terminal with the features tmux lacks."""
 
 import atexit
 import fcntl
@@ -427,6 +427,19 @@ def check_mouse(probe, workdir):
         fail("the mouse turned the probe by %d pixels, expected 110" % turn)
 
 
+def check_title(probe, workdir):
+    """A terminal that ignores the title stack would keep our title after the
+    game: it is not given one, and keeps its own."""
+    terminal = FakeTerminal(probe, workdir, {}, term="rxvt-unicode-256color")
+    terminal.wait_output(b"PROBE READY")
+    terminal.type([(b"\x1b", 0)])
+    status, output = terminal.finish()
+    if status != 0:
+        fail("exit status %d" % status)
+    if b"\x1b]2;" in output or b"\x1b]0;" in output:
+        fail("rxvt-unicode was given a title: %r" % output[output.find(b"\x1b]"):][:40])
+
+
 # Terminals that report the mouse in cells, 100 x 30 of them, and how they
 # tell their size: the pseudo-terminal's pixels (width, height), answers.
 # The pointer moves about 200 pixels between two reports.
@@ -474,6 +487,7 @@ WITHOUT_TMUX = {
     "rest": check_rest,
     "mouse": check_mouse,
     "mouse-cells": check_mouse_cells,
+    "title": check_title,
 }
 
 

@@ -31,7 +31,26 @@ static std::atomic<int32_t> cursorY{DESKTOP_HEIGHT / 2};
 
 // Main thread: the title and the frame size asked for.
 static char title[256];
+static bool titleAllowed;  // the terminal gives its own title back
 static int32_t askedWidth, askedHeight;
+
+// The terminals, by the name TERM gives, known to keep a stack of titles,
+// so that their own comes back when we leave. Others (rxvt-unicode) are not
+// given ours at all.
+static const char* const TITLE_STACK_TERMINALS[] = {"xterm", "tmux", "screen", "alacritty", "foot", "wezterm",
+                                                    "vte"};
+
+static bool TitleStackKnown(const char* term)
+{
+    if (term == nullptr)
+        return false;
+    for (const char* name : TITLE_STACK_TERMINALS) {
+        const size_t length = std::strlen(name);
+        if (std::strncmp(term, name, length) == 0 && (term[length] == '\0' || term[length] == '-'))
+            return true;
+    }
+    return false;
+}
 
 // What the reader thread saw come in, for the threads that wait for it.
 // Counted under the lock, so that a waiter misses no change.
@@ -151,7 +170,8 @@ static void WriteText(const std::string& text)
 
 static void SendTitle()
 {
-    WriteText(std::string("\x1b]2;") + title + "\x1b\\");
+    if (titleAllowed)
+        WriteText(std::string("\x1b]2;") + title + "\x1b\\");
 }
 
 // The xterm window operation; terminals that do not allow it ignore it.
@@ -176,6 +196,7 @@ void PlatformOpenConsole()
         std::exit(1);
     }
     presenter = new Presenter;
+    titleAllowed = TitleStackKnown(std::getenv("TERM"));
     presenter->colors = BuildColorParams(
         ChooseColorMode(std::getenv("MURKMOOR_COLORS"), std::getenv("COLORTERM"), std::getenv("TERM")));
     int32_t columns, rows;
