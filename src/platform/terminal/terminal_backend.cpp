@@ -21,6 +21,7 @@
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/input_reader.h"
 #include "platform/terminal/terminal_session.h"
+#include "platform/terminal/write_pacing.h"
 
 constexpr int32_t DESKTOP_WIDTH = 1920;
 constexpr int32_t DESKTOP_HEIGHT = 1080;
@@ -83,6 +84,7 @@ struct Presenter {
     std::string bytes;
     uint64_t asked = 0;  // status questions written after frames
     bool unanswered = false;  // the first question went unanswered: frames go unpaced
+    WritePacing pacing{};  // for terminals that answer before they draw
 };
 static Presenter* presenter;
 static std::atomic<uint64_t> framesHandedOver;
@@ -254,6 +256,30 @@ static bool AwaitTerminal(Presenter& p)
     return true;
 }
 
+// Waits until the terminal should have drawn all but half a frame, where
+// it answers before it draws; returns whether it had to wait.
+static bool AwaitDrawing(Presenter& p)
+{
+    const int64_t wait = std::min<int64_t>(PacingWait(p.pacing, MonotonicMicroseconds()), ANSWER_WAIT_MS * 1000);
+    if (wait <= 0)
+        return false;
+    const timespec pause = {(time_t)(wait / 1000000), (long)(wait % 1000000) * 1000};
+    nanosleep(&pause, nullptr);
+    return true;
+}
+
+static void PieceWritten(size_t bytes, int64_t start, int64_t end)
+{
+    NotePieceWritten(presenter->pacing, bytes, start, end);
+}
+
+static void WriteFrame(Presenter& p)
+{
+    BeginFrameWrite(p.pacing, p.bytes.size(), MonotonicMicroseconds());
+    WriteTerminalUpdate(p.bytes.data(), p.bytes.size(), WRITE_PIECE_BYTES, PieceWritten);
+    EndFrameWrite(p.pacing, MonotonicMicroseconds());
+}
+
 void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
 {
     if (!presenter || !ScreenTakenOver())
@@ -261,7 +287,8 @@ void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
     const uint64_t handedOver = framesHandedOver;
     // After a wait these cells may be old: the presenter's next pass brings
     // the newest.
-    if (AwaitTerminal(*presenter) && framesHandedOver != handedOver)
+    const bool waited = AwaitTerminal(*presenter);
+    if ((AwaitDrawing(*presenter) || waited) && framesHandedOver != handedOver)
         return;
     if (TakeResize()) {
         int32_t columns, rows;
@@ -271,7 +298,7 @@ void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
     EncodeFrame(presenter->screen, presenter->colors, cells, width, height, presenter->bytes);
     if (presenter->bytes.empty())
         return;
-    WriteTerminalUpdate(presenter->bytes.data(), presenter->bytes.size());
+    WriteFrame(*presenter);
     if (!presenter->unanswered || arrivals->answers > 0) {
         presenter->asked++;
         WriteTerminal(ASK_STATUS, sizeof ASK_STATUS - 1);
