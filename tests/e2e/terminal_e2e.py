@@ -7,8 +7,8 @@ pane and checks what the pane shows and how the terminal is left.
 CASE is one of: frame, resize, escape, interrupt, sigterm, sighup, crash,
 held-key and wait-key in tmux, each with a tmux server of its own (its own -L
 socket) that it stops; and without tmux: no-terminal, and kitty, kitty-exit,
-rest, mouse, mouse-cells and title on a pseudo-terminal that plays a
-terminal with the features tmux lacks."""
+rest, mouse, mouse-cells, title and slow-drawing on a pseudo-terminal that
+plays a terminal with the features tmux lacks."""
 
 import atexit
 import fcntl
@@ -343,6 +343,64 @@ class FakeTerminal:
             os.waitpid(self.pid, 0)
 
 
+class SlowTerminal(FakeTerminal):
+    """A fake terminal that answers each question as soon as it reads it but
+    draws `rate` bytes a second, reading only while it holds less than
+    `limit` bytes not yet drawn; it notes what it held after each read."""
+
+    def __init__(self, probe, workdir, rate, limit):
+        self.rate, self.limit = rate, limit
+        self.held, self.drawn_at = 0.0, time.monotonic()
+        self.holding = []  # (time, bytes held)
+        FakeTerminal.__init__(self, probe, workdir, {})
+
+    def draw(self):
+        now = time.monotonic()
+        self.held = max(0.0, self.held - self.rate * (now - self.drawn_at))
+        self.drawn_at = now
+
+    def read(self):
+        while True:
+            self.draw()
+            if self.held >= self.limit:
+                time.sleep((self.held - self.limit) / self.rate + 0.001)
+                continue
+            try:
+                chunk = os.read(self.fd, int(self.limit - self.held) + 1)
+            except OSError:
+                return
+            if not chunk:
+                return
+            with self.lock:
+                self.draw()
+                self.held += len(chunk)
+                self.holding.append((time.monotonic(), self.held))
+                self.output += chunk
+                self.answers_now()
+
+    def answers_now(self):
+        os.write(self.fd, b"\x1b[0n" * self.fresh_count(ASK_STATUS))
+        os.write(self.fd, b"\x1b[?62;22c" * self.fresh_count(ASK_ATTRIBUTES))
+        self.scanned = len(self.output)
+
+
+def check_slow_drawing(probe, workdir):
+    """A terminal that answers at once but draws slowly: once it has shown
+    how fast it draws, it never holds more than two frames."""
+    terminal = SlowTerminal(probe, workdir, rate=100000, limit=96 * 1024)
+    terminal.wait_output(b"PROBE READY")
+    time.sleep(3.0)
+    terminal.type([(b"\x1b", 0)])
+    status, output = terminal.finish()
+    if status != 0:
+        fail("exit status %d" % status)
+    frame = len(output) / max(1, output.count(BEGIN_UPDATE))
+    start = terminal.holding[0][0]
+    late = [held for at, held in terminal.holding if start + 1.5 <= at <= start + 3.0]
+    if not late or max(late) > 2 * frame:
+        fail("the terminal held up to %d bytes, frames of %d" % (max(late or [0]), frame))
+
+
 def leftover(output):
     return output[output.rfind(b"LEFTOVER[") + 9:output.rfind(b"]")]
 
@@ -488,6 +546,7 @@ WITHOUT_TMUX = {
     "mouse": check_mouse,
     "mouse-cells": check_mouse_cells,
     "title": check_title,
+    "slow-drawing": check_slow_drawing,
 }
 
 

@@ -6,102 +6,107 @@
 
 namespace {
 
-// A terminal that answers at once and draws at its speed, holding at most
-// its capacity of bytes not yet drawn (its buffers and the pseudo-terminal's);
-// a write waits for room.
+// A terminal that draws at its speed and holds at most its capacity of
+// bytes not yet drawn (its buffers and the pseudo-terminal's): a write
+// waits for room. It answers the status question after a frame as soon as
+// it has read it, or once it has drawn it.
 struct SlowTerminal {
     double bytesPerUs, capacity;
+    bool answersWhenDrawn;
     double backlog = 0;
-    int64_t now = 0;
+    int64_t now = 1000000;
     void Advance(int64_t to)
     {
         backlog = std::max(0.0, backlog - bytesPerUs * (double)(to - now));
         now = to;
     }
-    void Write(WritePacing& pacing, size_t bytes)
+    // Returns when the answer comes.
+    int64_t Write(WritePacing& pacing, size_t bytes)
     {
-        const int64_t start = now;
+        const int64_t began = now;
         const double room = capacity - (double)bytes;
         Advance(now + 5 + (backlog > room ? (int64_t)((backlog - room) / bytesPerUs) + 1 : 0));
         backlog += (double)bytes;
-        NotePieceWritten(pacing, bytes, start, now);
+        NoteFrameWritten(pacing, bytes, began, now);
+        return answersWhenDrawn ? now + (int64_t)(backlog / bytesPerUs) : now;
     }
 };
 
-struct PacingCase {
-    const char* name;
-    double bytesPerUs, capacity;
-    size_t frameBytes;
+struct PacedRun {
+    double mostHeld = 0;  // in the second half of the frames, once learned from
+    int64_t took = 0;
 };
 
-// The game writes frames as fast as the pacing lets it, 2 ms apart at the
-// least; returns the most bytes the terminal held after a frame, in the
-// second half of them, once it has been full and learned from.
-double MostInFlight(const PacingCase& c, int frames)
+// The game writes frames as fast as the answers and the pacing let it, 2 ms
+// apart at the least.
+PacedRun Play(SlowTerminal terminal, size_t frameBytes, int frames)
 {
     WritePacing pacing{};
-    SlowTerminal terminal{c.bytesPerUs, c.capacity};
-    terminal.now = 1000000;
-    double most = 0;
+    PacedRun run;
+    const int64_t start = terminal.now;
     for (int frame = 0; frame < frames; frame++) {
         terminal.Advance(terminal.now + 2000 + PacingWait(pacing, terminal.now + 2000));
-        BeginFrameWrite(pacing, c.frameBytes, terminal.now);
-        for (size_t at = 0; at < c.frameBytes; at += WRITE_PIECE_BYTES)
-            terminal.Write(pacing, std::min(WRITE_PIECE_BYTES, c.frameBytes - at));
-        EndFrameWrite(pacing, terminal.now);
+        const int64_t answer = terminal.Write(pacing, frameBytes);
         if (frame >= frames / 2)
-            most = std::max(most, terminal.backlog);
+            run.mostHeld = std::max(run.mostHeld, terminal.backlog);
+        terminal.Advance(std::max(answer, terminal.now));
+        NoteFrameAnswered(pacing, answer);
     }
-    return most;
+    run.took = terminal.now - start;
+    return run;
 }
 
 }  // namespace
 
 TEST(WritePacing, ATerminalThatAnswersAtOnceButDrawsSlowlyHoldsAFrameOrTwo)
 {
-    const PacingCase cases[] = {
+    const struct {
+        const char* name;
+        double bytesPerUs, capacity;
+        size_t frameBytes;
+    } cases[] = {
         {"240 x 130 at 1 MB a second, 256 KB of buffers", 1.0, 256 * 1024 + 18 * 1024, 167 * 1024},
         {"the same with 4 MB of buffers", 1.0, 4 << 20, 167 * 1024},
-        {"80 x 25 at 200 KB a second", 0.2, 64 * 1024, 10 * 1024},
+        {"80 x 25 at 100 KB a second", 0.1, 96 * 1024, 4 * 1024},
     };
-    for (const PacingCase& c : cases)
-        EXPECT_LE(MostInFlight(c, 200), 2.0 * (double)c.frameBytes) << c.name;
+    for (const auto& c : cases) {
+        const PacedRun run = Play({c.bytesPerUs, c.capacity, false}, c.frameBytes, 200);
+        EXPECT_LE(run.mostHeld, 2.0 * (double)c.frameBytes) << c.name;
+    }
+}
+
+TEST(WritePacing, ATerminalThatAnswersWhenItHasDrawnIsPacedByItsAnswersAlone)
+{
+    const size_t frameBytes = 167 * 1024;
+    const PacedRun run = Play({1.0, 4 << 20, true}, frameBytes, 100);
+    const double drawing = 100.0 * (double)frameBytes;  // microseconds at 1 byte each
+    EXPECT_LE((double)run.took, drawing * 1.1) << "frames lost to the pacing";
+    EXPECT_LE(run.mostHeld, (double)frameBytes);
 }
 
 TEST(WritePacing, AFastTerminalIsNotPaced)
 {
     WritePacing pacing{};
-    SlowTerminal terminal{1000.0, 1 << 20};
+    SlowTerminal terminal{1000.0, 1 << 20, false};
     for (int frame = 0; frame < 100; frame++) {
         terminal.Advance(terminal.now + 1000);
-        BeginFrameWrite(pacing, 167 * 1024, terminal.now);
-        for (int piece = 0; piece < 41; piece++)
-            terminal.Write(pacing, WRITE_PIECE_BYTES);
-        EndFrameWrite(pacing, terminal.now);
+        NoteFrameAnswered(pacing, terminal.Write(pacing, 167 * 1024));
         EXPECT_EQ(PacingWait(pacing, terminal.now), 0) << frame;
     }
-}
-
-// Twenty pieces, the first held up for `pause`, the others taking 1.5 ms
-// each; or, with no pause, all at once.
-int64_t WriteFrame(WritePacing& pacing, int64_t at, int64_t pause)
-{
-    BeginFrameWrite(pacing, 20 * WRITE_PIECE_BYTES, at);
-    NotePieceWritten(pacing, WRITE_PIECE_BYTES, at, at + pause);
-    at += pause;
-    for (int piece = 1; piece < 20; piece++, at += pause ? 1500 : 10)
-        NotePieceWritten(pacing, WRITE_PIECE_BYTES, at, at + (pause ? 1500 : 10));
-    EndFrameWrite(pacing, at);
-    return at;
 }
 
 TEST(WritePacing, OneFrameHeldUpIsNotTakenForTheSpeedTwoInARowAre)
 {
     WritePacing pacing{};
-    int64_t at = WriteFrame(pacing, 0, 5000);  // a busy machine's pause
-    at = WriteFrame(pacing, at + 1000, 0);
-    EXPECT_EQ(PacingWait(pacing, at), 0);
-    at = WriteFrame(pacing, at + 1000, 5000);
-    at = WriteFrame(pacing, at + 1000, 5000);
-    EXPECT_GT(PacingWait(pacing, at), 0);
+    const size_t bytes = 80 * 1024;
+    NoteFrameWritten(pacing, bytes, 0, 30000);  // a busy machine's pause
+    NoteFrameAnswered(pacing, 30000);
+    NoteFrameWritten(pacing, bytes, 31000, 31010);
+    NoteFrameAnswered(pacing, 31010);
+    EXPECT_EQ(PacingWait(pacing, 31010), 0);
+    NoteFrameWritten(pacing, bytes, 32000, 62000);
+    NoteFrameAnswered(pacing, 62000);
+    NoteFrameWritten(pacing, bytes, 63000, 93000);
+    NoteFrameAnswered(pacing, 93000);
+    EXPECT_GT(PacingWait(pacing, 93000), 0);
 }

@@ -60,6 +60,7 @@ struct Arrivals {
     std::condition_variable changed;
     std::atomic<uint64_t> keys;     // key events
     std::atomic<uint64_t> answers;  // answers to status questions
+    std::atomic<int64_t> answeredAt;  // the last one's, in monotonic microseconds
 };
 static Arrivals* arrivals = new Arrivals;  // never destroyed: threads wait on it during exit
 
@@ -119,7 +120,18 @@ static void Count(std::atomic<uint64_t>& arrived)
 }
 
 static void KeysArrived() { Count(arrivals->keys); }
-static void StatusAnswered() { Count(arrivals->answers); }
+static int64_t MonotonicMicroseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
+}
+
+static void StatusAnswered()
+{
+    arrivals->answeredAt = MonotonicMicroseconds();
+    Count(arrivals->answers);
+}
 
 static int32_t OnDesktop(int32_t value, int32_t size)
 {
@@ -244,20 +256,24 @@ void PlatformSetConsoleSize(int32_t width, int32_t height)
 // it sends never wait behind frames.
 static bool AwaitTerminal(Presenter& p)
 {
-    if (arrivals->answers >= p.asked)
+    if (arrivals->answers >= p.asked) {
+        NoteFrameAnswered(p.pacing, arrivals->answeredAt);
         return false;
+    }
     const bool answering = arrivals->answers > 0;
     std::unique_lock<std::mutex> hold(arrivals->lock);
     const auto bound = std::chrono::milliseconds(answering ? ANSWER_WAIT_MS : FIRST_ANSWER_WAIT_MS);
-    if (!arrivals->changed.wait_for(hold, bound, [&] { return arrivals->answers >= p.asked; })) {
+    if (arrivals->changed.wait_for(hold, bound, [&] { return arrivals->answers >= p.asked; })) {
+        NoteFrameAnswered(p.pacing, arrivals->answeredAt);
+    } else {
         p.asked = arrivals->answers;
         p.unanswered = !answering;
     }
     return true;
 }
 
-// Waits until the terminal should have drawn all but half a frame, where
-// it answers before it draws; returns whether it had to wait.
+// Waits until the terminal should have drawn every frame, where it answers
+// before it draws; returns whether it had to wait.
 static bool AwaitDrawing(Presenter& p)
 {
     const int64_t wait = std::min<int64_t>(PacingWait(p.pacing, MonotonicMicroseconds()), ANSWER_WAIT_MS * 1000);
@@ -268,16 +284,11 @@ static bool AwaitDrawing(Presenter& p)
     return true;
 }
 
-static void PieceWritten(size_t bytes, int64_t start, int64_t end)
-{
-    NotePieceWritten(presenter->pacing, bytes, start, end);
-}
-
 static void WriteFrame(Presenter& p)
 {
-    BeginFrameWrite(p.pacing, p.bytes.size(), MonotonicMicroseconds());
-    WriteTerminalUpdate(p.bytes.data(), p.bytes.size(), WRITE_PIECE_BYTES, PieceWritten);
-    EndFrameWrite(p.pacing, MonotonicMicroseconds());
+    const int64_t began = MonotonicMicroseconds();
+    WriteTerminalUpdate(p.bytes.data(), p.bytes.size());
+    NoteFrameWritten(p.pacing, p.bytes.size(), began, MonotonicMicroseconds());
 }
 
 void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)

@@ -8,7 +8,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -125,26 +124,7 @@ void WriteTerminal(const char* bytes, size_t length)
     writer = 0;
 }
 
-int64_t MonotonicMicroseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (int64_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
-}
-
-static void WritePieces(const char* bytes, size_t length, size_t piece,
-                        void (*written)(size_t bytes, int64_t start, int64_t end))
-{
-    for (size_t at = 0; at < length; at += piece) {
-        const size_t count = std::min(piece, length - at);
-        const int64_t start = MonotonicMicroseconds();
-        WriteAll(bytes + at, count);
-        written(count, start, MonotonicMicroseconds());
-    }
-}
-
-void WriteTerminalUpdate(const char* bytes, size_t length, size_t piece,
-                         void (*written)(size_t bytes, int64_t start, int64_t end))
+void WriteTerminalUpdate(const char* bytes, size_t length)
 {
     constexpr size_t begin = sizeof BEGIN_UPDATE - 1;
     std::lock_guard<std::mutex> lock(*writeLock);
@@ -152,7 +132,7 @@ void WriteTerminalUpdate(const char* bytes, size_t length, size_t piece,
     if (!restoring && length >= begin) {
         WriteAll(bytes, begin);
         updateOpen = true;
-        WritePieces(bytes + begin, length - begin, piece, written);
+        WriteAll(bytes + begin, length - begin);
         updateOpen = false;
     }
     writer = 0;

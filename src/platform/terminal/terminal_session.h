@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 // The terminal as this process holds it: raw input, the alternate screen
 // and the modes we set, and the one way back to how it was.
@@ -30,14 +29,9 @@ bool ScreenTakenOver();
 // Writes whole, serialised with the other writers; dropped once the
 // terminal is being given back.
 void WriteTerminal(const char* bytes, size_t length);
-// The clock the pieces below are timed by.
-int64_t MonotonicMicroseconds();
 // The same for a frame, one synchronized update: a restore that cuts it
-// short past its begin marker ends the update. Written in pieces of
-// `piece` bytes, each of which, with the monotonic microseconds it began
-// and ended, is told to `written`.
-void WriteTerminalUpdate(const char* bytes, size_t length, size_t piece,
-                         void (*written)(size_t bytes, int64_t start, int64_t end));
+// short past its begin marker ends the update.
+void WriteTerminalUpdate(const char* bytes, size_t length);
 
 // Noted for the restore: what it must undo besides the defaults.
 void NoteKeyboardFlagsPushed();
