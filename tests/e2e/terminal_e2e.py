@@ -233,10 +233,10 @@ BEGIN_UPDATE = b"\x1b[?2026h"
 CANCEL = b"\x18"  # the first byte of the restore
 
 
-def run_and_report_leftover(probe, argument):
+def run_and_report_leftover(probe, *arguments):
     """In the pseudo-terminal's child: runs the probe, then, as a shell
     would, takes whatever input it left and prints it."""
-    status = subprocess.call([probe, argument])
+    status = subprocess.call([probe] + list(arguments))
     tty.setraw(0)
     left = b""
     while select.select([0], [], [], 0.3)[0]:
@@ -252,13 +252,15 @@ class FakeTerminal:
     types the keys of `at_exit` when it is that long after the restore
     began."""
 
-    def __init__(self, probe, workdir, answers, at_exit=None, argument=None, pixels=(0, 0), term="xterm-kitty"):
+    def __init__(self, probe, workdir, answers, at_exit=None, argument=None, pixels=(0, 0), term="xterm-kitty",
+                 size=(100, 30)):
         self.log = os.path.join(workdir, "probe.log")
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, pixels[0], pixels[1]))
+            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], pixels[0], pixels[1]))
             os.environ["TERM"] = term
-            run_and_report_leftover(probe, argument or self.log)
+            arguments = [argument or self.log] + ([str(size[0]), str(size[1])] if size != (100, 30) else [])
+            run_and_report_leftover(probe, *arguments)
         atexit.register(self.kill)
         self.output = bytearray()
         self.scanned = 0
@@ -352,7 +354,7 @@ class SlowTerminal(FakeTerminal):
         self.rate, self.limit = rate, limit
         self.held, self.drawn_at = 0.0, time.monotonic()
         self.holding = []  # (time, bytes held)
-        FakeTerminal.__init__(self, probe, workdir, {})
+        FakeTerminal.__init__(self, probe, workdir, {}, size=(240, 130))
 
     def draw(self):
         now = time.monotonic()
@@ -386,17 +388,17 @@ class SlowTerminal(FakeTerminal):
 
 def check_slow_drawing(probe, workdir):
     """A terminal that answers at once but draws slowly: once it has shown
-    how fast it draws, it never holds more than two frames."""
-    terminal = SlowTerminal(probe, workdir, rate=100000, limit=96 * 1024)
+    how fast it draws, it never holds more than two frames (of 240 x 130)."""
+    terminal = SlowTerminal(probe, workdir, rate=400000, limit=384 * 1024)
     terminal.wait_output(b"PROBE READY")
-    time.sleep(3.0)
+    time.sleep(4.5)
     terminal.type([(b"\x1b", 0)])
     status, output = terminal.finish()
     if status != 0:
         fail("exit status %d" % status)
     frame = len(output) / max(1, output.count(BEGIN_UPDATE))
     start = terminal.holding[0][0]
-    late = [held for at, held in terminal.holding if start + 1.5 <= at <= start + 3.0]
+    late = [held for at, held in terminal.holding if start + 2.5 <= at <= start + 4.5]
     if not late or max(late) > 2 * frame:
         fail("the terminal held up to %d bytes, frames of %d" % (max(late or [0]), frame))
 

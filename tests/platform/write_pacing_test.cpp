@@ -67,7 +67,7 @@ TEST(WritePacing, ATerminalThatAnswersAtOnceButDrawsSlowlyHoldsAFrameOrTwo)
     } cases[] = {
         {"240 x 130 at 1 MB a second, 256 KB of buffers", 1.0, 256 * 1024 + 18 * 1024, 167 * 1024},
         {"the same with 4 MB of buffers", 1.0, 4 << 20, 167 * 1024},
-        {"80 x 25 at 100 KB a second", 0.1, 96 * 1024, 4 * 1024},
+        {"120 x 50 at 200 KB a second", 0.2, 512 * 1024, 40 * 1024},
     };
     for (const auto& c : cases) {
         const PacedRun run = Play({c.bytesPerUs, c.capacity, false}, c.frameBytes, 200);
@@ -82,6 +82,17 @@ TEST(WritePacing, ATerminalThatAnswersWhenItHasDrawnIsPacedByItsAnswersAlone)
     const double drawing = 100.0 * (double)frameBytes;  // microseconds at 1 byte each
     EXPECT_LE((double)run.took, drawing * 1.1) << "frames lost to the pacing";
     EXPECT_LE(run.mostHeld, (double)frameBytes);
+}
+
+TEST(WritePacing, SmallFramesHeldUpShowOnlyHowSoonTheTerminalAnswers)
+{
+    WritePacing pacing{};
+    for (int64_t frame = 0, at = 0; frame < 10; frame++, at += 31000) {
+        NoteFrameWritten(pacing, 2048, at, at + 10);
+        NoteFrameAnswered(pacing, at + 30000);
+    }
+    NoteFrameWritten(pacing, 167 * 1024, 310000, 310100);
+    EXPECT_EQ(PacingWait(pacing, 310100), 0);
 }
 
 TEST(WritePacing, AFastTerminalIsNotPaced)

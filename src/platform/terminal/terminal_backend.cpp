@@ -86,6 +86,7 @@ struct Presenter {
     uint64_t asked = 0;  // status questions written after frames
     bool unanswered = false;  // the first question went unanswered: frames go unpaced
     WritePacing pacing{};  // for terminals that answer before they draw
+    int64_t pacedSince = 0;  // when the next frame began to wait for it
 };
 static Presenter* presenter;
 static std::atomic<uint64_t> framesHandedOver;
@@ -276,7 +277,14 @@ static bool AwaitTerminal(Presenter& p)
 // before it draws; returns whether it had to wait.
 static bool AwaitDrawing(Presenter& p)
 {
-    const int64_t wait = std::min<int64_t>(PacingWait(p.pacing, MonotonicMicroseconds()), ANSWER_WAIT_MS * 1000);
+    const int64_t now = MonotonicMicroseconds();
+    const int64_t wanted = PacingWait(p.pacing, now);
+    if (wanted <= 0)
+        return false;
+    // However wrong the estimate, a frame waits no longer than for an answer.
+    if (p.pacedSince == 0)
+        p.pacedSince = now;
+    const int64_t wait = std::min<int64_t>(wanted, ANSWER_WAIT_MS * 1000 - (now - p.pacedSince));
     if (wait <= 0)
         return false;
     const timespec pause = {(time_t)(wait / 1000000), (long)(wait % 1000000) * 1000};
@@ -289,6 +297,7 @@ static void WriteFrame(Presenter& p)
     const int64_t began = MonotonicMicroseconds();
     WriteTerminalUpdate(p.bytes.data(), p.bytes.size());
     NoteFrameWritten(p.pacing, p.bytes.size(), began, MonotonicMicroseconds());
+    p.pacedSince = 0;
 }
 
 void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
@@ -305,6 +314,7 @@ void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
         int32_t columns, rows;
         TerminalSize(&columns, &rows);
         ResetTerminalScreen(presenter->screen, columns, rows);
+        presenter->pacing = {};  // a terminal resizing its window draws slowly for a while
     }
     EncodeFrame(presenter->screen, presenter->colors, cells, width, height, presenter->bytes);
     if (presenter->bytes.empty())
