@@ -121,6 +121,7 @@ static void Count(std::atomic<uint64_t>& arrived)
 }
 
 static void KeysArrived() { Count(arrivals->keys); }
+
 static int64_t MonotonicMicroseconds()
 {
     timespec now;
