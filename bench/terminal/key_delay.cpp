@@ -6,9 +6,11 @@
 // status question when it draws it, and handles each key typed after the
 // output that came in before it, as a terminal does that drains its input
 // queue in order. Prints the median and worst delay from a key typed to
-// the game seeing it.
+// the game seeing it. With --answer-on-read the terminal answers a status
+// question as soon as it takes it in, before it has drawn what came
+// before it, as xterm and rxvt-unicode do.
 //
-//   key_delay [--keys N] [--rate BYTES_PER_SECOND] [--backlog BYTES]
+//   key_delay [--keys N] [--rate BYTES_PER_SECOND] [--backlog BYTES] [--answer-on-read]
 
 #include <poll.h>
 #include <pty.h>
@@ -118,11 +120,13 @@ struct Event {
     std::string output;
     int key = 0;
     int64_t typed = 0;
+    int64_t sent = 0;  // to the game
 };
 
 struct Terminal {
     int master = -1;
     size_t backlogLimit = 0;
+    bool answerOnRead = false;
     std::mutex lock;
     std::condition_variable changed;
     std::deque<Event> events;
@@ -130,10 +134,18 @@ struct Terminal {
     bool closed = false;
 };
 
+static void AnswerQuestions(int master, Matcher& question, const char* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        if (question.Step(bytes[i]))
+            WriteAll(master, STATUS_ANSWER, sizeof STATUS_ANSWER - 1);
+}
+
 // Takes the game's output in as it comes, while the backlog has room.
 static void TakeInOutput(Terminal& t)
 {
     char buffer[65536];
+    Matcher question = {"\x1b[5n"};
     for (;;) {
         {
             std::unique_lock<std::mutex> hold(t.lock);
@@ -150,6 +162,8 @@ static void TakeInOutput(Terminal& t)
             t.changed.notify_all();
             return;
         }
+        if (t.answerOnRead)
+            AnswerQuestions(t.master, question, buffer, (size_t)n);
         t.events.push_back({std::string(buffer, (size_t)n)});
         t.backlog += (size_t)n;
         t.changed.notify_all();
@@ -193,17 +207,17 @@ static Drawn Draw(Terminal& t, int keys, double rate)
         if (e.key != 0) {
             const char letter = (char)e.key;
             WriteAll(t.master, &letter, 1);
+            e.sent = Microseconds();
             typed.push_back(e);
             continue;
         }
         for (size_t at = 0; at < e.output.size(); at += DRAW_PIECE) {
             const size_t piece = std::min(DRAW_PIECE, e.output.size() - at);
             const int64_t start = Microseconds();
-            for (size_t i = at; i < at + piece; i++) {
-                if (question.Step(e.output[i]))
-                    WriteAll(t.master, STATUS_ANSWER, sizeof STATUS_ANSWER - 1);
+            if (!t.answerOnRead)
+                AnswerQuestions(t.master, question, e.output.data() + at, piece);
+            for (size_t i = at; i < at + piece; i++)
                 drawn.frames += frame.Step(e.output[i]);
-            }
             SleepMicroseconds(start + (int64_t)((double)piece / rate * 1e6) - Microseconds());
         }
         drawn.bytes += e.output.size();
@@ -234,6 +248,8 @@ int main(int argc, char** argv)
     const double rate = (double)Option(argc, argv, "--rate", 1000000);
     Terminal t;
     t.backlogLimit = (size_t)Option(argc, argv, "--backlog", 4 << 20);
+    for (int i = 1; i < argc; i++)
+        t.answerOnRead = t.answerOnRead || std::strcmp(argv[i], "--answer-on-read") == 0;
     int reportPipe[2];
     if (pipe(reportPipe) != 0)
         Fail("pipe: %s", std::strerror(errno));
@@ -253,23 +269,23 @@ int main(int argc, char** argv)
     const std::vector<Event>& typed = drawn.keys;
     typist.join();
 
-    // Keys that reach the game together are reported in the order of the
-    // letters: each letter's are matched in turn.
+    // The same letter sent twice before the game looks is seen once: a key
+    // is matched with the first sighting of its letter after it was sent.
     std::vector<std::deque<int64_t>> seen(26);
-    for (size_t reports = 0; reports < typed.size(); reports++) {
-        int64_t report[2];
-        pollfd ready = {reportPipe[0], POLLIN, 0};
-        if (poll(&ready, 1, 10000) <= 0 || read(reportPipe[0], report, sizeof report) != (ssize_t)sizeof report)
-            Fail("the game saw %zu of the %zu keys typed", reports, typed.size());
+    int64_t report[2];
+    for (pollfd ready = {reportPipe[0], POLLIN, 0}; poll(&ready, 1, 2000) > 0;) {
+        if (read(reportPipe[0], report, sizeof report) != (ssize_t)sizeof report)
+            Fail("a report of the game was cut short");
         seen[(size_t)(report[0] - 'A') % 26].push_back(report[1]);
     }
     std::vector<int64_t> delays;
     for (const Event& key : typed) {
         std::deque<int64_t>& times = seen[(size_t)(key.key - 'a')];
+        while (!times.empty() && times.front() < key.sent)
+            times.pop_front();
         if (times.empty())
             Fail("the game did not see key %zu, %c", delays.size() + 1, (char)key.key);
         delays.push_back(times.front() - key.typed);
-        times.pop_front();
     }
     kill(game, SIGKILL);  // the terminal is ours: nothing to give back
     waitpid(game, nullptr, 0);
@@ -280,9 +296,9 @@ int main(int argc, char** argv)
     }
     close(t.master);
     intake.join();
-    std::printf("%u cores; drawn at %.0f bytes/s, backlog at most %zu bytes: %zu frames of %zu bytes on average; "
-                "%zu keys, delay median %.1f ms, 90%% %.1f ms, worst %.1f ms\n",
-                (unsigned)PlatformUsableCores(), rate, t.backlogLimit, drawn.frames,
+    std::printf("%u cores; drawn at %.0f bytes/s, backlog at most %zu bytes, answered when %s: %zu frames of %zu "
+                "bytes on average; %zu keys, delay median %.1f ms, 90%% %.1f ms, worst %.1f ms\n",
+                (unsigned)PlatformUsableCores(), rate, t.backlogLimit, t.answerOnRead ? "read" : "drawn", drawn.frames,
                 drawn.frames ? drawn.bytes / drawn.frames : 0, delays.size(),
                 (double)Percentile(delays, 0.5) / 1000, (double)Percentile(delays, 0.9) / 1000,
                 (double)*std::max_element(delays.begin(), delays.end()) / 1000);

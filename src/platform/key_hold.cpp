@@ -14,15 +14,37 @@ uint32_t InitialHold(const KeyHolds& holds, int virtualKey)
     return letter || arrow ? std::max(INITIAL_HOLD_MS, holds.repeatDelay + HOLD_MARGIN_MS) : TAP_HOLD_MS;
 }
 
-uint32_t RepeatHold(const KeyHolds& holds)
+// The interval nine in ten recent ones do not exceed; the longest while
+// there are fewer than ten.
+static uint32_t HighRepeatInterval(const KeyHolds& holds)
 {
-    return std::max(REPEAT_HOLD_MS, holds.repeatInterval + HOLD_MARGIN_MS);
+    const uint32_t count = std::min(holds.repeatIntervalCount, REPEAT_INTERVAL_SAMPLES);
+    if (count == 0)
+        return 0;
+    uint32_t sorted[REPEAT_INTERVAL_SAMPLES];
+    std::copy(holds.repeatIntervals, holds.repeatIntervals + count, sorted);
+    const uint32_t rank = std::min(count * 9 / 10, count - 1);
+    std::nth_element(sorted, sorted + rank, sorted + count);
+    return sorted[rank];
 }
 
-static void Learn(uint32_t& longest, uint32_t seen, uint32_t most)
+uint32_t RepeatHold(const KeyHolds& holds)
 {
-    if (seen <= most)
-        longest = std::max(longest, seen);
+    return std::clamp(HighRepeatInterval(holds) + HOLD_MARGIN_MS, REPEAT_HOLD_MS, LONGEST_REPEAT_HOLD_MS);
+}
+
+static void LearnInterval(KeyHolds& holds, uint32_t seen)
+{
+    if (seen > MAX_REPEAT_INTERVAL_MS)
+        return;
+    holds.repeatIntervals[holds.repeatIntervalCount % REPEAT_INTERVAL_SAMPLES] = seen;
+    holds.repeatIntervalCount++;
+}
+
+static void LearnDelay(KeyHolds& holds, uint32_t seen)
+{
+    if (seen <= MAX_REPEAT_DELAY_MS)
+        holds.repeatDelay = std::max(holds.repeatDelay, seen);
 }
 
 void HoldPressedKey(KeyHolds& holds, KeyStateTable& keys, int virtualKey, uint32_t now)
@@ -34,9 +56,9 @@ void HoldPressedKey(KeyHolds& holds, KeyStateTable& keys, int virtualKey, uint32
     if (repeat) {
         const uint32_t since = now - holds.last[virtualKey];
         if (holds.repeating[virtualKey])
-            Learn(holds.repeatInterval, since, MAX_REPEAT_INTERVAL_MS);
+            LearnInterval(holds, since);
         else
-            Learn(holds.repeatDelay, since, MAX_REPEAT_DELAY_MS);
+            LearnDelay(holds, since);
     }
     holds.repeating[virtualKey] = repeat;
     holds.lapsed[virtualKey] = false;

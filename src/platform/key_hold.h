@@ -14,8 +14,13 @@ constexpr uint32_t INITIAL_HOLD_MS = 700;
 constexpr uint32_t REPEAT_HOLD_MS = 150;
 // A tap of a key one does not walk or turn with.
 constexpr uint32_t TAP_HOLD_MS = 150;
-// Added to the longest delay and interval seen.
+// Added to the longest delay and to the high percentile of intervals seen.
 constexpr uint32_t HOLD_MARGIN_MS = 50;
+// A repeat holds no longer, so that a key let go stops within a quarter second.
+constexpr uint32_t LONGEST_REPEAT_HOLD_MS = 250;
+// The intervals learned from: the recent ones, of which the highest tenth,
+// a terminal's rare long gaps, is left out.
+constexpr uint32_t REPEAT_INTERVAL_SAMPLES = 20;
 // A press this soon after an estimate ran out is the repeat it waited for.
 constexpr uint32_t LATE_REPEAT_MS = 100;
 // Longer gaps are a key pressed again, not repeats.
@@ -29,9 +34,11 @@ struct KeyHolds {
     bool repeating[VIRTUAL_KEY_COUNT];  // its last event was a repeat
     uint32_t until[VIRTUAL_KEY_COUNT];
     uint32_t last[VIRTUAL_KEY_COUNT];  // its last press or repeat
-    // The longest the terminal has shown, 0 before it showed any.
-    uint32_t repeatDelay;     // from a press to its first repeat
-    uint32_t repeatInterval;  // between repeats
+    // The longest from a press to its first repeat, 0 before it showed any.
+    uint32_t repeatDelay;
+    // The recent intervals between repeats, oldest overwritten first.
+    uint32_t repeatIntervals[REPEAT_INTERVAL_SAMPLES];
+    uint32_t repeatIntervalCount;  // all ever seen
 };
 
 // How long a first press holds its key: over the repeat delay for the keys

@@ -7,8 +7,8 @@ pane and checks what the pane shows and how the terminal is left.
 CASE is one of: frame, resize, escape, interrupt, sigterm, sighup, crash,
 held-key and wait-key in tmux, each with a tmux server of its own (its own -L
 socket) that it stops; and without tmux: no-terminal, and kitty, kitty-exit,
-rest and mouse on a pseudo-terminal that plays a terminal with the features
-tmux lacks."""
+rest, mouse, mouse-cells, title and slow-drawing on a pseudo-terminal that
+plays a terminal with the features tmux lacks."""
 
 import atexit
 import fcntl
@@ -233,10 +233,10 @@ BEGIN_UPDATE = b"\x1b[?2026h"
 CANCEL = b"\x18"  # the first byte of the restore
 
 
-def run_and_report_leftover(probe, argument):
+def run_and_report_leftover(probe, *arguments):
     """In the pseudo-terminal's child: runs the probe, then, as a shell
     would, takes whatever input it left and prints it."""
-    status = subprocess.call([probe, argument])
+    status = subprocess.call([probe] + list(arguments))
     tty.setraw(0)
     left = b""
     while select.select([0], [], [], 0.3)[0]:
@@ -252,13 +252,15 @@ class FakeTerminal:
     types the keys of `at_exit` when it is that long after the restore
     began."""
 
-    def __init__(self, probe, workdir, answers, at_exit=None, argument=None):
+    def __init__(self, probe, workdir, answers, at_exit=None, argument=None, pixels=(0, 0), term="xterm-kitty",
+                 size=(100, 30)):
         self.log = os.path.join(workdir, "probe.log")
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
-            os.environ["TERM"] = "xterm-kitty"
-            run_and_report_leftover(probe, argument or self.log)
+            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], pixels[0], pixels[1]))
+            os.environ["TERM"] = term
+            arguments = [argument or self.log] + ([str(size[0]), str(size[1])] if size != (100, 30) else [])
+            run_and_report_leftover(probe, *arguments)
         atexit.register(self.kill)
         self.output = bytearray()
         self.scanned = 0
@@ -341,6 +343,64 @@ class FakeTerminal:
         if self.pid:
             os.killpg(self.pid, signal.SIGKILL)
             os.waitpid(self.pid, 0)
+
+
+class SlowTerminal(FakeTerminal):
+    """A fake terminal that answers each question as soon as it reads it but
+    draws `rate` bytes a second, reading only while it holds less than
+    `limit` bytes not yet drawn; it notes what it held after each read."""
+
+    def __init__(self, probe, workdir, rate, limit):
+        self.rate, self.limit = rate, limit
+        self.held, self.drawn_at = 0.0, time.monotonic()
+        self.holding = []  # (time, bytes held)
+        FakeTerminal.__init__(self, probe, workdir, {}, size=(240, 130))
+
+    def draw(self):
+        now = time.monotonic()
+        self.held = max(0.0, self.held - self.rate * (now - self.drawn_at))
+        self.drawn_at = now
+
+    def read(self):
+        while True:
+            self.draw()
+            if self.held >= self.limit:
+                time.sleep((self.held - self.limit) / self.rate + 0.001)
+                continue
+            try:
+                chunk = os.read(self.fd, int(self.limit - self.held) + 1)
+            except OSError:
+                return
+            if not chunk:
+                return
+            with self.lock:
+                self.draw()
+                self.held += len(chunk)
+                self.holding.append((time.monotonic(), self.held))
+                self.output += chunk
+                self.answers_now()
+
+    def answers_now(self):
+        os.write(self.fd, b"\x1b[0n" * self.fresh_count(ASK_STATUS))
+        os.write(self.fd, b"\x1b[?62;22c" * self.fresh_count(ASK_ATTRIBUTES))
+        self.scanned = len(self.output)
+
+
+def check_slow_drawing(probe, workdir):
+    """A terminal that answers at once but draws slowly: once it has shown
+    how fast it draws, it never holds more than two frames (of 240 x 130)."""
+    terminal = SlowTerminal(probe, workdir, rate=400000, limit=384 * 1024)
+    terminal.wait_output(b"PROBE READY")
+    time.sleep(4.5)
+    terminal.type([(b"\x1b", 0)])
+    status, output = terminal.finish()
+    if status != 0:
+        fail("exit status %d" % status)
+    frame = len(output) / max(1, output.count(BEGIN_UPDATE))
+    start = terminal.holding[0][0]
+    late = [held for at, held in terminal.holding if start + 2.5 <= at <= start + 4.5]
+    if not late or max(late) > 2 * frame:
+        fail("the terminal held up to %d bytes, frames of %d" % (max(late or [0]), frame))
 
 
 def leftover(output):
@@ -427,6 +487,47 @@ def check_mouse(probe, workdir):
         fail("the mouse turned the probe by %d pixels, expected 110" % turn)
 
 
+def check_title(probe, workdir):
+    """A terminal that ignores the title stack would keep our title after the
+    game: it is not given one, and keeps its own."""
+    terminal = FakeTerminal(probe, workdir, {}, term="rxvt-unicode-256color")
+    terminal.wait_output(b"PROBE READY")
+    terminal.type([(b"\x1b", 0)])
+    status, output = terminal.finish()
+    if status != 0:
+        fail("exit status %d" % status)
+    if b"\x1b]2;" in output or b"\x1b]0;" in output:
+        fail("rxvt-unicode was given a title: %r" % output[output.find(b"\x1b]"):][:40])
+
+
+# Terminals that report the mouse in cells, 100 x 30 of them, and how they
+# tell their size: the pseudo-terminal's pixels (width, height), answers.
+# The pointer moves about 200 pixels between two reports.
+CELL_MOUSE_TERMINALS = [
+    ("rxvt-unicode: the window's size, button code 31", (0, 0),
+     {b"\x1b[?1016$p": b"\x1b[?1016;0$y", b"\x1b[14t": b"\x1b[4;394;616t"}, b"31", 33, 33 * 6),
+    ("the pseudo-terminal's pixels, a small font", (600, 390), {}, b"35", 33, 33 * 6),
+    ("the pseudo-terminal's pixels, a large font", (1000, 600), {}, b"35", 20, 20 * 10),
+    ("nothing told: a fixed size a cell", (0, 0), {}, b"35", 25, 25 * 8),
+]
+
+
+def check_mouse_cells(probe, workdir):
+    """Cells turn by the cell size the terminal tells, however it tells it."""
+    for name, pixels, answers, button, cells, expected in CELL_MOUSE_TERMINALS:
+        terminal = FakeTerminal(probe, workdir, answers, pixels=pixels)
+        terminal.wait_output(b"PROBE READY")
+        time.sleep(0.2)
+        report = b"\x1b[<" + button + b";%d;9M"
+        terminal.type([(report % 20, 0.1), (report % (20 + cells), 0.2), (b"\x1b", 0)])
+        status, _ = terminal.finish()
+        if status != 0:
+            fail("%s: exit status %d" % (name, status))
+        turn = read_passes(terminal.log)[-1][3]
+        if turn != expected:
+            fail("%s: the mouse turned the probe by %d pixels, expected %d" % (name, turn, expected))
+
+
 CASES = {
     "frame": check_frame,
     "escape": check_keys_end("Escape", 0),
@@ -445,6 +546,9 @@ WITHOUT_TMUX = {
     "kitty-exit": check_kitty_exit,
     "rest": check_rest,
     "mouse": check_mouse,
+    "mouse-cells": check_mouse_cells,
+    "title": check_title,
+    "slow-drawing": check_slow_drawing,
 }
 
 

@@ -3,7 +3,8 @@
 // thread moves a marker while D or the right arrow is held and ends on ESC.
 // The mouse turns as in play: the cursor's offset from the desktop's centre
 // is taken every pass and the cursor put back.
-//   terminal_probe [LOG]      LOG: one line per pass: time, D held, position, turn
+//   terminal_probe [LOG [COLUMNS ROWS]]  LOG: one line per pass: time, D held,
+//                             position, turn; frames of 60 x 20 unless told
 //   terminal_probe --wait-key waits for one key as the configuration error does
 //   terminal_probe --rest     rests 50 ms, then until a key comes, as the screens do
 
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -18,8 +20,8 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 
-constexpr int32_t WIDTH = 60;
-constexpr int32_t HEIGHT = 20;
+static int32_t WIDTH = 60;
+static int32_t HEIGHT = 20;
 
 static std::atomic<int32_t> position;
 
@@ -72,6 +74,10 @@ int main(int argc, char** argv)
         return 0;
     }
     FILE* log = argc > 1 ? std::fopen(argv[1], "w") : nullptr;
+    if (argc > 3) {
+        WIDTH = std::atoi(argv[2]);
+        HEIGHT = std::atoi(argv[3]);
+    }
     PlatformSetTitle("terminal probe");
     PlatformOpenConsole();
     PlatformSetConsoleSize(WIDTH, HEIGHT);

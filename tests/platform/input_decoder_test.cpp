@@ -160,6 +160,35 @@ TEST(InputDecoder, MouseMotionIsCountedInPixels)
     EXPECT_EQ(split.input.motionX, 4 * 8);
 }
 
+TEST(InputDecoder, CellsAreScaledByTheCellSizeTheTerminalTells)
+{
+    // An 80 x 25 terminal; the pointer moves about 200 pixels in one report.
+    const struct {
+        const char* name;
+        int32_t widthPixels, heightPixels;  // as the pseudo-terminal gives them
+        std::string answers, from, to;
+        int32_t x;
+    } cases[] = {
+        {"rxvt-unicode: its window's size, button code 31", 0, 0, "\x1b[?1016;0$y\x1b[4;329;496t",
+         "\x1b[<31;15;8M", "\x1b[<31;48;8M", 33 * 6},
+        {"the window's size, button code 35", 0, 0, "\x1b[4;329;496t", "\x1b[<35;15;8M", "\x1b[<35;48;8M", 33 * 6},
+        {"the pseudo-terminal's pixels, a small font", 480, 325, "", "\x1b[<35;15;8M", "\x1b[<35;48;8M", 33 * 6},
+        {"the pseudo-terminal's pixels, a large font", 800, 500, "", "\x1b[<35;15;8M", "\x1b[<35;35;8M", 20 * 10},
+        {"the window's size does not override the pixels", 480, 325, "\x1b[4;500;900t", "\x1b[<35;15;8M",
+         "\x1b[<35;48;8M", 33 * 6},
+        {"a reported cell size overrides both", 480, 325, "\x1b[4;500;900t\x1b[6;20;10t", "\x1b[<35;15;8M",
+         "\x1b[<35;35;8M", 20 * 10},
+        {"nothing told: a fixed size a cell", 0, 0, "", "\x1b[<35;15;8M", "\x1b[<35;40;8M", 25 * 8},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        NoteTerminalSize(f.input, 80, 25, c.widthPixels, c.heightPixels);
+        f.Feed(0, c.answers + c.from);
+        f.Feed(150, c.to);
+        EXPECT_EQ(f.input.motionX, c.x) << c.name;
+    }
+}
+
 TEST(InputDecoder, AMouseReportFartherThanAHandMovesIsNoMotion)
 {
     const struct {
@@ -272,6 +301,37 @@ TEST(KeyHold, AHeldKeyNeverCountsAsReleasedBetweenItsPressAndItsRepeats)
             EXPECT_FALSE(f.keys.held['D']) << c.name << ": let go soon after the last repeat";
         }
         EXPECT_LE(RepeatHold(f.input.holds), 250u) << c.name;
+    }
+}
+
+// lxterminal at 240 x 130 delivers X's repeats (every 40 ms) unevenly: some
+// together, some after a frame's drawing, now and then after a long gap.
+std::vector<uint32_t> UnevenRepeats(bool longGap)
+{
+    const uint32_t unit[] = {40, 40, 1, 1, 140, 40, 1, 180, 40, 40};
+    std::vector<uint32_t> times = {0, 660};
+    for (int round = 0; round < 4; round++) {
+        if (round == 2 && longGap)
+            times.push_back(times.back() + 254);
+        for (uint32_t gap : unit)
+            times.push_back(times.back() + gap);
+    }
+    return times;
+}
+
+TEST(KeyHold, UnevenRepeatsStopTheKeyWithinAQuarterSecondOfTheLast)
+{
+    for (bool longGap : {false, true}) {
+        Fixture f;
+        const std::vector<uint32_t> times = UnevenRepeats(longGap);
+        const uint32_t gap = FirstGap(f, times);
+        if (!longGap) {
+            EXPECT_EQ(gap, 0u) << "let go between repeats";
+        }
+        uint32_t stop = times.back();
+        for (; f.keys.held['D'] && stop < times.back() + 1000; stop++)
+            TickTerminalInput(f.input, f.keys, stop + 1);
+        EXPECT_LE(stop - times.back(), 250u) << "with the long gap: " << longGap;
     }
 }
 

@@ -22,11 +22,43 @@ enum MoreVirtualKeys {
 
 enum KeyEvent { EventPress = 1, EventRepeat = 2, EventRelease = 3 };
 
+// A cell of a terminal that tells no pixel size counts as this many pixels.
+constexpr int32_t ASSUMED_CELL_WIDTH = 8;
+constexpr int32_t ASSUMED_CELL_HEIGHT = 16;
+// A cell is a few to a few hundred pixels; other sizes are not believed.
+constexpr int32_t MAX_CELL_PIXELS = 512;
+
 void ResetTerminalInput(TerminalInput& input)
 {
     std::memset(&input, 0, sizeof input);
-    input.cellWidth = 8;
-    input.cellHeight = 16;
+    input.cellWidth = ASSUMED_CELL_WIDTH;
+    input.cellHeight = ASSUMED_CELL_HEIGHT;
+    input.cellSizeSource = CellSizeAssumed;
+}
+
+// Taken unless a more exact source has said otherwise.
+static void TakeCellSize(TerminalInput& input, int64_t width, int64_t height, CellSizeSource source)
+{
+    if (source < input.cellSizeSource || width <= 0 || width > MAX_CELL_PIXELS || height <= 0 ||
+        height > MAX_CELL_PIXELS)
+        return;
+    input.cellWidth = (int32_t)width;
+    input.cellHeight = (int32_t)height;
+    input.cellSizeSource = source;
+}
+
+// The text area over the cells; rounded down, as a window may add a border.
+static void TakeAreaSize(TerminalInput& input, int64_t width, int64_t height, CellSizeSource source)
+{
+    if (input.columns > 0 && input.rows > 0)
+        TakeCellSize(input, width / input.columns, height / input.rows, source);
+}
+
+void NoteTerminalSize(TerminalInput& input, int32_t columns, int32_t rows, int32_t widthPixels, int32_t heightPixels)
+{
+    input.columns = std::max(columns, 0);
+    input.rows = std::max(rows, 0);
+    TakeAreaSize(input, widthPixels, heightPixels, CellSizeFromPty);
 }
 
 // Plain characters never get a release event, even from a terminal that
@@ -187,8 +219,6 @@ static size_t ParseControlSequence(const uint8_t* bytes, size_t count, ControlSe
     return 0;
 }
 
-// A cell is a few to a few hundred pixels; other sizes are not believed.
-constexpr int32_t MAX_CELL_PIXELS = 512;
 // Far more than any real motion between two passes, far less than overflows.
 constexpr int64_t MAX_MOTION = 1 << 24;
 
@@ -246,6 +276,15 @@ static void KeySequence(TerminalInput& input, KeyStateTable& keys, const Control
     KeyChanged(input, keys, key, event, true, now);
 }
 
+// The answers to CSI 16 t (a cell) and CSI 14 t (the window) in pixels.
+static void SizeAnswer(TerminalInput& input, int32_t kind, int32_t width, int32_t height)
+{
+    if (kind == 6)
+        TakeCellSize(input, width, height, CellSizeReported);
+    else if (kind == 4)
+        TakeAreaSize(input, width, height, CellSizeFromWindow);
+}
+
 static void ApplyControlSequence(TerminalInput& input, KeyStateTable& keys, const ControlSequence& s, uint32_t now)
 {
     if (s.marker == '<' && (s.final == 'M' || s.final == 'm')) {
@@ -259,12 +298,7 @@ static void ApplyControlSequence(TerminalInput& input, KeyStateTable& keys, cons
             input.mouseKnown = false;  // the last position was in the other unit
         }
     } else if (s.marker == 0 && s.final == 't') {
-        const int32_t height = Field(s, 1, 0, 0);
-        const int32_t width = Field(s, 2, 0, 0);
-        if (Field(s, 0, 0, 0) == 6 && height > 0 && height <= MAX_CELL_PIXELS && width > 0 && width <= MAX_CELL_PIXELS) {
-            input.cellHeight = height;
-            input.cellWidth = width;
-        }
+        SizeAnswer(input, Field(s, 0, 0, 0), Field(s, 2, 0, 0), Field(s, 1, 0, 0));
     } else if (s.marker == 0 && s.final == 'n') {
         input.statusAnswers++;
     } else if (s.marker == 0 && s.intermediate == 0 && s.fieldCount == 0 && s.final == 'I') {

@@ -11,6 +11,10 @@
 constexpr uint32_t ESCAPE_TIMEOUT_MS = 50;
 constexpr size_t INPUT_PENDING_MAX = 64;
 
+// Where the cell size in pixels came from, the more exact later: a terminal
+// that says nothing has its cells counted as a fixed size, whatever its font.
+enum CellSizeSource { CellSizeAssumed, CellSizeFromWindow, CellSizeFromPty, CellSizeReported };
+
 // The terminal's input stream turned into key states, mouse motion and the
 // answers to our queries. Fed from the reader thread; a plain record, so
 // that it needs no destruction while that thread runs at exit.
@@ -23,6 +27,8 @@ struct TerminalInput {
     // The mouse: reports in pixels, or in cells of this size in pixels.
     bool pixelMouse;
     int32_t cellWidth, cellHeight;
+    CellSizeSource cellSizeSource;
+    int32_t columns, rows;  // the terminal's size in cells, 0 while unknown
     bool mouseKnown;  // the last report's position is a base for motion
     int32_t mouseX, mouseY;
     uint32_t mouseTime;
@@ -35,6 +41,10 @@ struct TerminalInput {
 };
 
 void ResetTerminalInput(TerminalInput& input);
+// The terminal's size as the pseudo-terminal gives it; pixels 0 when the
+// terminal does not set them.
+void NoteTerminalSize(TerminalInput& input, int32_t columns, int32_t rows, int32_t widthPixels,
+                      int32_t heightPixels);
 void FeedTerminalInput(TerminalInput& input, KeyStateTable& keys, const uint8_t* bytes, size_t count, uint32_t now);
 // Lets time act: a lone ESC becomes the Escape key, estimated holds end.
 void TickTerminalInput(TerminalInput& input, KeyStateTable& keys, uint32_t now);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,12 +60,21 @@ static void DropReleases(int fd, TerminalInput& input, KeyStateTable& keys)
     }
 }
 
+// Taken afresh before each read: the size changes with the window and the font.
+static void NoteSize(int fd, TerminalInput& input)
+{
+    winsize size = {};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0)
+        NoteTerminalSize(input, size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel);
+}
+
 static void ReadInput(int fd, KeyStateTable* keys, InputListener listener)
 {
     TerminalInput* input = &readerInput;
     ResetTerminalInput(*input);
     const timespec pause = {0, 250000000};
     for (;;) {
+        NoteSize(fd, *input);
         uint8_t bytes[256];
         pollfd ready[2] = {{fd, POLLIN, 0}, {finishRequest[0], POLLIN, 0}};
         const uint32_t wait = std::min<uint32_t>(TerminalInputWait(*input, PlatformTime()), 250);

@@ -21,6 +21,7 @@
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/input_reader.h"
 #include "platform/terminal/terminal_session.h"
+#include "platform/terminal/write_pacing.h"
 
 constexpr int32_t DESKTOP_WIDTH = 1920;
 constexpr int32_t DESKTOP_HEIGHT = 1080;
@@ -31,7 +32,26 @@ static std::atomic<int32_t> cursorY{DESKTOP_HEIGHT / 2};
 
 // Main thread: the title and the frame size asked for.
 static char title[256];
+static bool titleAllowed;  // the terminal gives its own title back
 static int32_t askedWidth, askedHeight;
+
+// The terminals, by the name TERM gives, known to keep a stack of titles,
+// so that their own comes back when we leave. Others (rxvt-unicode) are not
+// given ours at all.
+static const char* const TITLE_STACK_TERMINALS[] = {"xterm", "tmux", "screen", "alacritty", "foot", "wezterm",
+                                                    "vte"};
+
+static bool TitleStackKnown(const char* term)
+{
+    if (term == nullptr)
+        return false;
+    for (const char* name : TITLE_STACK_TERMINALS) {
+        const size_t length = std::strlen(name);
+        if (std::strncmp(term, name, length) == 0 && (term[length] == '\0' || term[length] == '-'))
+            return true;
+    }
+    return false;
+}
 
 // What the reader thread saw come in, for the threads that wait for it.
 // Counted under the lock, so that a waiter misses no change.
@@ -40,6 +60,7 @@ struct Arrivals {
     std::condition_variable changed;
     std::atomic<uint64_t> keys;     // key events
     std::atomic<uint64_t> answers;  // answers to status questions
+    std::atomic<int64_t> answeredAt;  // the last one's, in monotonic microseconds
 };
 static Arrivals* arrivals = new Arrivals;  // never destroyed: threads wait on it during exit
 
@@ -64,6 +85,8 @@ struct Presenter {
     std::string bytes;
     uint64_t asked = 0;  // status questions written after frames
     bool unanswered = false;  // the first question went unanswered: frames go unpaced
+    WritePacing pacing{};  // for terminals that answer before they draw
+    int64_t pacedSince = 0;  // when the next frame began to wait for it
 };
 static Presenter* presenter;
 static std::atomic<uint64_t> framesHandedOver;
@@ -101,7 +124,19 @@ static void Count(std::atomic<uint64_t>& arrived)
 }
 
 static void KeysArrived() { Count(arrivals->keys); }
-static void StatusAnswered() { Count(arrivals->answers); }
+
+static int64_t MonotonicMicroseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
+}
+
+static void StatusAnswered()
+{
+    arrivals->answeredAt = MonotonicMicroseconds();
+    Count(arrivals->answers);
+}
 
 static int32_t OnDesktop(int32_t value, int32_t size)
 {
@@ -154,7 +189,8 @@ static void WriteText(const std::string& text)
 
 static void SendTitle()
 {
-    WriteText(std::string("\x1b]2;") + title + "\x1b\\");
+    if (titleAllowed)
+        WriteText(std::string("\x1b]2;") + title + "\x1b\\");
 }
 
 // The xterm window operation; terminals that do not allow it ignore it.
@@ -179,6 +215,7 @@ void PlatformOpenConsole()
         std::exit(1);
     }
     presenter = new Presenter;
+    titleAllowed = TitleStackKnown(std::getenv("TERM"));
     presenter->colors = BuildColorParams(
         ChooseColorMode(std::getenv("MURKMOOR_COLORS"), std::getenv("COLORTERM"), std::getenv("TERM")));
     int32_t columns, rows;
@@ -224,16 +261,47 @@ void PlatformSetConsoleSize(int32_t width, int32_t height)
 // it sends never wait behind frames.
 static bool AwaitTerminal(Presenter& p)
 {
-    if (arrivals->answers >= p.asked)
+    if (arrivals->answers >= p.asked) {
+        NoteFrameAnswered(p.pacing, arrivals->answeredAt);
         return false;
+    }
     const bool answering = arrivals->answers > 0;
     std::unique_lock<std::mutex> hold(arrivals->lock);
     const auto bound = std::chrono::milliseconds(answering ? ANSWER_WAIT_MS : FIRST_ANSWER_WAIT_MS);
-    if (!arrivals->changed.wait_for(hold, bound, [&] { return arrivals->answers >= p.asked; })) {
+    if (arrivals->changed.wait_for(hold, bound, [&] { return arrivals->answers >= p.asked; })) {
+        NoteFrameAnswered(p.pacing, arrivals->answeredAt);
+    } else {
         p.asked = arrivals->answers;
         p.unanswered = !answering;
     }
     return true;
+}
+
+// Waits until the terminal should have drawn every frame, where it answers
+// before it draws; returns whether it had to wait.
+static bool AwaitDrawing(Presenter& p)
+{
+    const int64_t now = MonotonicMicroseconds();
+    const int64_t wanted = PacingWait(p.pacing, now);
+    if (wanted <= 0)
+        return false;
+    // However wrong the estimate, a frame waits no longer than for an answer.
+    if (p.pacedSince == 0)
+        p.pacedSince = now;
+    const int64_t wait = std::min<int64_t>(wanted, ANSWER_WAIT_MS * 1000 - (now - p.pacedSince));
+    if (wait <= 0)
+        return false;
+    const timespec pause = {(time_t)(wait / 1000000), (long)(wait % 1000000) * 1000};
+    nanosleep(&pause, nullptr);
+    return true;
+}
+
+static void WriteFrame(Presenter& p)
+{
+    const int64_t began = MonotonicMicroseconds();
+    WriteTerminalUpdate(p.bytes.data(), p.bytes.size());
+    NoteFrameWritten(p.pacing, p.bytes.size(), began, MonotonicMicroseconds());
+    p.pacedSince = 0;
 }
 
 void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
@@ -243,17 +311,19 @@ void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
     const uint64_t handedOver = framesHandedOver;
     // After a wait these cells may be old: the presenter's next pass brings
     // the newest.
-    if (AwaitTerminal(*presenter) && framesHandedOver != handedOver)
+    const bool waited = AwaitTerminal(*presenter);
+    if ((AwaitDrawing(*presenter) || waited) && framesHandedOver != handedOver)
         return;
     if (TakeResize()) {
         int32_t columns, rows;
         TerminalSize(&columns, &rows);
         ResetTerminalScreen(presenter->screen, columns, rows);
+        presenter->pacing = {};  // a terminal resizing its window draws slowly for a while
     }
     EncodeFrame(presenter->screen, presenter->colors, cells, width, height, presenter->bytes);
     if (presenter->bytes.empty())
         return;
-    WriteTerminalUpdate(presenter->bytes.data(), presenter->bytes.size());
+    WriteFrame(*presenter);
     if (!presenter->unanswered || arrivals->answers > 0) {
         presenter->asked++;
         WriteTerminal(ASK_STATUS, sizeof ASK_STATUS - 1);

@@ -124,9 +124,10 @@ void TakeOverScreen(int columns, int rows)
 {
     restoreSizeLength = (size_t)std::snprintf(restoreSize, sizeof restoreSize, "\x1b[8;%d;%dt", rows, columns);
     screenTaken = true;
-    // Then the questions: are the mouse reports in pixels, how large is a
-    // cell, and does the terminal speak the kitty keyboard protocol.
-    static const char questions[] = "\x1b[?1016$p\x1b[16t\x1b[?u";
+    // Then the questions: are the mouse reports in pixels, how large are a
+    // cell and the window, and does the terminal speak the kitty keyboard
+    // protocol.
+    static const char questions[] = "\x1b[?1016$p\x1b[16t\x1b[14t\x1b[?u";
     WriteTerminal(ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
     WriteTerminal(questions, sizeof questions - 1);
 }
