@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """One game on Linux and Windows: the native headless runner and the
 Windows one under Wine play the same long scripted game on the zip's data,
-with monsters hunting from anywhere, and dump every frame's cells and
-pixels, which must be byte for byte the same. The script walks and throws
-bombs, stands until it is bitten to death, leaves the game-over screen and
-plays a second game to its end and a third for a while.
+monsters hunting from further than by default and wandering beyond, and
+dump every frame's cells and pixels, which must be byte for byte the same.
+The script walks and throws bombs, stands until it is bitten to death,
+leaves the game-over screen, plays a second game to its end and a third
+for a while.
 
     wine_frames_long.py WINDOWS_HEADLESS_EXE ZIP NATIVE_HEADLESS WORKDIR"""
 
@@ -20,17 +21,20 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from tmux_pane import WaitTimedOut  # noqa: E402
 from wine_session import WineSession, remaining  # noqa: E402
 
-FRAMES = 3200
+FRAMES = 3600
 CLOCK = "5"
-# Each game: ENTER at the menu at its start, W and SPACE held from 10 and 20
-# frames later, a turn by mouse and by key every 100 frames from its first
-# turn up to where it stops walking; ENTER at the game-over screen. The
-# first game's player stands from frame 1000 and is bitten to death at
-# about 1355, the second's dies walking at about 2705.
+# Within 150 the monsters hunt, farther off they wander along their
+# headings: atan2's last bit carries over from frame to frame there.
+MONSTER_VIEW = "L_Monster_View_Dist = 150"
+# Each game: ENTER at the menu at its start, W and SPACE held from then on,
+# a turn by mouse and by key every 100 frames from its first turn up to
+# where it stops walking; ENTER at the game-over screen. The first player
+# stands from frame 1000 and is bitten to death at about 1410, the second
+# from 2100 and at about 3200.
 GAMES = (
-    {"start": 1, "turns": 100, "mouse": 30, "key": "LEFT", "stop": 1000, "over": 1400},
-    {"start": 1420, "turns": 1500, "mouse": -40, "key": "RIGHT", "stop": 2700, "over": 2780},
-    {"start": 2800, "turns": 2900, "mouse": 30, "key": "LEFT", "stop": FRAMES, "over": None},
+    {"start": 1, "turns": 100, "mouse": 30, "key": "LEFT", "stop": 1000, "over": 1600},
+    {"start": 1620, "turns": 1700, "mouse": -40, "key": "RIGHT", "stop": 2100, "over": 3300},
+    {"start": 3320, "turns": 3400, "mouse": 30, "key": "LEFT", "stop": FRAMES, "over": None},
 )
 SUMMARY = re.compile(r"frames=\d+ games=(\d+) hp=-?\d+ frags=(\d+) objects=\d+ seed=\d+")
 
@@ -64,7 +68,7 @@ def prepare(workdir, zip_path):
     game = os.path.join(workdir, "murkmoor")
     config = os.path.join(game, "config.lua")
     with open(config) as f:
-        text, count = re.subn(r"(?m)^L_Monster_View_Dist *=.*$", "L_Monster_View_Dist = 4000", f.read())
+        text, count = re.subn(r"(?m)^L_Monster_View_Dist *=.*$", MONSTER_VIEW, f.read())
     if count != 1:
         fail("the zip's config.lua should set L_Monster_View_Dist once")
     with open(config, "w") as f:
@@ -123,14 +127,14 @@ def main():
         fail(str(timeout))
     finally:
         session.close()
-    games, frags = (int(n) for n in SUMMARY.search(native_summary).groups())
-    if games != len(GAMES) - 1 or frags == 0:
-        fail("the script should kill monsters and end %d games: %s" % (len(GAMES) - 1, native_summary))
-    if native_summary != windows_summary:
-        fail("native %s, Windows %s" % (native_summary, windows_summary))
     differing = first_difference(native, windows)
     if differing:
         fail("native and Windows frames differ from %s on" % differing)
+    if native_summary != windows_summary:
+        fail("native %s, Windows %s" % (native_summary, windows_summary))
+    games, frags = (int(n) for n in SUMMARY.search(native_summary).groups())
+    if games != len(GAMES) - 1 or frags == 0:
+        fail("the script should kill monsters and end %d games: %s" % (len(GAMES) - 1, native_summary))
     shutil.rmtree(native)
     shutil.rmtree(windows)
     print("wine frames long: passed, %d frames alike, %s" % (FRAMES, native_summary))
