@@ -102,6 +102,42 @@ TEST(RoundedTrig, SinAndCosOfZerosInfinitiesAndNaNs)
     }
 }
 
+// Every float whose sine or cosine lies within 2^-50 (relative) of a
+// midpoint between floats, from an exhaustive search; the nearest, cos of
+// 0x1.2b9622p+67, within 2^-55.9. The double evaluation is in doubt about
+// each, so the double-double one settles them.
+const float HARDEST_SINES[] = {
+    0x1.9eab2ep-4f, 0x1.e7061ep-2f, 0x1.a88a5p+6f, 0x1.e35bc6p+7f, 0x1.515766p+12f, 0x1.33333p+13f,
+    0x1.cf9736p+19f, 0x1.30f266p+22f, 0x1.4b4f2cp+22f, 0x1.9a238ep+30f, 0x1.6ad26ep+32f, 0x1.95f654p+44f,
+    0x1.bf610ap+50f, 0x1.26be98p+54f, 0x1.5bad12p+60f, 0x1.cf1242p+60f, 0x1.411b04p+63f, 0x1.db0e6p+67f,
+    0x1.bf908ep+68f, 0x1.8d9d8p+73f, 0x1.79dd1ep+75f, 0x1.0a371ap+79f, 0x1.524856p+80f, 0x1.7ec1fep+85f,
+    0x1.e68b32p+91f, 0x1.9d505cp+92f, 0x1.487e0cp+103f, 0x1.a3eda6p+116f, 0x1.b559b6p+117f, 0x1.02f61p+118f,
+    0x1.5d2c94p+121f, 0x1.54594ep+127f,
+};
+const float HARDEST_COSINES[] = {
+    0x1p-12f, 0x1.1e377ap-11f, 0x1.a8872ap-11f, 0x1.20ffccp-7f, 0x1.bf4e1cp-3f, 0x1.6f1b7p+5f, 0x1.8f219cp+5f,
+    0x1.f0b444p+14f, 0x1.41c47p+16f, 0x1.0d5fdcp+20f, 0x1.03b948p+21f, 0x1.b6cbfep+29f, 0x1.97cb02p+33f,
+    0x1.57eb54p+36f, 0x1.b3a7fcp+38f, 0x1.f10928p+38f, 0x1.ca46bap+44f, 0x1.4555p+51f, 0x1.887814p+51f,
+    0x1.192436p+54f, 0x1.3170fp+63f, 0x1.2b9622p+67f, 0x1.e072ecp+67f, 0x1.267628p+74f, 0x1.f1d224p+83f,
+    0x1.9fabbp+105f, 0x1.b4992ap+108f, 0x1.ae2e7ep+110f, 0x1.ef6c48p+112f, 0x1.119ae6p+115f, 0x1.f9de9ep+115f,
+    0x1.715668p+117f, 0x1.96344ep+117f, 0x1.c9083cp+121f, 0x1.d35c3cp+121f, 0x1.722d0ep+124f,
+};
+
+TEST(RoundedTrig, TheHardestSinesAndCosinesRoundCorrectly)
+{
+    TrigReference reference;
+    for (float magnitude : HARDEST_SINES)
+        for (float x : {magnitude, -magnitude}) {
+            EXPECT_FALSE(RoundedSinOrCosBy(x, false, TrigEvaluation::Fast).sure) << std::hexfloat << x;
+            EXPECT_EQ(Bits(RoundedSin(x)), Bits(reference.Sin(x))) << std::hexfloat << x;
+        }
+    for (float magnitude : HARDEST_COSINES)
+        for (float x : {magnitude, -magnitude}) {
+            EXPECT_FALSE(RoundedSinOrCosBy(x, true, TrigEvaluation::Fast).sure) << std::hexfloat << x;
+            EXPECT_EQ(Bits(RoundedCos(x)), Bits(reference.Cos(x))) << std::hexfloat << x;
+        }
+}
+
 // The reduction's table against 2/pi from MPFR's pi.
 TEST(RoundedTrig, TheBitsOfTwoOverPiAreRight)
 {

@@ -1,4 +1,4 @@
-// Run by hand (about 40 minutes of one core, split over the cores given):
+// Run by hand (about an hour of one core, split over the cores given):
 //   trig_exhaustive [THREADS]
 // Every float through sin and cos in both evaluations: the double one must
 // agree with the double-double one wherever it is sure, the double-double
