@@ -27,9 +27,6 @@ namespace {
 constexpr double BOUND[] = {0x1p-46, 0x1p-90};
 // The largest float below pi/4: smaller angles need no reduction.
 constexpr float EIGHTH_TURN_BELOW = 0x1.921fb4p-1f;
-constexpr DoubleDouble PI_DD = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
-constexpr DoubleDouble HALF_PI_DD = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
-constexpr DoubleDouble QUARTER_PI_DD = {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55};
 
 // Taylor terms: up to r^29 / 29! leaves below 2^-102 of sin and cos for
 // |r| <= pi/4; the double evaluation stops at r^19.
