@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/rounded_trig.h"
 #include "core/vec4.h"
 
 constexpr float NORMALIZE_EPSILON = 1e-7f;
@@ -25,5 +26,6 @@ inline Vec4 Normalized3(Vec4 v)
 // The unit direction an angle faces: 0 looks along +y, growing turns left.
 inline Vec4 HeadingVector(float angle)
 {
-    return Normalized3({-std::sin(angle), std::cos(angle), 0.0f, 0.0f});
+    const SineCosine turn = RoundedSinCos(angle);
+    return Normalized3({-turn.sin, turn.cos, 0.0f, 0.0f});
 }

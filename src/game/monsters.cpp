@@ -1,10 +1,9 @@
 #include "game/monsters.h"
 
-#include <cmath>
-
 #include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/random.h"
+#include "core/rounded_trig.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
 #include "sound/sound.h"
@@ -107,7 +106,7 @@ bool UpdateMonster(WorldObject* monster, Vec4 target)
     p.y = move.y;
     p.w = move.w;
     p.z = TerrainHeightAt(p.x, p.y);
-    monster->heading = std::atan2(direction.y, direction.x) - HALF_PI;
+    monster->heading = RoundedAtan2(direction.y, direction.x) - HALF_PI;
     if (dist <= BITE_REACH && monster->attack_cooldown <= 0.0f) {
         Bite();
         monster->attack_cooldown = BITE_COOLDOWN;

@@ -1,10 +1,9 @@
 #include "render/figure.h"
 
-#include <cmath>
-
 #include "console/frame_buffers.h"
 #include "core/constants.h"
 #include "core/game_state.h"
+#include "core/rounded_trig.h"
 #include "core/settings.h"
 #include "render/sprite.h"
 #include "render/world_renderer.h"
@@ -23,7 +22,8 @@ void DrawPlayerFigure(Vec4 f)
     const float ground = TerrainHeightAt(px, py);
     const float pz = (ground > Settings.waterlevel ? ground : Settings.waterlevel) + FIGURE_LIFT;
     const float dx = px - eye.x, dy = py - eye.y, dz = pz - eye.z;
-    const float s = std::sin(-Game.player.yaw), c = std::cos(-Game.player.yaw);
+    const SineCosine turn = RoundedSinCos(-Game.player.yaw);
+    const float s = turn.sin, c = turn.cos;
     const float d = dy * c + dx * s;
     const float l = dx * c - dy * s;
     const float W = (float)frameWidth, H = (float)frameHeight;

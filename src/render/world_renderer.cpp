@@ -10,6 +10,7 @@
 #include "core/constants.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
+#include "core/rounded_trig.h"
 #include "core/settings.h"
 #include "platform/thread_pool.h"
 #include "core/vector_math.h"
@@ -252,8 +253,9 @@ void RenderWorldObjects()
 {
     ObjectCamera camera;
     camera.yaw = Game.player.yaw;
-    camera.s = std::sin(-camera.yaw);
-    camera.c = std::cos(-camera.yaw);
+    const SineCosine turn = RoundedSinCos(-camera.yaw);
+    camera.s = turn.sin;
+    camera.c = turn.cos;
     camera.eye = Game.player.position;
     camera.farthest = (float)Settings.view_dist;
     camera.W = (float)frameWidth;

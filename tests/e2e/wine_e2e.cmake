@@ -17,3 +17,11 @@ set_tests_properties(wine_e2e_tmux wine_e2e_desktop PROPERTIES RUN_SERIAL TRUE)
 murkmoor_script_test(wine_frames 180 ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/wine_frames.py
                      $<TARGET_FILE:murkmoor-headless> ${CMAKE_BINARY_DIR}/murkmoor-windows.zip
                      ${CMAKE_CURRENT_BINARY_DIR}/wine_frames)
+
+# A long game, native and Windows frame for frame. The native runner is the
+# debug build's, which ./test builds before the Windows phase.
+set(MURKMOOR_NATIVE_HEADLESS ${PROJECT_SOURCE_DIR}/build/debug/src/app/murkmoor-headless
+    CACHE FILEPATH "the build machine's headless runner, for the Windows frames' comparison")
+murkmoor_script_test(wine_frames_long 300 ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/wine_frames_long.py
+                     $<TARGET_FILE:murkmoor-headless> ${CMAKE_BINARY_DIR}/murkmoor-windows.zip
+                     ${MURKMOOR_NATIVE_HEADLESS} ${CMAKE_CURRENT_BINARY_DIR}/wine_frames_long)

@@ -5,9 +5,9 @@ frames, cell for cell.
 
     wine_frames.py HEADLESS_EXE ZIP WORKDIR [NATIVE_HEADLESS]
 
-With NATIVE_HEADLESS it also prints the first frame where the native
-runner's dump differs: the two C libraries round some trigonometric results
-differently, so games are reproducible per platform, not across them."""
+With NATIVE_HEADLESS it also prints whether the native runner's dump is
+the same, or the first frame where it differs (wine_frames_long.py requires
+them alike over a long game)."""
 
 import filecmp
 import os

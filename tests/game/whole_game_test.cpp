@@ -3,8 +3,9 @@
 // scripted player walks, turns and throws bombs, then stands still until
 // the monsters have bitten it to death. Any change to the game's arithmetic
 // or to the order of its random draws changes the world at some checkpoint.
-// The values hold for every build of the tests (the arithmetic is plain
-// single precision) and for any number of worker threads.
+// The values hold for every build of the tests on every platform (the
+// arithmetic is plain single precision, its sin, cos and atan2 rounded
+// correctly) and for any number of worker threads.
 
 #include <gtest/gtest.h>
 
@@ -137,13 +138,13 @@ void PrintTo(const WorldState& s, std::ostream* out)
 }
 
 const WorldState EXPECTED_AT[CHECKPOINT_COUNT] = {
-    {50, 100, 0, 84006, 0xe6e1f11d7d3f5de7u},
-    {100, 98, 1, 84003, 0x5b249aa3d61776b4u},
-    {150, 98, 3, 84001, 0xca3187e567110cbbu},
-    {250, 82, 3, 83994, 0xfeeb150d977615bbu},
+    {50, 100, 0, 84006, 0x6c7205b18792831cu},
+    {100, 98, 1, 84003, 0x6ab72478042b27b5u},
+    {150, 98, 3, 84001, 0x08bd37c35cdcfddbu},
+    {250, 78, 3, 83994, 0x49e4c1d00a739ef8u},
 };
-const WorldState EXPECTED_END = {325, -1, 3, 83994, 0x6c19e4da7923a4bbu};
-const uint64_t EXPECTED_FRAMES = 0xc8b17eef198a1d08u;
+const WorldState EXPECTED_END = {299, 0, 3, 83994, 0x8dfd987d4cacf264u};
+const uint64_t EXPECTED_FRAMES = 0x64f7b27b060e31d9u;
 
 GameRecord PlayScriptedGame(const char* name, bool poison)
 {

@@ -7,6 +7,7 @@
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
+#include "core/rounded_trig.h"
 #include "core/settings.h"
 #include "render/sprite_reference.h"
 #include "world/assets.h"
@@ -51,10 +52,10 @@ const Image* PictureOf(WorldObject& object, float* k)
 std::vector<int32_t> ReferenceRenderWorldObjects()
 {
     std::vector<int32_t> reached;
-    const float s = std::sin(-Game.player.yaw);
-    const float c = std::cos(-Game.player.yaw);
+    const float s = RoundedSin(-Game.player.yaw);
+    const float c = RoundedCos(-Game.player.yaw);
     const Vec4 eye = Game.player.position;
-    const float fx = -std::sin(Game.player.yaw), fy = std::cos(Game.player.yaw);
+    const float fx = -RoundedSin(Game.player.yaw), fy = RoundedCos(Game.player.yaw);
     const float length = std::sqrt(fx * fx + fy * fy + 0.0f * 0.0f) + 1e-7f;
     const Vec4 forward = {fx / length, fy / length, 0.0f / length, 0.0f};
     const float W = (float)frameWidth, H = (float)frameHeight;

@@ -1,0 +1,236 @@
+#include "core/rounded_trig.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/angle_reduction.h"
+#include "core/float_rounding.h"
+
+// Each function first evaluates in double; only when that leaves the
+// rounding in doubt, about once in three million calls, it evaluates again
+// in double-double. The relative error bounds, by TrigEvaluation:
+// - fast sin, cos: the reduced angle carries 2^-53 (rounding its 102 bits),
+//   which sin and cos pass on at most whole (|r cot r|, |r tan r| <= 1); the
+//   series' truncation 2^-60; its evaluation some 4 roundings on a part
+//   below 0.31 of the result, the last addition one: below 2^-50 in all.
+// - fast atan2: the ratio 2^-53, each halving 3 roundings more (atan passes
+//   relative errors on at most whole), the series and the scaling 2, the
+//   turns by pi/2 and pi on results >= pi/4 2 each: below 16 * 2^-53.
+// - double-double: some 40 operations of 2^-104 each, and the truncations
+//   below 2^-102: below 2^-98.
+// Each bound used is 8 times the sum or more.
+namespace {
+
+constexpr double BOUND[] = {0x1p-46, 0x1p-90};
+// The largest float below pi/4: smaller angles need no reduction.
+constexpr float EIGHTH_TURN_BELOW = 0x1.921fb4p-1f;
+
+// Taylor terms: up to r^29 / 29! leaves below 2^-102 of sin and cos for
+// |r| <= pi/4; the double evaluation stops at r^19.
+constexpr int TAYLOR_TERMS = 30;
+constexpr int FAST_TAYLOR_TERMS = 20;
+// atan u for u <= tan(pi/32) after three halvings: up to u^33 leaves below
+// 2^-104, the double evaluation stops at u^19.
+constexpr int ATAN_TERMS = 17;
+constexpr int FAST_ATAN_TERMS = 10;
+constexpr int ATAN_HALVINGS = 3;
+
+struct Coefficients {
+    std::array<DoubleDouble, TAYLOR_TERMS> inverseFactorial;  // 1 / k!
+    std::array<DoubleDouble, ATAN_TERMS> atanTerm;            // (-1)^k / (2k + 1)
+};
+
+Coefficients MakeCoefficients()
+{
+    Coefficients c;
+    c.inverseFactorial[0] = {1.0, 0.0};
+    for (int k = 1; k < TAYLOR_TERMS; k++)
+        c.inverseFactorial[k] = c.inverseFactorial[k - 1] / DoubleDouble{(double)k, 0.0};
+    for (int k = 0; k < ATAN_TERMS; k++)
+        c.atanTerm[k] = DoubleDouble{k % 2 == 0 ? 1.0 : -1.0, 0.0} / DoubleDouble{2.0 * k + 1.0, 0.0};
+    return c;
+}
+
+const Coefficients& Terms()
+{
+    static const Coefficients coefficients = MakeCoefficients();
+    return coefficients;
+}
+
+DoubleDouble Dd(double x) { return {x, 0.0}; }
+
+// sum over k of (-1)^k z^k / (2k + first)!, for sin (first 1) and cos (0).
+double FastSeries(double z, int first)
+{
+    const auto& f = Terms().inverseFactorial;
+    double sum = 0.0;
+    for (int k = (FAST_TAYLOR_TERMS - 1 - first) / 2; k >= 1; k--)
+        sum = (k % 2 == 0 ? f[2 * k + first].hi : -f[2 * k + first].hi) + z * sum;
+    return sum;
+}
+
+DoubleDouble ExactSeries(DoubleDouble z, int first)
+{
+    const auto& f = Terms().inverseFactorial;
+    DoubleDouble sum = {0.0, 0.0};
+    for (int k = (TAYLOR_TERMS - 1 - first) / 2; k >= 1; k--)
+        sum = (k % 2 == 0 ? f[2 * k + first] : -f[2 * k + first]) + z * sum;
+    return sum;
+}
+
+// sin r as r + r z S(z) and cos r as 1 + z C(z), z = r^2, both |z S|, |z C|
+// below 0.31, so the rounding of the small part hardly counts.
+DoubleDouble FastSinOrCos(DoubleDouble r, bool cosine)
+{
+    const double z = r.hi * r.hi;
+    if (cosine)
+        return Dd(1.0 + z * FastSeries(z, 0));
+    return Dd(r.hi + r.hi * (z * FastSeries(z, 1)));
+}
+
+DoubleDouble ExactSinOrCos(DoubleDouble r, bool cosine)
+{
+    const DoubleDouble z = r * r;
+    if (cosine)
+        return Dd(1.0) + z * ExactSeries(z, 0);
+    return r + r * (z * ExactSeries(z, 1));
+}
+
+ReducedAngle Reduced(float magnitude)
+{
+    if (magnitude <= EIGHTH_TURN_BELOW)
+        return {0, Dd(magnitude)};
+    return ReduceAngle(magnitude);
+}
+
+DoubleDouble SinOrCosOf(DoubleDouble r, bool cosine, TrigEvaluation evaluation)
+{
+    return evaluation == TrigEvaluation::Fast ? FastSinOrCos(r, cosine) : ExactSinOrCos(r, cosine);
+}
+
+// sin (or cos) of the reduced angle turned on by quarter turns, rounded.
+TrigRounding SinOrCosOfReduced(ReducedAngle a, bool cosine, bool negate, TrigEvaluation evaluation)
+{
+    const bool useCos = cosine != ((a.quarterTurns & 1) != 0);
+    const bool flip = negate != (((cosine ? a.quarterTurns + 1 : a.quarterTurns) & 2) != 0);
+    const DoubleDouble v = SinOrCosOf(a.r, useCos, evaluation);
+    TrigRounding rounding;
+    rounding.sure = RoundsToFloat(v, std::fabs(v.hi) * BOUND[(int)evaluation], &rounding.value);
+    if (flip)
+        rounding.value = -rounding.value;
+    return rounding;
+}
+
+float SinOrCos(float x, bool cosine)
+{
+    if (!std::isfinite(x))
+        return std::numeric_limits<float>::quiet_NaN();
+    const ReducedAngle a = Reduced(std::fabs(x));
+    const bool negate = !cosine && std::signbit(x);
+    const TrigRounding fast = SinOrCosOfReduced(a, cosine, negate, TrigEvaluation::Fast);
+    return fast.sure ? fast.value : SinOrCosOfReduced(a, cosine, negate, TrigEvaluation::Exact).value;
+}
+
+// atan t = 2 atan(t / (1 + sqrt(1 + t^2))), so three halvings bring t <= 1
+// below tan(pi/32), then atan u = u + u w A(w), w = u^2, |w A| < 0.004.
+double FastAtan(double t)
+{
+    for (int i = 0; i < ATAN_HALVINGS; i++)
+        t = t / (1.0 + std::sqrt(1.0 + t * t));
+    const double w = t * t;
+    double sum = 0.0;
+    for (int k = FAST_ATAN_TERMS - 1; k >= 1; k--)
+        sum = Terms().atanTerm[k].hi + w * sum;
+    return (t + t * (w * sum)) * (1 << ATAN_HALVINGS);
+}
+
+DoubleDouble ExactAtan(DoubleDouble t)
+{
+    for (int i = 0; i < ATAN_HALVINGS; i++)
+        t = t / (Dd(1.0) + Sqrt(Dd(1.0) + t * t));
+    const DoubleDouble w = t * t;
+    DoubleDouble sum = {0.0, 0.0};
+    for (int k = ATAN_TERMS - 1; k >= 1; k--)
+        sum = Terms().atanTerm[k] + w * sum;
+    const DoubleDouble atan = t + t * (w * sum);
+    return {atan.hi * (1 << ATAN_HALVINGS), atan.lo * (1 << ATAN_HALVINGS)};
+}
+
+// The angle of (x, y) for x, y >= 0 from atan of the smaller over the
+// larger, each step free of cancellation: the results are >= pi/4.
+DoubleDouble TurnedToQuadrants(DoubleDouble atanOfRatio, bool steep, bool leftward)
+{
+    DoubleDouble angle = atanOfRatio;
+    if (steep)
+        angle = HALF_PI_DD - angle;
+    if (leftward)
+        angle = PI_DD - angle;
+    return angle;
+}
+
+DoubleDouble FastAngle(float ax, float ay, bool leftward)
+{
+    const bool steep = ay > ax;
+    const double t = steep ? (double)ax / ay : (double)ay / ax;
+    return TurnedToQuadrants(Dd(FastAtan(t)), steep, leftward);
+}
+
+DoubleDouble ExactAngle(float ax, float ay, bool leftward)
+{
+    const bool steep = ay > ax;
+    const DoubleDouble t = steep ? Dd(ax) / Dd(ay) : Dd(ay) / Dd(ax);
+    return TurnedToQuadrants(ExactAtan(t), steep, leftward);
+}
+
+// Where a zero or an infinity decides the angle, as C's atan2 defines it.
+DoubleDouble SpecialAngle(float ax, float ay, bool leftward)
+{
+    DoubleDouble angle = Dd(0.0);
+    if (std::isinf(ax) && std::isinf(ay))
+        angle = QUARTER_PI_DD;
+    else if (std::isinf(ay) || ax == 0.0f)
+        angle = ay == 0.0f ? Dd(0.0) : HALF_PI_DD;
+    return leftward ? PI_DD - angle : angle;
+}
+
+}  // namespace
+
+float RoundedSin(float x) { return SinOrCos(x, false); }
+
+float RoundedCos(float x) { return SinOrCos(x, true); }
+
+SineCosine RoundedSinCos(float x) { return {SinOrCos(x, false), SinOrCos(x, true)}; }
+
+TrigRounding RoundedSinOrCosBy(float x, bool cosine, TrigEvaluation evaluation)
+{
+    if (!std::isfinite(x))
+        return {std::numeric_limits<float>::quiet_NaN(), true};
+    return SinOrCosOfReduced(Reduced(std::fabs(x)), cosine, !cosine && std::signbit(x), evaluation);
+}
+
+TrigRounding RoundedAtan2By(float y, float x, TrigEvaluation evaluation)
+{
+    if (std::isnan(x) || std::isnan(y))
+        return {std::numeric_limits<float>::quiet_NaN(), true};
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    const bool leftward = std::signbit(x);
+    TrigRounding rounding;
+    if (ax == 0.0f || ay == 0.0f || std::isinf(ax) || std::isinf(ay)) {
+        rounding.sure = RoundsToFloat(SpecialAngle(ax, ay, leftward), 0.0, &rounding.value);
+    } else {
+        const DoubleDouble v = evaluation == TrigEvaluation::Fast ? FastAngle(ax, ay, leftward) : ExactAngle(ax, ay, leftward);
+        rounding.sure = RoundsToFloat(v, v.hi * BOUND[(int)evaluation], &rounding.value);
+    }
+    if (std::signbit(y))
+        rounding.value = -rounding.value;
+    return rounding;
+}
+
+float RoundedAtan2(float y, float x)
+{
+    const TrigRounding fast = RoundedAtan2By(y, x, TrigEvaluation::Fast);
+    return fast.sure ? fast.value : RoundedAtan2By(y, x, TrigEvaluation::Exact).value;
+}
