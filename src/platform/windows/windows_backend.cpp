@@ -3,7 +3,9 @@
 #include <conio.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +13,12 @@
 
 #include "platform/key_state.h"
 #include "platform/platform.h"
+#include "platform/windows/console_host.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_input.h"
 
 static KeyStateTable keys;
+static KeyPresses presses;
 // Set once GetAsyncKeyState has shown a key held: from then on it, not the
 // console's events or an estimate, says how long a key is held (Wine in a
 // terminal never does).
@@ -24,6 +28,15 @@ static std::atomic<bool> asyncKeysWork;
 static char title[256];
 static int32_t askedWidth, askedHeight;
 static bool opened;
+// Main thread: keys and the pointer are the game's only while its console
+// has the focus; the keyboard's state as the game last saw it.
+static bool hadFocus;
+static bool stateHeld[VIRTUAL_KEY_COUNT];
+// After a centring the pointer is held home, turning nothing, until the
+// move lands: Wine's pointer shows its old place for a frame or more.
+static bool pointerSettles = true;
+static uint32_t settlingSince;
+constexpr uint32_t POINTER_SETTLE_MS = 250;
 
 // timeGetTime and Sleep to the millisecond rather than the default tick of
 // about 15 ms; the period ends with the process.
@@ -45,26 +58,80 @@ void PlatformSleep(uint32_t milliseconds)
     Sleep(milliseconds);
 }
 
+// Keys held when the focus left are let go there, out of the game's sight;
+// the pointer, free meanwhile, is wherever the player left it.
+static bool FollowFocus()
+{
+    const bool focused = ConsoleHasFocus();
+    if (hadFocus && !focused) {
+        ReleaseAllKeys(keys);
+        ForgetPresses(presses);
+        std::fill(std::begin(stateHeld), std::end(stateHeld), false);
+    }
+    if (!hadFocus && focused)
+        PlatformCentreCursor();
+    hadFocus = focused;
+    return focused;
+}
+
 int16_t PlatformKeyState(int virtualKey)
 {
-    const int16_t async = GetAsyncKeyState(virtualKey);
-    if (async & 0x8000)
+    const bool focused = FollowFocus();
+    const int16_t async = focused ? GetAsyncKeyState(virtualKey) : 0;
+    const bool held = (async & 0x8000) != 0;
+    if (held)
         asyncKeysWork = true;
+    if (virtualKey >= 0 && virtualKey < VIRTUAL_KEY_COUNT) {
+        if (held && !stateHeld[virtualKey])
+            StateShowsPress(presses, virtualKey);
+        stateHeld[virtualKey] = held;
+    }
     const int16_t events = QueryKey(keys, virtualKey, PlatformTime());
+    if (!focused)
+        return 0;
     // Where the keyboard's state works it alone says what is held: a key-up
     // that the console missed, its window having lost the focus, holds no key.
     return (int16_t)(async | (asyncKeysWork ? events & 1 : events));
 }
 
-void PlatformGetCursor(int32_t* x, int32_t* y)
+// The game holds the cursor at the desktop's centre; the pointer itself is
+// held at the console window's, so that a click lands in the game.
+static POINT DesktopCentre()
 {
-    POINT cursor = {0, 0};
-    GetCursorPos(&cursor);
-    *x = cursor.x;
-    *y = cursor.y;
+    return {PlatformDesktopWidth() / 2, PlatformDesktopHeight() / 2};
 }
 
-void PlatformSetCursor(int32_t x, int32_t y) { SetCursorPos(x, y); }
+void PlatformGetCursor(int32_t* x, int32_t* y)
+{
+    const POINT centre = DesktopCentre();
+    *x = centre.x;
+    *y = centre.y;
+    POINT home, pointer;
+    if (!FollowFocus() || !PointerHome(&home) || !GetCursorPos(&pointer))
+        return;
+    if (pointerSettles) {
+        const bool landed = pointer.x == home.x && pointer.y == home.y;
+        pointerSettles = !landed && !TimeReached(PlatformTime(), settlingSince + POINTER_SETTLE_MS);
+        return;
+    }
+    *x = centre.x + pointer.x - home.x;
+    *y = centre.y + pointer.y - home.y;
+}
+
+void PlatformSetCursor(int32_t x, int32_t y)
+{
+    const POINT centre = DesktopCentre();
+    POINT home;
+    if (FollowFocus() && PointerHome(&home))
+        SetCursorPos(home.x + x - centre.x, home.y + y - centre.y);
+}
+
+void PlatformCentreCursor()
+{
+    pointerSettles = true;
+    settlingSince = PlatformTime();
+}
+
 int32_t PlatformDesktopWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int32_t PlatformDesktopHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
@@ -77,7 +144,7 @@ void PlatformOpenConsole()
     if (title[0] != '\0')
         SetWindowsConsoleTitle(title);
     SetWindowsConsoleSize(askedWidth, askedHeight);
-    StartConsoleInput(&keys, &asyncKeysWork);
+    StartConsoleInput(&keys, &presses, &asyncKeysWork);
 }
 
 void PlatformSetTitle(const char* newTitle)
@@ -134,6 +201,14 @@ void PlatformExit(int code)
     std::exit(code);
 }
 
+// A console opened for the game alone, as by a double-click, closes with
+// it: the message waits there for the player to read it.
+static bool ConsoleIsTheGamesAlone()
+{
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
 void PlatformFatal(int code, const char* format, ...)
 {
     RestoreWindowsConsole();
@@ -141,5 +216,9 @@ void PlatformFatal(int code, const char* format, ...)
     va_start(arguments, format);
     std::vprintf(format, arguments);
     va_end(arguments);
+    if (ConsoleIsTheGamesAlone()) {
+        std::printf("Press any key to exit");
+        PlatformWaitForKey();
+    }
     PlatformExit(code);
 }
