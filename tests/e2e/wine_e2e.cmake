@@ -17,3 +17,7 @@ set_tests_properties(wine_e2e_tmux wine_e2e_desktop PROPERTIES RUN_SERIAL TRUE)
 murkmoor_script_test(wine_frames 180 ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/wine_frames.py
                      $<TARGET_FILE:murkmoor-headless> ${CMAKE_BINARY_DIR}/murkmoor-windows.zip
                      ${CMAKE_CURRENT_BINARY_DIR}/wine_frames)
+
+# The game built once more in another folder is the same program.
+murkmoor_script_test(windows_exe_again 240 ${CMAKE_CURRENT_SOURCE_DIR}/windows_exe_again.sh ${PROJECT_SOURCE_DIR}
+                     "${MURKMOOR_ICON}" $<TARGET_FILE:murkmoor> ${CMAKE_CURRENT_BINARY_DIR}/windows_exe_again)

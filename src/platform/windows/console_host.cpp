@@ -20,7 +20,7 @@ void FindConsoleHost()
     const HWND window = GetConsoleWindow();
     if (std::getenv("WT_SESSION") != nullptr || (window != nullptr && PseudoConsoleWindow(window)))
         host = ConsoleHost::Terminal;
-    else if (window != nullptr)
+    else if (window != nullptr && IsWindowVisible(window))
         host = ConsoleHost::OwnWindow;
     else
         host = ConsoleHost::NoWindow;

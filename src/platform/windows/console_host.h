@@ -4,7 +4,8 @@
 
 // Who shows the game's console: a window of its own (the classic console),
 // or a terminal that hosts it through a pseudo console (Windows Terminal),
-// or nothing Windows can see (Wine's console in a text terminal).
+// or nothing Windows can see (Wine's console in a text terminal, whose
+// window stays hidden).
 enum class ConsoleHost {
     OwnWindow,
     Terminal,

@@ -202,12 +202,14 @@ void PlatformExit(int code)
 }
 
 // A console opened for the game alone, as by a double-click, closes with
-// it: the message waits there for the player to read it.
+// it: the message waits there for the player to read it. Asked as the
+// program starts, before anything else can attach to the console.
 static bool ConsoleIsTheGamesAlone()
 {
     DWORD processes[2];
     return GetConsoleProcessList(processes, 2) == 1;
 }
+static const bool consoleOpenedForTheGame = ConsoleIsTheGamesAlone();
 
 void PlatformFatal(int code, const char* format, ...)
 {
@@ -216,7 +218,7 @@ void PlatformFatal(int code, const char* format, ...)
     va_start(arguments, format);
     std::vprintf(format, arguments);
     va_end(arguments);
-    if (ConsoleIsTheGamesAlone()) {
+    if (consoleOpenedForTheGame) {
         std::printf("Press any key to exit");
         PlatformWaitForKey();
     }
