@@ -5,6 +5,8 @@
 #include <cstring>
 
 static ConsoleHost host = ConsoleHost::NoWindow;
+// Asked once: under Wine each GetConsoleWindow is a round trip to the console.
+static HWND consoleWindow;
 static std::atomic<bool> focusedByEvents{true};
 
 // The window a pseudo console gives GetConsoleWindow: hidden, never in front.
@@ -17,7 +19,8 @@ static bool PseudoConsoleWindow(HWND window)
 
 void FindConsoleHost()
 {
-    const HWND window = GetConsoleWindow();
+    consoleWindow = GetConsoleWindow();
+    const HWND window = consoleWindow;
     if (std::getenv("WT_SESSION") != nullptr || (window != nullptr && PseudoConsoleWindow(window)))
         host = ConsoleHost::Terminal;
     else if (window != nullptr && IsWindowVisible(window))
@@ -32,7 +35,7 @@ bool ConsoleFollowsSizes() { return host != ConsoleHost::Terminal; }
 bool ConsoleHasFocus()
 {
     if (host == ConsoleHost::OwnWindow)
-        return GetForegroundWindow() == GetConsoleWindow();
+        return GetForegroundWindow() == consoleWindow;
     return focusedByEvents;
 }
 
@@ -41,7 +44,7 @@ void NoteConsoleFocus(bool focused) { focusedByEvents = focused; }
 bool PointerHome(POINT* home)
 {
     // A terminal that has the focus is the foreground window.
-    const HWND window = host == ConsoleHost::OwnWindow ? GetConsoleWindow()
+    const HWND window = host == ConsoleHost::OwnWindow ? consoleWindow
                         : host == ConsoleHost::Terminal ? GetForegroundWindow()
                                                         : nullptr;
     RECT area;

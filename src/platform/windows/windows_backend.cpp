@@ -29,14 +29,21 @@ static char title[256];
 static int32_t askedWidth, askedHeight;
 static bool opened;
 // Main thread: keys and the pointer are the game's only while its console
-// has the focus; the keyboard's state as the game last saw it.
-static bool hadFocus;
+// has the focus, looked at once a frame (each look costs a round trip under
+// Wine), with where the pointer is held then; the keyboard's state as the
+// game last saw it.
+static bool focused;
+static bool pointerHomeKnown;
+static POINT pointerHome;
 static bool stateHeld[VIRTUAL_KEY_COUNT];
-// After a centring the pointer is held home, turning nothing, until the
-// move lands: Wine's pointer shows its old place for a frame or more.
+// After a centring the pointer is held home, turning nothing, until it has
+// stayed there a while: Wine takes the move at once, then may still report
+// the old place from the display's events for a frame or more.
 static bool pointerSettles = true;
-static uint32_t settlingSince;
-constexpr uint32_t POINTER_SETTLE_MS = 250;
+static bool pointerAtHome;
+static uint32_t settlingSince, atHomeSince;
+constexpr uint32_t POINTER_STILL_MS = 150;
+constexpr uint32_t POINTER_SETTLE_MS = 600;
 
 // timeGetTime and Sleep to the millisecond rather than the default tick of
 // about 15 ms; the period ends with the process.
@@ -60,23 +67,22 @@ void PlatformSleep(uint32_t milliseconds)
 
 // Keys held when the focus left are let go there, out of the game's sight;
 // the pointer, free meanwhile, is wherever the player left it.
-static bool FollowFocus()
+static void FollowFocus()
 {
-    const bool focused = ConsoleHasFocus();
-    if (hadFocus && !focused) {
+    const bool now = ConsoleHasFocus();
+    if (focused && !now) {
         ReleaseAllKeys(keys);
         ForgetPresses(presses);
         std::fill(std::begin(stateHeld), std::end(stateHeld), false);
     }
-    if (!hadFocus && focused)
+    if (!focused && now)
         PlatformCentreCursor();
-    hadFocus = focused;
-    return focused;
+    focused = now;
+    pointerHomeKnown = focused && PointerHome(&pointerHome);
 }
 
 int16_t PlatformKeyState(int virtualKey)
 {
-    const bool focused = FollowFocus();
     const int16_t async = focused ? GetAsyncKeyState(virtualKey) : 0;
     const bool held = (async & 0x8000) != 0;
     if (held)
@@ -101,17 +107,27 @@ static POINT DesktopCentre()
     return {PlatformDesktopWidth() / 2, PlatformDesktopHeight() / 2};
 }
 
+static void Settle(bool atHome)
+{
+    const uint32_t now = PlatformTime();
+    if (atHome && !pointerAtHome)
+        atHomeSince = now;
+    pointerAtHome = atHome;
+    const bool still = atHome && TimeReached(now, atHomeSince + POINTER_STILL_MS);
+    pointerSettles = !still && !TimeReached(now, settlingSince + POINTER_SETTLE_MS);
+}
+
 void PlatformGetCursor(int32_t* x, int32_t* y)
 {
     const POINT centre = DesktopCentre();
     *x = centre.x;
     *y = centre.y;
-    POINT home, pointer;
-    if (!FollowFocus() || !PointerHome(&home) || !GetCursorPos(&pointer))
+    const POINT& home = pointerHome;
+    POINT pointer;
+    if (!pointerHomeKnown || !GetCursorPos(&pointer))
         return;
     if (pointerSettles) {
-        const bool landed = pointer.x == home.x && pointer.y == home.y;
-        pointerSettles = !landed && !TimeReached(PlatformTime(), settlingSince + POINTER_SETTLE_MS);
+        Settle(pointer.x == home.x && pointer.y == home.y);
         return;
     }
     *x = centre.x + pointer.x - home.x;
@@ -121,14 +137,14 @@ void PlatformGetCursor(int32_t* x, int32_t* y)
 void PlatformSetCursor(int32_t x, int32_t y)
 {
     const POINT centre = DesktopCentre();
-    POINT home;
-    if (FollowFocus() && PointerHome(&home))
-        SetCursorPos(home.x + x - centre.x, home.y + y - centre.y);
+    if (pointerHomeKnown)
+        SetCursorPos(pointerHome.x + x - centre.x, pointerHome.y + y - centre.y);
 }
 
 void PlatformCentreCursor()
 {
     pointerSettles = true;
+    pointerAtHome = false;
     settlingSince = PlatformTime();
 }
 
@@ -145,6 +161,7 @@ void PlatformOpenConsole()
         SetWindowsConsoleTitle(title);
     SetWindowsConsoleSize(askedWidth, askedHeight);
     StartConsoleInput(&keys, &presses, &asyncKeysWork);
+    FollowFocus();
 }
 
 void PlatformSetTitle(const char* newTitle)
@@ -172,7 +189,10 @@ void PlatformRestoreConsole()
     RestoreWindowsConsole();
 }
 
-void PlatformFrameHandedOver(const Cell*, int32_t, int32_t) {}
+void PlatformFrameHandedOver(const Cell*, int32_t, int32_t)
+{
+    FollowFocus();
+}
 
 void PlatformWaitForKey()
 {
