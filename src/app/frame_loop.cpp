@@ -68,8 +68,10 @@ static void AdvanceThrow()
 void UpdatePlayerInput()
 {
     const PlayerInput input = ReadPlayerInput();
-    if (input.menu_asked)
+    if (input.menu_asked) {
         RunStartMenu();
+        PlatformCentreCursor();
+    }
     ApplyPlayerInput(input);
 }
 
@@ -80,6 +82,7 @@ static bool GameEnded()
 
 void RunFrameLoop()
 {
+    PlatformCentreCursor();
     frameTimePrev = PlatformTime();
     frameTimeNow = PlatformTime();
     dt = 0.0f;

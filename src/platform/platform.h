@@ -27,6 +27,10 @@ void PlatformGetCursor(int32_t* x, int32_t* y);
 void PlatformSetCursor(int32_t x, int32_t y);
 int32_t PlatformDesktopWidth();
 int32_t PlatformDesktopHeight();
+// Puts the cursor where the game holds it, at the desktop's centre, so that
+// the next reading of the mouse turns by nothing: a game, and play after
+// the menu, start facing the way they faced, wherever the pointer was left.
+void PlatformCentreCursor();
 
 // The console: taken over by the first call of PlatformOpenConsole and given
 // back, exactly as it was, by PlatformRestoreConsole (also on every exit).

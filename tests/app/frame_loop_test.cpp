@@ -132,6 +132,22 @@ TEST_F(FrameLoop, FirstFrameHasNoTimeThenTheClockRuns)
     EXPECT_EQ(frameTimeNow, 0xFFFFFFF0u + 120u);
 }
 
+// Wherever the pointer was left before the game, its first pass turns by
+// nothing; motion in play turns as ever.
+TEST_F(FrameLoop, AGameStartsFacingItsYawWhereverThePointerWas)
+{
+    HeadlessMoveCursor(300, -200);
+    float yawAfterFirstPass = -1.0f;
+    Run(2, [&yawAfterFirstPass](uint64_t frame) {
+        if (frame == 2) {
+            yawAfterFirstPass = Game.player.yaw;
+            HeadlessMoveCursor(-10, 0);
+        }
+    });
+    EXPECT_EQ(yawAfterFirstPass, 0.0f);
+    EXPECT_NEAR(Game.player.yaw, 0.1f, 1e-5f);
+}
+
 // The harness's clock readings: one set per frame while there is room, in
 // the order of the steps, none once it is full.
 TEST_F(FrameLoop, EachFrameLeavesItsStepReadingsWhileThereIsRoom)

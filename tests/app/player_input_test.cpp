@@ -26,6 +26,22 @@ TEST_F(MenuFromPlay, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
     EXPECT_EQ(Game.player.figure_time, 0.0f);
 }
 
+// The pointer moved while the menu was open (a player reaching for
+// something else) does not turn play when it comes back.
+TEST_F(MenuFromPlay, ThePointerMovedDuringTheMenuTurnsNothingAfterIt)
+{
+    uint8_t black[4] = {};
+    Image title = {1, 1, 4, black, black};
+    TitleImages[0] = TitleImages[1] = &title;
+    ChangeFrameSize(4, 2);
+    HeadlessSetHandOverHook([](uint64_t, const Cell*, int32_t, int32_t) { HeadlessMoveCursor(150, 20); });
+    HeadlessSetKey(KeyEscape, true);
+    UpdatePlayerInput();
+    HeadlessSetHandOverHook(nullptr);
+    HeadlessSetKey(KeyEscape, false);
+    UpdatePlayerInput();
+    EXPECT_EQ(Game.player.yaw, 0.0f);
+}
 
 TEST_F(MenuFromPlay, WithoutEscapeThePassKeepsItsDt)
 {

@@ -1,7 +1,8 @@
 // console_text [PROCESS] OUTPUT: writes the console that the program named
 // PROCESS draws in, or without PROCESS its own, to the file OUTPUT: a line
-// with the title, a line with the buffer's size and the cursor's
-// visibility ("120x50 cursor 0"), then the text, one line per row. For the
+// with the title, a line with the buffer's size, the cursor's visibility,
+// the window's size in cells and the font's cell in pixels ("120x50 cursor 0
+// window 120x50 font 8x16"), then the text, one line per row. For the
 // tests under Wine that see that console only as pixels. Exits with 1 when
 // there is no such console to read.
 
@@ -39,8 +40,15 @@ static std::string ConsoleText(HANDLE output, const CONSOLE_SCREEN_BUFFER_INFO& 
     GetConsoleTitleA(title, sizeof title);
     CONSOLE_CURSOR_INFO cursor = {};
     GetConsoleCursorInfo(output, &cursor);
+    CONSOLE_FONT_INFOEX font = {};
+    font.cbSize = sizeof font;
+    GetCurrentConsoleFontEx(output, FALSE, &font);
+    const SMALL_RECT& window = screen.srWindow;
     std::string text = std::string(title) + "\n" + std::to_string(screen.dwSize.X) + "x" +
-                       std::to_string(screen.dwSize.Y) + " cursor " + std::to_string(cursor.bVisible ? 1 : 0) + "\n";
+                       std::to_string(screen.dwSize.Y) + " cursor " + std::to_string(cursor.bVisible ? 1 : 0) +
+                       " window " + std::to_string(window.Right - window.Left + 1) + "x" +
+                       std::to_string(window.Bottom - window.Top + 1) + " font " +
+                       std::to_string(font.dwFontSize.X) + "x" + std::to_string(font.dwFontSize.Y) + "\n";
     std::string row(screen.dwSize.X, ' ');
     for (SHORT y = 0; y < screen.dwSize.Y; y++) {
         DWORD read = 0;

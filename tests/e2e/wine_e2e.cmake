@@ -25,3 +25,7 @@ set(MURKMOOR_NATIVE_HEADLESS ${PROJECT_SOURCE_DIR}/build/debug/src/app/murkmoor-
 murkmoor_script_test(wine_frames_long 300 ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/wine_frames_long.py
                      $<TARGET_FILE:murkmoor-headless> ${CMAKE_BINARY_DIR}/murkmoor-windows.zip
                      ${MURKMOOR_NATIVE_HEADLESS} ${CMAKE_CURRENT_BINARY_DIR}/wine_frames_long)
+
+# The game built once more in another folder is the same program.
+murkmoor_script_test(windows_exe_again 240 ${CMAKE_CURRENT_SOURCE_DIR}/windows_exe_again.sh ${PROJECT_SOURCE_DIR}
+                     "${MURKMOOR_ICON}" $<TARGET_FILE:murkmoor> ${CMAKE_CURRENT_BINARY_DIR}/windows_exe_again)

@@ -134,6 +134,12 @@ void PlatformSetCursor(int32_t x, int32_t y)
     cursorY = y;
 }
 
+void PlatformCentreCursor()
+{
+    cursorX = DESKTOP_WIDTH / 2;
+    cursorY = DESKTOP_HEIGHT / 2;
+}
+
 int32_t PlatformDesktopWidth() { return DESKTOP_WIDTH; }
 int32_t PlatformDesktopHeight() { return DESKTOP_HEIGHT; }
 

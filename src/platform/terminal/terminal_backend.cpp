@@ -155,6 +155,12 @@ void PlatformSetCursor(int32_t x, int32_t y)
     cursorY = OnDesktop(y, DESKTOP_HEIGHT);
 }
 
+void PlatformCentreCursor()
+{
+    cursorX = DESKTOP_WIDTH / 2;
+    cursorY = DESKTOP_HEIGHT / 2;
+}
+
 static void MoveOnDesktop(std::atomic<int32_t>& coordinate, int32_t delta, int32_t size)
 {
     int32_t now = coordinate;

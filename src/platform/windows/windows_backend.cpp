@@ -3,7 +3,9 @@
 #include <conio.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +13,12 @@
 
 #include "platform/key_state.h"
 #include "platform/platform.h"
+#include "platform/windows/console_host.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_input.h"
 
 static KeyStateTable keys;
+static KeyPresses presses;
 // Set once GetAsyncKeyState has shown a key held: from then on it, not the
 // console's events or an estimate, says how long a key is held (Wine in a
 // terminal never does).
@@ -24,6 +28,22 @@ static std::atomic<bool> asyncKeysWork;
 static char title[256];
 static int32_t askedWidth, askedHeight;
 static bool opened;
+// Main thread: keys and the pointer are the game's only while its console
+// has the focus, looked at once a frame (each look costs a round trip under
+// Wine), with where the pointer is held then; the keyboard's state as the
+// game last saw it.
+static bool focused;
+static bool pointerHomeKnown;
+static POINT pointerHome;
+static bool stateHeld[VIRTUAL_KEY_COUNT];
+// After a centring the pointer is held home, turning nothing, until it has
+// stayed there a while: Wine takes the move at once, then may still report
+// the old place from the display's events for a frame or more.
+static bool pointerSettles = true;
+static bool pointerAtHome;
+static uint32_t settlingSince, atHomeSince;
+constexpr uint32_t POINTER_STILL_MS = 150;
+constexpr uint32_t POINTER_SETTLE_MS = 600;
 
 // timeGetTime and Sleep to the millisecond rather than the default tick of
 // about 15 ms; the period ends with the process.
@@ -45,26 +65,89 @@ void PlatformSleep(uint32_t milliseconds)
     Sleep(milliseconds);
 }
 
+// Keys held when the focus left are let go there, out of the game's sight;
+// the pointer, free meanwhile, is wherever the player left it.
+static void FollowFocus()
+{
+    const bool now = ConsoleHasFocus();
+    if (focused && !now) {
+        ReleaseAllKeys(keys);
+        ForgetPresses(presses);
+        std::fill(std::begin(stateHeld), std::end(stateHeld), false);
+    }
+    if (!focused && now)
+        PlatformCentreCursor();
+    focused = now;
+    pointerHomeKnown = focused && PointerHome(&pointerHome);
+}
+
 int16_t PlatformKeyState(int virtualKey)
 {
-    const int16_t async = GetAsyncKeyState(virtualKey);
-    if (async & 0x8000)
+    const int16_t async = focused ? GetAsyncKeyState(virtualKey) : 0;
+    const bool held = (async & 0x8000) != 0;
+    if (held)
         asyncKeysWork = true;
+    if (virtualKey >= 0 && virtualKey < VIRTUAL_KEY_COUNT) {
+        if (held && !stateHeld[virtualKey])
+            StateShowsPress(presses, virtualKey);
+        stateHeld[virtualKey] = held;
+    }
     const int16_t events = QueryKey(keys, virtualKey, PlatformTime());
+    if (!focused)
+        return 0;
     // Where the keyboard's state works it alone says what is held: a key-up
     // that the console missed, its window having lost the focus, holds no key.
     return (int16_t)(async | (asyncKeysWork ? events & 1 : events));
 }
 
-void PlatformGetCursor(int32_t* x, int32_t* y)
+// The game holds the cursor at the desktop's centre; the pointer itself is
+// held at the console window's, so that a click lands in the game.
+static POINT DesktopCentre()
 {
-    POINT cursor = {0, 0};
-    GetCursorPos(&cursor);
-    *x = cursor.x;
-    *y = cursor.y;
+    return {PlatformDesktopWidth() / 2, PlatformDesktopHeight() / 2};
 }
 
-void PlatformSetCursor(int32_t x, int32_t y) { SetCursorPos(x, y); }
+static void Settle(bool atHome)
+{
+    const uint32_t now = PlatformTime();
+    if (atHome && !pointerAtHome)
+        atHomeSince = now;
+    pointerAtHome = atHome;
+    const bool still = atHome && TimeReached(now, atHomeSince + POINTER_STILL_MS);
+    pointerSettles = !still && !TimeReached(now, settlingSince + POINTER_SETTLE_MS);
+}
+
+void PlatformGetCursor(int32_t* x, int32_t* y)
+{
+    const POINT centre = DesktopCentre();
+    *x = centre.x;
+    *y = centre.y;
+    const POINT& home = pointerHome;
+    POINT pointer;
+    if (!pointerHomeKnown || !GetCursorPos(&pointer))
+        return;
+    if (pointerSettles) {
+        Settle(pointer.x == home.x && pointer.y == home.y);
+        return;
+    }
+    *x = centre.x + pointer.x - home.x;
+    *y = centre.y + pointer.y - home.y;
+}
+
+void PlatformSetCursor(int32_t x, int32_t y)
+{
+    const POINT centre = DesktopCentre();
+    if (pointerHomeKnown)
+        SetCursorPos(pointerHome.x + x - centre.x, pointerHome.y + y - centre.y);
+}
+
+void PlatformCentreCursor()
+{
+    pointerSettles = true;
+    pointerAtHome = false;
+    settlingSince = PlatformTime();
+}
+
 int32_t PlatformDesktopWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int32_t PlatformDesktopHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
@@ -77,7 +160,8 @@ void PlatformOpenConsole()
     if (title[0] != '\0')
         SetWindowsConsoleTitle(title);
     SetWindowsConsoleSize(askedWidth, askedHeight);
-    StartConsoleInput(&keys, &asyncKeysWork);
+    StartConsoleInput(&keys, &presses, &asyncKeysWork);
+    FollowFocus();
 }
 
 void PlatformSetTitle(const char* newTitle)
@@ -105,7 +189,10 @@ void PlatformRestoreConsole()
     RestoreWindowsConsole();
 }
 
-void PlatformFrameHandedOver(const Cell*, int32_t, int32_t) {}
+void PlatformFrameHandedOver(const Cell*, int32_t, int32_t)
+{
+    FollowFocus();
+}
 
 void PlatformWaitForKey()
 {
@@ -134,6 +221,16 @@ void PlatformExit(int code)
     std::exit(code);
 }
 
+// A console opened for the game alone, as by a double-click, closes with
+// it: the message waits there for the player to read it. Asked as the
+// program starts, before anything else can attach to the console.
+static bool ConsoleIsTheGamesAlone()
+{
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+static const bool consoleOpenedForTheGame = ConsoleIsTheGamesAlone();
+
 void PlatformFatal(int code, const char* format, ...)
 {
     RestoreWindowsConsole();
@@ -141,5 +238,9 @@ void PlatformFatal(int code, const char* format, ...)
     va_start(arguments, format);
     std::vprintf(format, arguments);
     va_end(arguments);
+    if (consoleOpenedForTheGame) {
+        std::printf("Press any key to exit");
+        PlatformWaitForKey();
+    }
     PlatformExit(code);
 }

@@ -2,19 +2,26 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include "platform/windows/console_fit.h"
+#include "platform/windows/console_host.h"
 
 static_assert(sizeof(Cell) == sizeof(CHAR_INFO), "a Cell is written as a CHAR_INFO");
 
 // What the console was like before, to give it back; under consoleLock,
 // which also keeps the presenter's write from landing after the restore.
 struct ConsoleFound {
-    HANDLE output;
+    HANDLE shell;  // the shell's screen buffer, shown again at the end
     HANDLE input;
     CONSOLE_SCREEN_BUFFER_INFO screen;
     CONSOLE_CURSOR_INFO cursor;
+    CONSOLE_FONT_INFOEX font;
+    bool fontKnown;
+    COORD largestWindow;  // with that font
     DWORD inputMode;
     char title[1024];
 };
@@ -22,6 +29,11 @@ struct ConsoleFound {
 static std::mutex& consoleLock = *new std::mutex;  // never destroyed: the presenter may write during exit
 static ConsoleFound found;
 static bool takenOver;
+// The game's own screen buffer, the console's alternate screen: the
+// shell's text, size and scroll position stay as they were under it.
+static HANDLE screen;
+static char gameTitle[256];
+static char sizeHint[160];  // added to the title while the frame does not fit
 
 static BOOL WINAPI OnConsoleEvent(DWORD)
 {
@@ -29,40 +41,83 @@ static BOOL WINAPI OnConsoleEvent(DWORD)
     return FALSE;  // the default handler ends the process
 }
 
+static HANDLE OwnScreen()
+{
+    const HANDLE own = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                 nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (own == INVALID_HANDLE_VALUE || !SetConsoleActiveScreenBuffer(own)) {
+        if (own != INVALID_HANDLE_VALUE)
+            CloseHandle(own);
+        return found.shell;  // draws over the shell's text, given back as well as it can be
+    }
+    return own;
+}
+
+static void NoteWhatWasFound(const CONSOLE_SCREEN_BUFFER_INFO& shellScreen)
+{
+    // A handle of that very buffer: Wine's standard output stands for
+    // whichever buffer is active, and cannot make the shell's active again.
+    found.shell = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (found.shell == INVALID_HANDLE_VALUE)
+        found.shell = GetStdHandle(STD_OUTPUT_HANDLE);
+    found.input = GetStdHandle(STD_INPUT_HANDLE);
+    found.screen = shellScreen;
+    GetConsoleCursorInfo(found.shell, &found.cursor);
+    found.font.cbSize = sizeof found.font;
+    found.fontKnown = GetCurrentConsoleFontEx(found.shell, FALSE, &found.font) && found.font.dwFontSize.Y > 0;
+    found.largestWindow = GetLargestConsoleWindowSize(found.shell);
+    GetConsoleMode(found.input, &found.inputMode);
+    if (GetConsoleTitleA(found.title, sizeof found.title) == 0)
+        found.title[0] = '\0';
+}
+
 void TakeOverConsole()
 {
-    CONSOLE_SCREEN_BUFFER_INFO screen;
-    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &screen)) {
+    CONSOLE_SCREEN_BUFFER_INFO shellScreen;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &shellScreen)) {
         std::fprintf(stderr, "Murkmoor draws in a console, and its standard output is not one.\n");
         std::exit(1);
     }
     std::lock_guard<std::mutex> lock(consoleLock);
     if (takenOver)
         return;
-    found.output = GetStdHandle(STD_OUTPUT_HANDLE);
-    found.input = GetStdHandle(STD_INPUT_HANDLE);
-    found.screen = screen;
-    GetConsoleCursorInfo(found.output, &found.cursor);
-    GetConsoleMode(found.input, &found.inputMode);
-    if (GetConsoleTitleA(found.title, sizeof found.title) == 0)
-        found.title[0] = '\0';
+    FindConsoleHost();
+    NoteWhatWasFound(shellScreen);
+    screen = OwnScreen();
     CONSOLE_CURSOR_INFO hidden = found.cursor;
     hidden.bVisible = FALSE;
-    SetConsoleCursorInfo(found.output, &hidden);
+    SetConsoleCursorInfo(screen, &hidden);
     // No quick edit: a click would stop the game's output until the next key.
     SetConsoleMode(found.input, ENABLE_EXTENDED_FLAGS | ENABLE_PROCESSED_INPUT);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
     takenOver = true;
 }
 
-static void ResizeBufferAndWindow(COORD size, SMALL_RECT window)
+static void ResizeBufferAndWindow(HANDLE buffer, COORD size, SMALL_RECT window)
 {
     // A buffer cannot be smaller than its window, nor a window larger than
     // its buffer: shrink the window first, then size both.
     SMALL_RECT corner = {0, 0, 0, 0};
-    SetConsoleWindowInfo(found.output, TRUE, &corner);
-    SetConsoleScreenBufferSize(found.output, size);
-    SetConsoleWindowInfo(found.output, TRUE, &window);
+    SetConsoleWindowInfo(buffer, TRUE, &corner);
+    SetConsoleScreenBufferSize(buffer, size);
+    SetConsoleWindowInfo(buffer, TRUE, &window);
+}
+
+static void GiveBackShellScreen()
+{
+    if (screen != found.shell) {
+        SetConsoleActiveScreenBuffer(found.shell);
+        CloseHandle(screen);
+    } else {
+        ResizeBufferAndWindow(found.shell, found.screen.dwSize, found.screen.srWindow);
+        SetConsoleCursorInfo(found.shell, &found.cursor);
+        SetConsoleTextAttribute(found.shell, found.screen.wAttributes);
+        SetConsoleCursorPosition(found.shell, found.screen.dwCursorPosition);
+    }
+    // The font belongs to the window in some consoles, to the buffer in others.
+    if (found.fontKnown)
+        SetCurrentConsoleFontEx(found.shell, FALSE, &found.font);
 }
 
 void RestoreWindowsConsole()
@@ -71,19 +126,56 @@ void RestoreWindowsConsole()
     if (!takenOver)
         return;
     takenOver = false;
-    ResizeBufferAndWindow(found.screen.dwSize, found.screen.srWindow);
+    GiveBackShellScreen();
     SetConsoleTitleA(found.title);
-    SetConsoleCursorInfo(found.output, &found.cursor);
-    SetConsoleTextAttribute(found.output, found.screen.wAttributes);
-    SetConsoleCursorPosition(found.output, found.screen.dwCursorPosition);
     SetConsoleMode(found.input, found.inputMode);
+}
+
+static void ShowTitle()
+{
+    char shown[sizeof gameTitle + sizeof sizeHint];
+    std::snprintf(shown, sizeof shown, "%s%s", gameTitle, sizeHint);
+    SetConsoleTitleA(shown);
 }
 
 void SetWindowsConsoleTitle(const char* title)
 {
     std::lock_guard<std::mutex> lock(consoleLock);
+    std::snprintf(gameTitle, sizeof gameTitle, "%s", title);
     if (takenOver)
-        SetConsoleTitleA(title);
+        ShowTitle();
+}
+
+// The frame's top-left part shows; the title says how to see all of it.
+static void HintAtSize(int32_t width, int32_t height, COORD shows)
+{
+    if (shows.X >= width && shows.Y >= height)
+        sizeHint[0] = '\0';
+    else if (ConsoleFollowsSizes())
+        std::snprintf(sizeHint, sizeof sizeHint, "  [%dx%d does not fit the screen: %dx%d cells show]", width,
+                      height, shows.X, shows.Y);
+    else
+        std::snprintf(sizeHint, sizeof sizeHint, "  [%dx%d of %dx%d cells show: conhost.exe murkmoor.exe shows all]",
+                      shows.X, shows.Y, width, height);
+    ShowTitle();
+}
+
+// A terminal keeps its size: the frame goes into the buffer it has.
+static COORD TerminalShows()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(screen, &info))
+        return {0, 0};
+    return {(SHORT)(info.srWindow.Right - info.srWindow.Left + 1), (SHORT)(info.srWindow.Bottom - info.srWindow.Top + 1)};
+}
+
+static COORD ResizeToFit(int32_t width, int32_t height)
+{
+    const COORD largest = found.fontKnown ? FitConsoleFont(screen, found.font, found.largestWindow, width, height)
+                                          : GetLargestConsoleWindowSize(screen);
+    const COORD shows = {(SHORT)std::min<int32_t>(width, largest.X), (SHORT)std::min<int32_t>(height, largest.Y)};
+    ResizeBufferAndWindow(screen, {(SHORT)width, (SHORT)height}, {0, 0, (SHORT)(shows.X - 1), (SHORT)(shows.Y - 1)});
+    return shows;
 }
 
 void SetWindowsConsoleSize(int32_t width, int32_t height)
@@ -91,7 +183,7 @@ void SetWindowsConsoleSize(int32_t width, int32_t height)
     std::lock_guard<std::mutex> lock(consoleLock);
     if (!takenOver || width <= 0 || height <= 0)
         return;
-    ResizeBufferAndWindow({(SHORT)width, (SHORT)height}, {0, 0, (SHORT)(width - 1), (SHORT)(height - 1)});
+    HintAtSize(width, height, ConsoleFollowsSizes() ? ResizeToFit(width, height) : TerminalShows());
 }
 
 void WriteWindowsConsole(const Cell* cells, int32_t width, int32_t height)
@@ -99,6 +191,7 @@ void WriteWindowsConsole(const Cell* cells, int32_t width, int32_t height)
     std::lock_guard<std::mutex> lock(consoleLock);
     if (!takenOver)
         return;
+    // The console clips the region to its buffer: a smaller one shows the top-left part.
     SMALL_RECT region = {0, 0, (SHORT)(width - 1), (SHORT)(height - 1)};
-    WriteConsoleOutputA(found.output, (const CHAR_INFO*)cells, {(SHORT)width, (SHORT)height}, {0, 0}, &region);
+    WriteConsoleOutputA(screen, (const CHAR_INFO*)cells, {(SHORT)width, (SHORT)height}, {0, 0}, &region);
 }

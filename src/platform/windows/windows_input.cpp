@@ -6,22 +6,26 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/windows/console_host.h"
 #include "platform/windows/console_keys.h"
 
 constexpr DWORD RECORDS_PER_READ = 128;
 
 static HANDLE inputArrived;  // set after each read, for the rest
 
+// The key events, apart; a terminal's focus events say where its keys go.
 static size_t KeyEvents(const INPUT_RECORD* records, DWORD count, ConsoleKeyEvent* events)
 {
     size_t keys = 0;
     for (DWORD i = 0; i < count; i++)
         if (records[i].EventType == KEY_EVENT)
             events[keys++] = {records[i].Event.KeyEvent.wVirtualKeyCode, records[i].Event.KeyEvent.bKeyDown != 0};
+        else if (records[i].EventType == FOCUS_EVENT)
+            NoteConsoleFocus(records[i].Event.FocusEvent.bSetFocus != 0);
     return keys;
 }
 
-static void ReadInput(HANDLE input, KeyStateTable* keys, const std::atomic<bool>* asyncKeysWork)
+static void ReadInput(HANDLE input, KeyStateTable* keys, KeyPresses* presses, const std::atomic<bool>* asyncKeysWork)
 {
     KeyHolds* holds = new KeyHolds{};  // never freed: the thread runs until the process ends
     INPUT_RECORD records[RECORDS_PER_READ];
@@ -31,7 +35,7 @@ static void ReadInput(HANDLE input, KeyStateTable* keys, const std::atomic<bool>
         const DWORD woke = WaitForSingleObject(input, wait);
         DWORD count = 0;
         if (woke == WAIT_OBJECT_0 && ReadConsoleInputA(input, records, RECORDS_PER_READ, &count)) {
-            FeedConsoleKeys(*holds, *keys, events, KeyEvents(records, count, events), *asyncKeysWork,
+            FeedConsoleKeys(*holds, *keys, *presses, events, KeyEvents(records, count, events), *asyncKeysWork,
                             PlatformTime());
             SetEvent(inputArrived);
         } else if (woke != WAIT_TIMEOUT) {
@@ -41,10 +45,10 @@ static void ReadInput(HANDLE input, KeyStateTable* keys, const std::atomic<bool>
     }
 }
 
-void StartConsoleInput(KeyStateTable* keys, const std::atomic<bool>* asyncKeysWork)
+void StartConsoleInput(KeyStateTable* keys, KeyPresses* presses, const std::atomic<bool>* asyncKeysWork)
 {
     inputArrived = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    std::thread(ReadInput, GetStdHandle(STD_INPUT_HANDLE), keys, asyncKeysWork).detach();
+    std::thread(ReadInput, GetStdHandle(STD_INPUT_HANDLE), keys, presses, asyncKeysWork).detach();
 }
 
 void RestUntilConsoleInput(uint32_t milliseconds)
