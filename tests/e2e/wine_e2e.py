@@ -3,9 +3,11 @@
 
     wine_e2e.py tmux|desktop ZIP CONSOLE_TEXT_EXE WORKDIR
 
-tmux: `wine murkmoor.exe` in a 120 x 50 tmux pane without a display, where
-Wine draws the console into the pane and delivers keys as console events:
-the menu, ENTER, the HUD and a walk, ESC ESC and exit status 0.
+tmux: `wine murkmoor/murkmoor.exe` from the zip's parent folder, as a
+shortcut without a working folder starts it, in a 120 x 50 tmux pane without
+a display, where Wine draws the console into the pane and delivers keys as
+console events: the menu (config.lua and data found beside the exe), ENTER,
+the HUD and a walk, ESC ESC and exit status 0.
 
 desktop: murkmoor.exe in a Wine console window inside a virtual desktop on
 a display of its own (Xvfb), twice from a batch file: the menu, ENTER, W
@@ -99,7 +101,7 @@ def unpack(zip_path, workdir):
 def play_in_tmux(session, game):
     script = os.path.join(session.workdir, "run.sh")
     with open(script, "w") as f:
-        f.write("cd '%s'\nwine murkmoor.exe\necho status=$?\nexec sleep 600\n" % game)
+        f.write("cd '%s'\nwine murkmoor/murkmoor.exe\necho status=$?\nexec sleep 600\n" % os.path.dirname(game))
     pane = TmuxPane("murkmoor-wine-e2e-%d" % os.getpid(), (120, 50), script, env=session.environment)
     try:
         def screen_shows(what, predicate):
