@@ -307,6 +307,8 @@ static void MakeEveryKind(const DataOptions& options)
 
 static bool MakeUnderLock(const DataOptions& options, bool waited)
 {
+    // First, so that a run finding the data current clears them too.
+    RemoveLeftovers();
     if (options.onlyIfStale && IsDataCurrent(options)) {
         if (waited)
             std::printf("The game data in %s is current: the other run made it\n",
@@ -318,7 +320,6 @@ static bool MakeUnderLock(const DataOptions& options, bool waited)
                     EscapeControls(target.string()).c_str());
         return false;
     }
-    RemoveLeftovers();
     const Clock::time_point start = Clock::now();
     staging = MakeStaging();
     MakeEveryKind(options);

@@ -224,6 +224,22 @@ TEST_F(GeneratorRuns, KilledPartWayLeavesTheDataAsItWasAndTheNextRunCompletesIt)
     }
 }
 
+// A run that finds the data current still clears what a killed run left:
+// the player who killed ./play and starts it again gets the disk back.
+TEST_F(GeneratorRuns, ARunOverCurrentDataClearsWhatAKilledRunLeft)
+{
+    const fs::path folder = Folder("leftover_beside_current");
+    fs::copy(Root() / "reference" / "data", folder / "data", fs::copy_options::recursive);
+    for (const char* leftover : {"data.staging-Ab12Cd", "data.new"}) {
+        fs::create_directories(folder / leftover / "mon_2");
+        std::ofstream(folder / leftover / "mon_2" / "monster_4_8.bmp") << "half written";
+    }
+    Generator next(folder);
+    EXPECT_EQ(next.Finish(), Exited(0)) << next.text;
+    EXPECT_EQ(Count(next.text, "Game data ready"), 0u) << next.text;
+    ExpectWholeDataAndNothingElse(folder);
+}
+
 // Under a file size limit: the colour table (1 MiB) or a terrain map (12 MiB)
 // cannot be written whole.
 TEST_F(GeneratorRuns, AWriteThatFailsSaysWhyOnceAndRemovesWhatTheRunMade)
