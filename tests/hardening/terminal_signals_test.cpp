@@ -167,8 +167,13 @@ struct Child {
             return false;
         char bytes[4096];
         const ssize_t got = read(terminal, bytes, sizeof bytes);
-        if (got <= 0)
+        if (got <= 0) {
+            // Hung up: poll no longer waits, and a dying child on a busy
+            // machine may take a while to become waitable.
+            const timespec wait = {0, waitMs * 1000000L};
+            nanosleep(&wait, nullptr);
             return false;
+        }
         const std::string text(bytes, (size_t)got);
         for (size_t at = text.find("\x1b[c"); at != std::string::npos; at = text.find("\x1b[c", at + 1))
             (void)!write(terminal, "\x1b[?62c", 6);
