@@ -25,18 +25,20 @@
 #include "app/frame_loop.h"
 #include "app/settings_reader.h"
 #include "console/color_table.h"
-#include "console/frame_buffers.h"
+#include "console/console_size.h"
+#include "console/presenter.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
-#include "platform/thread_pool.h"
+#include "frame/frame.h"
 #include "game/objects_update.h"
 #include "game/player_control.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/thread_pool.h"
 #include "screens/start_menu.h"
 #include "sound/sound.h"
 #include "world/assets.h"
@@ -197,23 +199,31 @@ void OnHandOver(uint64_t, const Cell*, int32_t, int32_t)
         ScriptPlay();
 }
 
+// What the game cycle owns, as the game's start-up makes it.
+struct GameConsole {
+    Presenter presenter;
+    CellColors colors = BlankCellColors();
+    Frame frame;
+};
+
 // StartUp's steps in its order, the two large ones timed.
-void StartUpTimed()
+void StartUpTimed(GameConsole& console)
 {
     SeedRand(options.seed);
-    LoadColorTable(COLOR_TABLE_FILE);
+    LoadColorTable(COLOR_TABLE_FILE, console.colors);
     PlatformOpenConsole();
-    ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
+    ChangeFrameSize(console.presenter, console.colors, Settings.L_StartResolution_Width,
+                    Settings.L_StartResolution_Height, console.frame);
     setUp.loadAssets = Timed(LoadAssets);
     setUp.initSound = Timed(InitSound);
 }
 
-void ChooseSizeInMenu(const MenuSize& size)
+void ChooseSizeInMenu(const MenuSize& size, GameConsole& console)
 {
     phase = InMenu;
     menuFrames = 0;
     chosenSize = &size;
-    RunStartMenu();
+    RunStartMenu(console.presenter, console.colors, console.frame);
     HeadlessSetKey(KeyEnter, false);
 }
 
@@ -285,9 +295,9 @@ double ProcessCpuMilliseconds()
     return (double)used.tv_sec * 1e3 + (double)used.tv_nsec * 1e-6;
 }
 
-SizeResult PlayAt(const MenuSize& size)
+SizeResult PlayAt(const MenuSize& size, GameConsole& console)
 {
-    ChooseSizeInMenu(size);
+    ChooseSizeInMenu(size, console);
     NewGame();
     std::vector<FrameTimes> frames((size_t)options.frames);
     FrameLog = {frames.data(), options.frames, 0};
@@ -295,7 +305,7 @@ SizeResult PlayAt(const MenuSize& size)
     HeadlessSetKey('W', true);
     HeadlessSetKey(KeySpace, true);
     const double cpuStart = ProcessCpuMilliseconds();
-    const double wall = Timed(RunFrameLoop);
+    const double wall = Timed([&console] { RunFrameLoop(console.presenter, console.colors, console.frame); });
     const double cpu = ProcessCpuMilliseconds() - cpuStart;
     HeadlessSetKey('W', false);
     HeadlessSetKey(KeySpace, false);
@@ -400,9 +410,11 @@ int main(int argc, char** argv)
     HeadlessSetHandOverHook(OnHandOver);
     phase = StartingUp;
     ReadSettings();
-    StartUpTimed();
+    // Never destroyed: the program ends in PlatformExit with the presenter running.
+    GameConsole& console = *new GameConsole;
+    StartUpTimed(console);
     for (int s = 0; s < 5; s++)
-        results[s] = PlayAt(MENU_SIZES[s]);
+        results[s] = PlayAt(MENU_SIZES[s], console);
     const double peak = PeakResidentMegabytes();
     PrintTable(peak);
     if (!options.json.empty())

@@ -9,13 +9,13 @@
 
 #include "app/frame_loop.h"
 #include "app/settings_reader.h"
-#include "console/frame_buffers.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
+#include "frame/frame.h"
 #include "render/terrain_renderer.h"
 #include "render/world_renderer.h"
 #include "world/assets.h"
@@ -58,46 +58,47 @@ void TurnCamera()
 }
 
 // The single passes start from a cleared depth buffer, as in a frame.
-void ClearDepth()
+void ClearDepth(Frame& frame)
 {
-    std::fill(DepthBuffer, DepthBuffer + (size_t)frameWidth * frameHeight, (float)Settings.view_dist + 2.0f);
+    std::fill(frame.DepthBuffer.begin(), frame.DepthBuffer.end(), (float)Settings.view_dist + 2.0f);
 }
 
-bool Prepare(benchmark::State& state)
+bool Prepare(benchmark::State& state, Frame& frame)
 {
     if (!WorldLoaded()) {
         state.SkipWithError("run from the repository root, with config.lua and data/ (scripts/make-data)");
         return false;
     }
-    ChangeFrameSize((int32_t)state.range(0), (int32_t)state.range(1));
+    ResizeFrame((int32_t)state.range(0), (int32_t)state.range(1), frame);
     Game.player.yaw = 0.0f;
     dt = 0.0f;
     return true;
 }
 
 // Times one pass a frame, the camera turned before each.
-void TimePass(benchmark::State& state, void (*pass)())
+void TimePass(benchmark::State& state, void (*pass)(Frame&))
 {
-    if (!Prepare(state))
+    Frame frame;
+    if (!Prepare(state, frame))
         return;
     for (auto _ : state) {
         TurnCamera();
-        pass();
+        pass(frame);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)ObjectCount;
 }
 
-void TerrainPass()
+void TerrainPass(Frame& frame)
 {
-    ClearDepth();
-    RenderTerrain(Game.player.position, HeadingVector(Game.player.yaw));
+    ClearDepth(frame);
+    RenderTerrain(Game.player.position, HeadingVector(Game.player.yaw), frame);
 }
 
-void ObjectsPass()
+void ObjectsPass(Frame& frame)
 {
-    ClearDepth();
-    RenderWorldObjects();
+    ClearDepth(frame);
+    RenderWorldObjects(frame);
 }
 
 void FrameSizes(benchmark::internal::Benchmark* b)

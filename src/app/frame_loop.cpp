@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "console/hud.h"
-#include "console/presenter.h"
 #include "core/constants.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
@@ -36,16 +35,16 @@ static void MarkFrameStep(FrameStep step)
         FrameLog.count++;
 }
 
-void DrawScene()
+void DrawScene(Frame& frame)
 {
     const Vec4 view = HeadingVector(Game.player.yaw);
-    DrawBackground(view);
+    DrawBackground(view, frame);
     MarkFrameStep(StepBackground);
-    RenderTerrain(Game.player.position, view);
+    RenderTerrain(Game.player.position, view, frame);
     MarkFrameStep(StepTerrain);
-    RenderWorldObjects();
+    RenderWorldObjects(frame);
     MarkFrameStep(StepObjects);
-    DrawPlayerFigure(view);
+    DrawPlayerFigure(view, frame);
     MarkFrameStep(StepFigure);
 }
 
@@ -65,11 +64,11 @@ static void AdvanceThrow()
         Game.player.throwing = 0;
 }
 
-void UpdatePlayerInput()
+void UpdatePlayerInput(Presenter& presenter, const CellColors& colors, Frame& frame)
 {
     const PlayerInput input = ReadPlayerInput();
     if (input.menu_asked) {
-        RunStartMenu();
+        RunStartMenu(presenter, colors, frame);
         PlatformCentreCursor();
     }
     ApplyPlayerInput(input);
@@ -80,7 +79,7 @@ static bool GameEnded()
     return Game.player.frags >= MONSTER_COUNT || Game.player.hp <= 0;
 }
 
-void RunFrameLoop()
+void RunFrameLoop(Presenter& presenter, const CellColors& colors, Frame& frame)
 {
     PlatformCentreCursor();
     frameTimePrev = PlatformTime();
@@ -88,16 +87,16 @@ void RunFrameLoop()
     dt = 0.0f;
     do {
         MarkFrameStep(StepFrameStart);
-        DrawScene();
-        RunPostChain();
+        DrawScene(frame);
+        RunPostChain(colors, frame);
         MarkFrameStep(StepPostChain);
-        DrawHud();
-        PresentFrame();
+        DrawHud(frame);
+        PresentFrame(presenter, frame);
         MarkFrameStep(StepHandOver);
         AgeLights(dt);
         AdvanceFrameClock();
         AdvanceThrow();
-        UpdatePlayerInput();
+        UpdatePlayerInput(presenter, colors, frame);
         MarkFrameStep(StepInput);
         UpdateWorldObjects();
         MarkFrameStep(StepUpdate);

@@ -2,16 +2,20 @@
 
 #include <cstdint>
 
+#include "console/color_table.h"
+#include "console/presenter.h"
+#include "frame/frame.h"
+
 // Plays one game until frags reach 1000 or hp drops to 0 or below.
-void RunFrameLoop();
+void RunFrameLoop(Presenter& presenter, const CellColors& colors, Frame& frame);
 
 // The drawing of one frame into the scene buffers: depth clear, panorama,
 // terrain, world objects and the player figure.
-void DrawScene();
+void DrawScene(Frame& frame);
 
 // One pass of player input, with the start menu in between when Escape
 // asks for it.
-void UpdatePlayerInput();
+void UpdatePlayerInput(Presenter& presenter, const CellColors& colors, Frame& frame);
 
 // The clock readings of a frame: at its start and after each step.
 enum FrameStep {

@@ -15,10 +15,9 @@
 
 #include "app/headless_script.h"
 #include "app/startup.h"
-#include "console/color_table.h"
-#include "console/frame_buffers.h"
 #include "core/game_state.h"
 #include "core/random.h"
+#include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -165,7 +164,7 @@ static void WriteFile(const std::string& path, const std::string& bytes)
     std::fclose(file);
 }
 
-static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t height)
+static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t height, const Frame& shown)
 {
     const size_t count = (size_t)width * (size_t)height;
     std::string bytes = "MMCELLS1";
@@ -176,7 +175,7 @@ static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t 
     if (!options.pixels)
         return;
     // A cleared frame shows the freshly cleared scene: black.
-    const Pixel* pixels = LastConvertedPixels ? LastConvertedPixels : ScenePixels;
+    const Pixel* pixels = shown.converted_from ? shown.converted_from : shown.ScenePixels.data();
     std::string image = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     for (size_t i = 0; i < count; i++) {
         const Pixel p = pixels[i];
@@ -194,10 +193,10 @@ static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t 
     PlatformExit(0);
 }
 
-static void OnHandOver(uint64_t frame, const Cell* cells, int32_t width, int32_t height)
+static void OnHandOver(uint64_t frame, const Cell* cells, int32_t width, int32_t height, const Frame& shown)
 {
     if (!options.dumpDir.empty() && (options.dumpAll || options.dumpAt.count(frame)))
-        DumpFrame(frame, cells, width, height);
+        DumpFrame(frame, cells, width, height, shown);
     // Scripted input still to come may close the last end screen first.
     if ((options.frames && frame >= options.frames) ||
         (options.games && gamesEnded >= options.games && nextEvent == events.size()))
@@ -216,7 +215,10 @@ int main(int argc, char** argv)
     HeadlessReset();
     HeadlessSetClock(options.clock);
     HeadlessSetClockStep(options.step);
-    HeadlessSetHandOverHook(OnHandOver);
+    Frame frame;
+    HeadlessSetHandOverHook([&frame](uint64_t number, const Cell* cells, int32_t width, int32_t height) {
+        OnHandOver(number, cells, width, height, frame);
+    });
     ApplyEvents(0);
-    RunMurkmoor();
+    RunMurkmoor(frame);
 }

@@ -2,8 +2,7 @@
 
 #include "app/frame_loop.h"
 #include "app/settings_reader.h"
-#include "console/color_table.h"
-#include "console/frame_buffers.h"
+#include "console/console_size.h"
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -18,33 +17,37 @@
 
 uint32_t gamesEnded;
 
-void StartUp()
+void StartUp(Presenter& presenter, CellColors& colors, Frame& frame)
 {
     SeedRand(PlatformTime());
-    LoadColorTable(COLOR_TABLE_FILE);
+    LoadColorTable(COLOR_TABLE_FILE, colors);
     PlatformOpenConsole();
     // Sized twice: the second pass sets the console's size again once the
     // presenter shows the cleared frame, and allocates every buffer afresh.
-    ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
+    ChangeFrameSize(presenter, colors, Settings.L_StartResolution_Width, Settings.L_StartResolution_Height, frame);
     LoadAssets();
     InitSound();
 }
 
-void RunMurkmoor()
+// The presenter runs until the process ends: this function never returns,
+// so the record is never destroyed.
+void RunMurkmoor(Frame& frame)
 {
+    Presenter presenter;
+    CellColors colors = BlankCellColors();
     UseGameFolders();
     ReadSettings();
-    StartUp();
+    StartUp(presenter, colors, frame);
     for (;;) {
-        RunStartMenu();
+        RunStartMenu(presenter, colors, frame);
         StartNewGame();
         BuildTerrainMaps();
         PopulateWorld();
-        RunFrameLoop();
+        RunFrameLoop(presenter, colors, frame);
         gamesEnded++;
         if (Game.player.hp > 0)
-            ShowVictory();
+            ShowVictory(presenter, colors, frame);
         else
-            ShowGameOver();
+            ShowGameOver(presenter, colors, frame);
     }
 }

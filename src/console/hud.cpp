@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "console/frame_buffers.h"
 #include "core/constants.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
@@ -32,7 +31,7 @@ static float RecordFrameRate()
     return sum * 0.1f;
 }
 
-void DrawHud()
+void DrawHud(Frame& frame)
 {
     const float average = RecordFrameRate();
     char line[LINE_BUFFER_SIZE];
@@ -41,9 +40,9 @@ void DrawHud()
                (int)Game.player.position.x, (int)Game.player.position.y);
     // A line longer than the frame goes on in the next row, but never past
     // the last cell.
-    const int32_t cells = frameWidth * frameHeight;
+    const int32_t cells = frame.width * frame.height;
     for (int32_t i = 0; line[i] != '\0' && i < cells; i++) {
-        BackCells[i].character = (uint8_t)line[i];
-        BackCells[i].attribute = HUD_ATTRIBUTE;
+        frame.BackCells[i].character = (uint8_t)line[i];
+        frame.BackCells[i].attribute = HUD_ATTRIBUTE;
     }
 }

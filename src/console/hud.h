@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/printf_format.h"
+#include "frame/frame.h"
 
 constexpr int LINE_BUFFER_SIZE = 1024;
 
 // Bounded printf-style formatting into a caller's buffer of LINE_BUFFER_SIZE bytes.
 void FormatLine(char* buffer, const char* format, ...) PRINTF_FORMAT(2, 3);
 
-void DrawHud();
+void DrawHud(Frame& frame);

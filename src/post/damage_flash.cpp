@@ -3,10 +3,11 @@
 #include "post/color_byte.h"
 #include "post/pixel_rows.h"
 
-void ApplyDamageFlash()
+void ApplyDamageFlash(Frame& frame)
 {
-    ForFramePixels([](int32_t first, int32_t end) {
+    Pixel* output = frame.OutputPixels.data();
+    ForFramePixels([output](int32_t first, int32_t end) {
         for (int32_t i = first; i < end; i++)
-            OutputPixels[i].red = CapByte(OutputPixels[i].red + 160);
-    });
+            output[i].red = CapByte(output[i].red + 160);
+    }, frame);
 }

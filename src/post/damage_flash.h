@@ -1,4 +1,6 @@
 #pragma once
 
 // Flushes OutputPixels red.
-void ApplyDamageFlash();
+#include "frame/frame.h"
+
+void ApplyDamageFlash(Frame& frame);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "console/color_table.h"
-#include "console/frame_buffers.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/settings.h"
@@ -18,32 +17,33 @@
 static const Vec4 GLOBAL_LIGHT_POSITION = {0.0f, -2048.0f, 1000.0f, 0.0f};
 constexpr float GLOBAL_LIGHT_RADIUS_SQ = 16777216.0f;
 
-static void CopyPixels(Pixel* to, const Pixel* from)
+static void CopyPixels(std::vector<Pixel>& to, const std::vector<Pixel>& from, const Frame& frame)
 {
-    std::memcpy(to, from, (size_t)frameWidth * (size_t)frameHeight * sizeof(Pixel));
+    std::memcpy(to.data(), from.data(), (size_t)frame.width * (size_t)frame.height * sizeof(Pixel));
 }
 
 // A pass that is off is replaced by a plain copy, so that every buffer keeps
 // its role whatever is enabled.
-void RunPostChain()
+void RunPostChain(const CellColors& colors, Frame& frame)
 {
     // Added every frame; its life of 0 lets the next AgeLights remove it.
     AddLight(GLOBAL_LIGHT_POSITION, GLOBAL_LIGHT_RADIUS_SQ, 1.0f, 0.0f);
     if (Settings.L_Light_Enabled)
-        ApplyLighting();
+        ApplyLighting(frame);
     else
-        CopyPixels(LitPixels, ScenePixels);
-    ApplyUnderwaterTint();
+        CopyPixels(frame.LitPixels, frame.ScenePixels, frame);
+    ApplyUnderwaterTint(frame);
     if (Settings.L_Fog_Enabled)
-        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B);
+        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B,
+                 frame);
     else
-        CopyPixels(OutputPixels, LitPixels);
+        CopyPixels(frame.OutputPixels, frame.LitPixels, frame);
     if (Settings.L_Bloom_Enabled)
-        ApplyBloom();
+        ApplyBloom(frame);
     // The flash is drawn also in the frame that runs the timer out.
     if (Game.damage_flash > 0.0f) {
         Game.damage_flash = Game.damage_flash - dt;
-        ApplyDamageFlash();
+        ApplyDamageFlash(frame);
     }
-    ConvertToCells(OutputPixels, Settings.L_HDR_Nonlinear_Tonemaping_Enabled);
+    ConvertToCells(colors, frame.OutputPixels.data(), Settings.L_HDR_Nonlinear_Tonemaping_Enabled, frame);
 }

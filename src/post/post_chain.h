@@ -1,5 +1,8 @@
 #pragma once
 
+#include "console/color_table.h"
+#include "frame/frame.h"
+
 // ScenePixels through lighting, the underwater tint, fog, bloom and the
 // damage flash into BackCells.
-void RunPostChain();
+void RunPostChain(const CellColors& colors, Frame& frame);

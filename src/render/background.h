@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/vec4.h"
+#include "frame/frame.h"
 
 // Clears the depth buffer and draws the panorama behind everything, its
 // pixels facing along the view direction.
-void DrawBackground(Vec4 view);
+void DrawBackground(Vec4 view, Frame& frame);

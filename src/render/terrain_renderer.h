@@ -1,5 +1,6 @@
 #pragma once
 
 #include "core/vec4.h"
+#include "frame/frame.h"
 
-void RenderTerrain(Vec4 eye, Vec4 direction);
+void RenderTerrain(Vec4 eye, Vec4 direction, Frame& frame);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "console/frame_buffers.h"
 #include "core/constants.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
@@ -185,7 +184,7 @@ static uint64_t SelectedSlots[SLOT_WORDS];
 
 // The object gets its view; a monster in the depth range walks on, seen or
 // not. Returns whether its sprite reaches the screen.
-static bool TransformObject(const ObjectCamera& camera, WorldObject& object)
+static bool TransformObject(const ObjectCamera& camera, WorldObject& object, const Frame& frame)
 {
     const float dx = object.position.x - camera.eye.x;
     const float dy = object.position.y - camera.eye.y;
@@ -199,16 +198,16 @@ static bool TransformObject(const ObjectCamera& camera, WorldObject& object)
     if (object.kind == KindMonster)
         AdvanceWalk(object);
     const Square square = Project(camera, object, k);
-    return SpriteShows(square.left, square.top, square.size, square.size);
+    return SpriteShows(square.left, square.top, square.size, square.size, frame);
 }
 
-static void TransformObjects(const ObjectCamera& camera, int32_t first, int32_t end)
+static void TransformObjects(const ObjectCamera& camera, int32_t first, int32_t end, const Frame& frame)
 {
     int32_t shown = 0;
     for (int32_t word = first / SLOTS_PER_WORD; word * SLOTS_PER_WORD < end; word++)
         for (uint64_t bits = SelectedSlots[word]; bits != 0; bits &= bits - 1) {
             const int32_t i = word * SLOTS_PER_WORD + std::countr_zero(bits);
-            if (TransformObject(camera, WorldObjects[i]))
+            if (TransformObject(camera, WorldObjects[i], frame))
                 ShownObjects[first + shown++] = i;
         }
     ShownCount[first / OBJECTS_PER_PART] = shown;
@@ -223,7 +222,7 @@ struct ShownSprite {
 // The frame's sprites in array order; its room is kept from frame to frame.
 static std::vector<ShownSprite> sprites;
 
-static void ListSprites(const ObjectCamera& camera)
+static void ListSprites(const ObjectCamera& camera, const Frame& frame)
 {
     sprites.clear();
     for (int32_t part = 0; part * OBJECTS_PER_PART < ObjectCount; part++) {
@@ -236,7 +235,7 @@ static void ListSprites(const ObjectCamera& camera)
                 continue;
             const Square square = Project(camera, object, look.size);
             ShownSprite sprite;
-            if (ClipSprite(picture, square.left, square.top, square.size, square.size, &sprite.blit)) {
+            if (ClipSprite(picture, square.left, square.top, square.size, square.size, &sprite.blit, frame)) {
                 sprite.depth = object.view.y;
                 sprite.position = object.position;
                 sprites.push_back(sprite);
@@ -249,7 +248,7 @@ static void ListSprites(const ObjectCamera& camera)
 // array order, so each pixel sees the same sequence of writes.
 constexpr int32_t ROWS_PER_PART = 8;
 
-void RenderWorldObjects()
+void RenderWorldObjects(Frame& frame)
 {
     ObjectCamera camera;
     camera.yaw = Game.player.yaw;
@@ -258,18 +257,18 @@ void RenderWorldObjects()
     camera.c = turn.cos;
     camera.eye = Game.player.position;
     camera.farthest = (float)Settings.view_dist;
-    camera.W = (float)frameWidth;
-    camera.H = (float)frameHeight;
-    camera.halfW = (float)(frameWidth / 2);
-    camera.halfH = (float)(frameHeight / 2);
+    camera.W = (float)frame.width;
+    camera.H = (float)frame.height;
+    camera.halfW = (float)(frame.width / 2);
+    camera.halfH = (float)(frame.height / 2);
     const WorldBox box = ViewedBox(camera);
     SelectObjectsNear(box.minX, box.minY, box.maxX, box.maxY, SelectedSlots);
     ParallelFor(ObjectCount, OBJECTS_PER_PART,
-                [&camera](int32_t first, int32_t end) { TransformObjects(camera, first, end); });
-    ListSprites(camera);
+                [&camera, &frame](int32_t first, int32_t end) { TransformObjects(camera, first, end, frame); });
+    ListSprites(camera, frame);
     const Vec4 forward = HeadingVector(camera.yaw);
-    ParallelFor(frameHeight, ROWS_PER_PART, [&forward](int32_t first, int32_t end) {
+    ParallelFor(frame.height, ROWS_PER_PART, [&forward, &frame](int32_t first, int32_t end) {
         for (const ShownSprite& sprite : sprites)
-            BlitSpriteRows(sprite.blit, sprite.depth, sprite.position, forward, first, end);
+            BlitSpriteRows(sprite.blit, sprite.depth, sprite.position, forward, first, end, frame);
     });
 }

@@ -1,20 +1,20 @@
 #include "screens/end_screens.h"
 
 #include "console/hud.h"
-#include "console/presenter.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/screen_picture.h"
 #include "sound/sound_frame.h"
 #include "world/assets.h"
 
-static void ShowEndPicture(const Image* picture, bool withHud)
+static void ShowEndPicture(Presenter& presenter, const CellColors& colors, const Image* picture, bool withHud,
+                           Frame& frame)
 {
     for (;;) {
-        DrawScreenPicture(picture);
+        DrawScreenPicture(colors, picture, frame);
         if (withHud)
-            DrawHud();
-        PresentFrame();
+            DrawHud(frame);
+        PresentFrame(presenter, frame);
         // The music goes on while the screen is open.
         UpdateListenerAndMusic();
         if (PlatformKeyState(KeyEnter))
@@ -23,12 +23,12 @@ static void ShowEndPicture(const Image* picture, bool withHud)
     }
 }
 
-void ShowGameOver()
+void ShowGameOver(Presenter& presenter, const CellColors& colors, Frame& frame)
 {
-    ShowEndPicture(GameOverImage, true);
+    ShowEndPicture(presenter, colors, GameOverImage, true, frame);
 }
 
-void ShowVictory()
+void ShowVictory(Presenter& presenter, const CellColors& colors, Frame& frame)
 {
-    ShowEndPicture(VictoryImage, false);
+    ShowEndPicture(presenter, colors, VictoryImage, false, frame);
 }

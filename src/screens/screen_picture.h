@@ -1,11 +1,13 @@
 #pragma once
 
-#include "world/image.h"
-
 #include <cstdint>
 
+#include "console/color_table.h"
+#include "frame/frame.h"
+#include "world/image.h"
+
 // Draws the picture over the whole frame and converts it into BackCells.
-void DrawScreenPicture(const Image* picture);
+void DrawScreenPicture(const CellColors& colors, const Image* picture, Frame& frame);
 
 // The longest rest of a screen between its looks at the keys: a key is
 // taken within it, and redrawing a still picture no oftener keeps the

@@ -1,3 +1,7 @@
 #pragma once
 
-void RunStartMenu();
+#include "console/color_table.h"
+#include "console/presenter.h"
+#include "frame/frame.h"
+
+void RunStartMenu(Presenter& presenter, const CellColors& colors, Frame& frame);

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "console/frame_buffers.h"
+#include "console/console_size.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/player.h"
 #include "core/settings.h"
+#include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "render/picture_fixture.h"
 #include "render/terrain_fixture.h"
@@ -43,10 +44,13 @@ protected:
     std::vector<WorldObject> objects{4};
     std::vector<SceneShot> shots;
 
+    Presenter presenter;
+    CellColors colors = BlankCellColors();
+    Frame frame;
+
     static void SetUpTestSuite()
     {
         SetUpSettings();
-        ChangeFrameSize(W, H);
         FillFlatTerrain(8, {40, 50, 60});  // height 2.0, under the water
     }
 
@@ -64,6 +68,7 @@ protected:
 
     void SetUp() override
     {
+        ChangeFrameSize(presenter, colors, W, H, frame);
         HeadlessReset();
         // Picture column x shows code x, so the panorama's placement can be read.
         catalogue.pictures.emplace_back(5 * W, 10, [](int32_t column, int32_t top) {
@@ -83,18 +88,15 @@ protected:
     // the game. A game still running after `limit` frames is ended.
     void Run(int limit = 10, std::function<void(uint64_t)> atFrame = nullptr)
     {
-        HeadlessSetHandOverHook([this, limit, atFrame](uint64_t frame, const Cell*, int32_t, int32_t) {
-            const size_t n = (size_t)W * H;
-            shots.push_back({dt, std::vector<Pixel>(ScenePixels, ScenePixels + n),
-                             std::vector<float>(DepthBuffer, DepthBuffer + n),
-                             std::vector<Vec4>(PositionBuffer, PositionBuffer + n),
-                             std::vector<Vec4>(NormalBuffer, NormalBuffer + n), Game.player.throwing});
+        HeadlessSetHandOverHook([this, limit, atFrame](uint64_t number, const Cell*, int32_t, int32_t) {
+            shots.push_back({dt, frame.ScenePixels, frame.DepthBuffer, frame.PositionBuffer, frame.NormalBuffer,
+                             Game.player.throwing});
             if (atFrame)
-                atFrame(frame);
-            if ((int)frame >= limit)
+                atFrame(number);
+            if ((int)number >= limit)
                 Game.player.hp = 0;
         });
-        RunFrameLoop();
+        RunFrameLoop(presenter, colors, frame);
     }
 };
 

@@ -19,6 +19,7 @@
 
 #include "app/startup.h"
 #include "data_set.h"
+#include "frame/frame.h"
 #include "platform/headless/headless.h"
 
 // Small frames, few animation frames and a wide monster view keep the data
@@ -85,6 +86,8 @@ struct GameChild {
 
 // In the child: where its record goes.
 inline int gameChildPipe = -1;
+// The child's frame, which the game draws into, for hooks that read its pixels.
+inline Frame* gameChildFrame = nullptr;
 
 // In the child: sends the record and ends the child there.
 template <typename Record>
@@ -117,7 +120,9 @@ inline GameChild StartGame(const std::filesystem::path& folder, uint32_t clock, 
         HeadlessSetClock(clock);
         HeadlessSetClockStep(step);
         HeadlessSetHandOverHook(std::move(hook));
-        RunMurkmoor();
+        Frame frame;
+        gameChildFrame = &frame;
+        RunMurkmoor(frame);
     }
     close(ends[1]);
     if (child < 0) {

@@ -1,11 +1,17 @@
 #include "app/frame_loop.h"
-#include "console/frame_buffers.h"
+#include "console/console_size.h"
 #include "core/game_state.h"
+#include "frame/frame.h"
 #include "game/game_fixture.h"
 #include "platform/keys.h"
 #include "world/assets.h"
 
-using MenuFromPlay = GameTest;
+// The start menu opened from play draws into the game's frame.
+struct MenuFromPlay : GameTest {
+    Presenter presenter;
+    CellColors colors = BlankCellColors();
+    Frame frame;
+};
 
 // The menu resets dt; the steps taken before it still carry this pass's walk.
 TEST_F(MenuFromPlay, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
@@ -13,12 +19,12 @@ TEST_F(MenuFromPlay, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
     uint8_t black[4] = {};
     Image title = {1, 1, 4, black, black};
     TitleImages[0] = TitleImages[1] = &title;
-    ChangeFrameSize(4, 2);
+    ChangeFrameSize(presenter, colors, 4, 2, frame);
     Game.move_damping = 10.0f;
     HeadlessSetKey(KeyEscape, true);
     HeadlessSetKey(KeyUp, true);
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput();
+    UpdatePlayerInput(presenter, colors, frame);
     EXPECT_EQ(dt, 0.0f);
     EXPECT_NEAR(Game.player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
     EXPECT_FLOAT_EQ(Game.move_damping, 9.5f);
@@ -33,20 +39,20 @@ TEST_F(MenuFromPlay, ThePointerMovedDuringTheMenuTurnsNothingAfterIt)
     uint8_t black[4] = {};
     Image title = {1, 1, 4, black, black};
     TitleImages[0] = TitleImages[1] = &title;
-    ChangeFrameSize(4, 2);
+    ChangeFrameSize(presenter, colors, 4, 2, frame);
     HeadlessSetHandOverHook([](uint64_t, const Cell*, int32_t, int32_t) { HeadlessMoveCursor(150, 20); });
     HeadlessSetKey(KeyEscape, true);
-    UpdatePlayerInput();
+    UpdatePlayerInput(presenter, colors, frame);
     HeadlessSetHandOverHook(nullptr);
     HeadlessSetKey(KeyEscape, false);
-    UpdatePlayerInput();
+    UpdatePlayerInput(presenter, colors, frame);
     EXPECT_EQ(Game.player.yaw, 0.0f);
 }
 
 TEST_F(MenuFromPlay, WithoutEscapeThePassKeepsItsDt)
 {
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput();
+    UpdatePlayerInput(presenter, colors, frame);
     EXPECT_EQ(dt, 1.0f);
     EXPECT_FLOAT_EQ(Game.player.yaw, 0.2f);
 }

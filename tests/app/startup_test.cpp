@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "app/game_child.h"
-#include "console/color_table.h"
-#include "console/frame_buffers.h"
+#include "console/console_size.h"
 #include "core/game_state.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -40,7 +39,18 @@ bool SoundStarted()
 
 bool InAGame()
 {
-    return LastConvertedPixels == OutputPixels;
+    return gameChildFrame->converted_from == gameChildFrame->OutputPixels.data();
+}
+
+// The game's colour table, read as the game reads it.
+const CellColors& GameColors()
+{
+    static const CellColors colors = [] {
+        CellColors read = BlankCellColors();
+        LoadColorTable(COLOR_TABLE_FILE, read);
+        return read;
+    }();
+    return colors;
 }
 
 uint64_t TerrainHash()
@@ -82,7 +92,7 @@ void WatchStartUp(uint64_t frame, const Cell* cells, int32_t width, int32_t heig
 {
     startUp.frames = frame;
     if (frame == 1) {
-        startUp.all_black = std::all_of(cells, cells + width * height, [](Cell c) { return c == ColorTable[0]; });
+        startUp.all_black = std::all_of(cells, cells + width * height, [](Cell c) { return c == GameColors().ColorTable[0]; });
         startUp.width = width;
         startUp.height = height;
         startUp.console_width = HeadlessConsoleWidth();
@@ -91,16 +101,16 @@ void WatchStartUp(uint64_t frame, const Cell* cells, int32_t width, int32_t heig
         startUp.pictures = PicturesLoaded();
         startUp.sound = SoundStarted();
         // Forgotten here, so that only a resize after the hand-over can
-        // bring them back; no drawing of start-up or menu touches LitPixels.
+        // bring them back; no drawing of start-up or menu touches frame.LitPixels.
         PlatformSetConsoleSize(0, 0);
         PlatformSetTitle("");
-        LitPixels[0] = Pixel{1, 2, 3, 4};
+        gameChildFrame->LitPixels[0] = Pixel{1, 2, 3, 4};
         return;
     }
     startUp.console_width_after = HeadlessConsoleWidth();
     startUp.console_height_after = HeadlessConsoleHeight();
     startUp.titled_after = HeadlessTitle() == CONSOLE_TITLE;
-    startUp.buffers_afresh = LitPixels[0].red == 0;
+    startUp.buffers_afresh = gameChildFrame->LitPixels[0].red == 0;
     startUp.pictures_after = PicturesLoaded();
     startUp.sound_after = SoundStarted();
     SendRecord(startUp);
@@ -159,8 +169,8 @@ ShownPicture PictureOf(const Cell* cells)
     const size_t from = 2 * WIDTH, count = (size_t)WIDTH * HEIGHT;
     const std::vector<Cell> shown(cells, cells + count);
     for (auto [picture, image] : {std::pair{PictureVictory, VictoryImage}, std::pair{PictureGameOver, GameOverImage}}) {
-        DrawScreenPicture(image);
-        if (std::equal(shown.begin() + from, shown.end(), BackCells + from))
+        DrawScreenPicture(GameColors(), image, *gameChildFrame);
+        if (std::equal(shown.begin() + from, shown.end(), gameChildFrame->BackCells.begin() + from))
             return picture;
     }
     return PictureNeither;

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "console/frame_buffers.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/player.h"
+#include "frame/frame.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -16,6 +16,8 @@ const Cell PICTURE = {'#', 7, 0x2A};
 
 class HudTest : public ::testing::Test {
 protected:
+    Frame frame;
+
     void SetUp() override
     {
         HeadlessReset();
@@ -30,36 +32,34 @@ protected:
         SetFrame(80, 25);
     }
 
-    static void SetFrame(int32_t width, int32_t height)
+    void SetFrame(int32_t width, int32_t height)
     {
-        frameWidth = width;
-        frameHeight = height;
-        ResizeConsole();
+        ResizeFrame(width, height, frame);
         for (int32_t i = 0; i < width * height; i++)
-            BackCells[i] = PICTURE;
+            frame.BackCells[i] = PICTURE;
     }
 
-    static std::string Row(int32_t row)
+    std::string Row(int32_t row) const
     {
         std::string text;
-        for (int32_t x = 0; x < frameWidth; x++)
-            text += (char)BackCells[row * frameWidth + x].character;
+        for (int32_t x = 0; x < frame.width; x++)
+            text += (char)frame.BackCells[row * frame.width + x].character;
         return text;
     }
 
     // The HUD text of the top row, up to the first cell it left alone.
-    static std::string HudText()
+    std::string HudText() const
     {
         std::string text;
-        for (int32_t i = 0; i < frameWidth * frameHeight && BackCells[i].attribute == 12; i++)
-            text += (char)BackCells[i].character;
+        for (int32_t i = 0; i < frame.width * frame.height && frame.BackCells[i].attribute == 12; i++)
+            text += (char)frame.BackCells[i].character;
         return text;
     }
 };
 
 TEST_F(HudTest, FirstCallAveragesOneSampleOfEqualClockReadings)
 {
-    DrawHud();
+    DrawHud(frame);
 
     EXPECT_EQ(Game.fps_history[0], 1000.0f);
     EXPECT_EQ(Game.fps_slot, 1);
@@ -70,13 +70,13 @@ TEST_F(HudTest, AverageCoversTheLastTenFrames)
 {
     frameTimeNow = frameTimePrev + 1;
     for (int i = 0; i < 10; i++)
-        DrawHud();
+        DrawHud(frame);
     EXPECT_EQ(Game.fps_slot, 0);
     EXPECT_NE(HudText().find("FPS:500.0 "), std::string::npos) << HudText();
 
     // The eleventh call replaces the oldest sample.
     frameTimeNow = frameTimePrev + 3;
-    DrawHud();
+    DrawHud(frame);
     EXPECT_EQ(Game.fps_slot, 1);
     EXPECT_EQ(Game.fps_history[0], 250.0f);
     EXPECT_NE(HudText().find("FPS:475.0 "), std::string::npos) << HudText();
@@ -86,12 +86,12 @@ TEST_F(HudTest, ElapsedTimeSurvivesTheClockWrap)
 {
     frameTimePrev = 0xFFFFFFF0u;
     frameTimeNow = 5;  // 21 ms later
-    DrawHud();
+    DrawHud(frame);
     EXPECT_EQ(Game.fps_history[0], 1000.0f / 22.0f);
 
     frameTimePrev = 1;
     frameTimeNow = 0;  // the largest difference, not a division by zero
-    DrawHud();
+    DrawHud(frame);
     EXPECT_GT(Game.fps_history[1], 0.0f);
     EXPECT_LT(Game.fps_history[1], 1e-6f);
 }
@@ -102,19 +102,19 @@ TEST_F(HudTest, NegativeHealthAndTruncatedCoordinates)
     Game.player.frags = 12;
     Game.player.position = {1023.9f, -0.5f, 20.0f, 0.0f};
     frameTimeNow = frameTimePrev + 9;
-    DrawHud();
+    DrawHud(frame);
 
     EXPECT_EQ(HudText(), "HP:-7  FRAGS:12  monsters left:988  ammo: unlimited  FPS:10.0  x=1023 y=0");
 }
 
 TEST_F(HudTest, LeavesTheRestOfThePictureAlone)
 {
-    DrawHud();
+    DrawHud(frame);
     const std::string text = HudText();
     ASSERT_LT(text.size(), 80u);
 
     for (int32_t x = 0; x < 80; x++) {
-        const Cell cell = BackCells[x];
+        const Cell cell = frame.BackCells[x];
         EXPECT_EQ(cell.spare, PICTURE.spare) << "column " << x;
         if (x >= (int32_t)text.size()) {
             EXPECT_EQ(cell, PICTURE) << "column " << x;
@@ -126,7 +126,7 @@ TEST_F(HudTest, LeavesTheRestOfThePictureAlone)
 TEST_F(HudTest, WrapsOntoTheSecondRowOfANarrowFrame)
 {
     SetFrame(30, 4);
-    DrawHud();
+    DrawHud(frame);
 
     EXPECT_EQ(Row(0), "HP:100  FRAGS:0  monsters left");
     EXPECT_EQ(Row(1), ":1000  ammo: unlimited  FPS:10");
@@ -138,7 +138,7 @@ TEST_F(HudTest, StopsAtTheLastCellOfATinyFrame)
 {
     // Under AddressSanitizer a write past the buffer ends the test.
     SetFrame(3, 2);
-    DrawHud();
+    DrawHud(frame);
 
     EXPECT_EQ(Row(0), "HP:");
     EXPECT_EQ(Row(1), "100");

@@ -126,5 +126,6 @@ int main(int argc, char** argv)
     HeadlessSetClockStep(CLOCK_STEP);
     HeadlessSetHandOverHook(OnHandOver);
     Play(0);
-    RunMurkmoor();
+    Frame frame;
+    RunMurkmoor(frame);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "console/color_table.h"
+#include "frame/frame.h"
+
 // RunPostChain read line by line: every pass a plain loop over the whole
 // frame, one pixel after another, on the calling thread. The chain must
 // leave exactly the same buffers, light list and flash timer.
-void ReferenceRunPostChain();
+void ReferenceRunPostChain(const CellColors& colors, Frame& frame);

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "console/frame_buffers.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/rounded_trig.h"
 #include "core/settings.h"
+#include "frame/frame.h"
 #include "render/sprite_reference.h"
 #include "world/assets.h"
 #include "world/world_objects.h"
@@ -49,7 +49,7 @@ const Image* PictureOf(WorldObject& object, float* k)
 
 }  // namespace
 
-std::vector<int32_t> ReferenceRenderWorldObjects()
+std::vector<int32_t> ReferenceRenderWorldObjects(Frame& frame)
 {
     std::vector<int32_t> reached;
     const float s = RoundedSin(-Game.player.yaw);
@@ -58,7 +58,7 @@ std::vector<int32_t> ReferenceRenderWorldObjects()
     const float fx = -RoundedSin(Game.player.yaw), fy = RoundedCos(Game.player.yaw);
     const float length = std::sqrt(fx * fx + fy * fy + 0.0f * 0.0f) + 1e-7f;
     const Vec4 forward = {fx / length, fy / length, 0.0f / length, 0.0f};
-    const float W = (float)frameWidth, H = (float)frameHeight;
+    const float W = (float)frame.width, H = (float)frame.height;
     for (int32_t i = 0; i < ObjectCount; i++) {
         WorldObject& object = WorldObjects[i];
         const float dx = object.position.x - eye.x;
@@ -78,9 +78,9 @@ std::vector<int32_t> ReferenceRenderWorldObjects()
         const float xo = W * lateral * 3.0f * r * 0.25f;
         const float yo = dz * H * 3.0f * r * 0.33333334f;
         const float size = S * k;
-        const int32_t left = (int32_t)((float)(frameWidth / 2) - size * 0.5f + xo);
-        const int32_t top = (int32_t)((float)(frameHeight / 2) - size - yo);
-        if (ReferenceDrawSprite(picture, left, top, (int32_t)size, (int32_t)size, depth, object.position, forward))
+        const int32_t left = (int32_t)((float)(frame.width / 2) - size * 0.5f + xo);
+        const int32_t top = (int32_t)((float)(frame.height / 2) - size - yo);
+        if (ReferenceDrawSprite(picture, left, top, (int32_t)size, (int32_t)size, depth, object.position, forward, frame))
             reached.push_back(i);
     }
     return reached;

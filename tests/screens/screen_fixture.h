@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "console/color_table.h"
-#include "console/frame_buffers.h"
+#include "console/console_size.h"
+#include "console/presenter.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/player.h"
 #include "core/settings.h"
+#include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -87,11 +89,11 @@ protected:
     void SetUp() override
     {
         HeadlessReset();
-        ColorTable[0] = BLACK_CELL;
-        ColorTable[63 * 4096] = TITLE_0_CELL;
-        ColorTable[63 * 64] = TITLE_1_CELL;
-        ColorTable[63] = GAME_OVER_CELL;
-        ColorTable[COLOR_TABLE_ENTRIES - 1] = VICTORY_CELL;
+        colors.ColorTable[0] = BLACK_CELL;
+        colors.ColorTable[63 * 4096] = TITLE_0_CELL;
+        colors.ColorTable[63 * 64] = TITLE_1_CELL;
+        colors.ColorTable[63] = GAME_OVER_CELL;
+        colors.ColorTable[COLOR_TABLE_ENTRIES - 1] = VICTORY_CELL;
         TitleImages[0] = &title0.image;
         TitleImages[1] = &title1.image;
         GameOverImage = &gameOver.image;
@@ -101,7 +103,7 @@ protected:
         frameTimePrev = 0;
         frameTimeNow = 0;
         dt = 0.0f;
-        ChangeFrameSize(80, 25);
+        ChangeFrameSize(presenter, colors, 80, 25, frame);
         HeadlessReset();
         HeadlessSetHandOverHook([this](uint64_t frame, const Cell*, int32_t, int32_t) { OnHandOver(frame); });
         HeadlessSetRestHook([this](uint32_t milliseconds) {
@@ -121,6 +123,9 @@ protected:
         HeadlessSetKey(key, false);
     }
 
+    Presenter presenter;
+    CellColors colors = BlankCellColors();
+    Frame frame;
     std::vector<RecordedFrame> frames;
     std::vector<RecordedRest> rests;
     bool restsTakeTime = false;  // each rest moves the clock as a real one would

@@ -82,13 +82,13 @@ TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
 {
     switch (GetParam()) {
     case Screen::StartMenu:
-        RunStartMenu();
+        RunStartMenu(presenter, colors, frame);
         break;
     case Screen::GameOver:
-        ShowGameOver();
+        ShowGameOver(presenter, colors, frame);
         break;
     case Screen::Victory:
-        ShowVictory();
+        ShowVictory(presenter, colors, frame);
         break;
     }
     ASSERT_EQ(handOvers, SCREEN_FRAMES);

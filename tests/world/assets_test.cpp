@@ -250,7 +250,7 @@ TEST_F(Assets, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
         IndexWorldObjects();
         for (int frame = 0; frame < 3; frame++) {
             std::fill(screen.depth.begin(), screen.depth.end(), TestScreen::FAR);
-            RenderWorldObjects();
+            RenderWorldObjects(screen.frame);
         }
         const Pixel drawn = screen.scene[screen.At(20, 10)];
         EXPECT_EQ(drawn.blue, body.blue) << "set " << set;
