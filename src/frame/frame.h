@@ -12,8 +12,9 @@ struct Pixel {
 static_assert(sizeof(Pixel) == 4);
 
 // One frame in the making: its size in cells (= pixels) and its buffers of
-// width x height elements each, row 0 at the top. Drawn by the main thread
-// alone; the presenter gets a copy of the cells.
+// width x height elements each, row 0 at the top. Only the main thread and
+// the workers it waits for draw into it, so it needs no lock; the presenter
+// gets a copy of the cells.
 struct Frame {
     int32_t width = 0;
     int32_t height = 0;
