@@ -79,12 +79,29 @@ TEST(Presenter, WritesTheFrameHandedOverAndNeverMixesSizesAcrossResizes)
     EXPECT_EQ(mixedWrites.load(), 0);
 }
 
+namespace {
+
+// Hands over a width x 10 frame of serial's cells; whether the presenter
+// wrote it.
+bool ShowsSerial(Presenter& presenter, int32_t width, uint8_t serial)
+{
+    Frame frame;
+    ChangeFrameSize(presenter, BlankCellColors(), width, 10, frame);
+    ComposeSizedFrame(serial, frame);
+    PresentFrame(presenter, frame);
+    return WaitFor([width, serial] {
+        const CapturedFrame shown = HeadlessLastWritten();
+        return shown.cells.size() == (size_t)width * 10 && shown.cells[0].spare == serial;
+    });
+}
+
+}  // namespace
+
 // Each record runs a presenter of its own, which stops with it: once the
 // first is gone, only the second's frames are written.
 TEST(Presenter, StopsWithItsRecordAndAnotherShowsItsOwnFrames)
 {
     HeadlessReset();
-    const CellColors colors = BlankCellColors();
     std::atomic<bool> firstGone = false;
     std::atomic<int> lateWrites = 0;
     HeadlessSetWriteHook([&](const Cell* cells, int32_t width, int32_t height) {
@@ -93,25 +110,11 @@ TEST(Presenter, StopsWithItsRecordAndAnotherShowsItsOwnFrames)
     });
     {
         Presenter first;
-        Frame frame;
-        ChangeFrameSize(first, colors, 20, 10, frame);
-        ComposeSizedFrame(1, frame);
-        PresentFrame(first, frame);
-        ASSERT_TRUE(WaitFor([] {
-            const CapturedFrame shown = HeadlessLastWritten();
-            return shown.cells.size() == 200u && shown.cells[0].spare == 1;
-        })) << "the first presenter writes its frame";
+        ASSERT_TRUE(ShowsSerial(first, 20, 1)) << "the first presenter writes its frame";
     }
     firstGone = true;
     Presenter second;
-    Frame frame;
-    ChangeFrameSize(second, colors, 30, 10, frame);
-    ComposeSizedFrame(2, frame);
-    PresentFrame(second, frame);
-    EXPECT_TRUE(WaitFor([] {
-        const CapturedFrame shown = HeadlessLastWritten();
-        return shown.cells.size() == 300u && shown.cells[0].spare == 2;
-    })) << "the second presenter writes its frame";
+    EXPECT_TRUE(ShowsSerial(second, 30, 2)) << "the second presenter writes its frame";
     HeadlessSetWriteHook(nullptr);
     EXPECT_EQ(lateWrites.load(), 0);
 }
