@@ -54,8 +54,12 @@ void PlatformRest(uint32_t milliseconds);
 // Ends the process with the console restored.
 [[noreturn]] void PlatformExit(int code);
 
-// Restores the console, prints the message on standard output and exits.
-[[noreturn]] void PlatformFatal(int code, const char* format, ...) PRINTF_FORMAT(2, 3);
+// The status of every end by an error the game cannot go on after.
+constexpr int FATAL_EXIT_STATUS = 1;
+
+// Restores the console, prints the message on standard output and exits
+// with FATAL_EXIT_STATUS.
+[[noreturn]] void PlatformFatal(const char* format, ...) PRINTF_FORMAT(1, 2);
 
 // The host's name for a file the game names its way, for opening and
 // messages: config.lua and data/ are taken from the game's folders

@@ -21,7 +21,6 @@ static uint64_t framesHandedOver;
 struct ConsoleRecord {
     std::mutex lock;
     WriteHook writeHook;
-    uint64_t framesWritten = 0;
     CapturedFrame lastWritten;
     std::string title;
     int32_t width = 0;
@@ -55,7 +54,6 @@ void HeadlessReset()
     lastHandedOver = CapturedFrame();
     std::lock_guard<std::mutex> lock(console.lock);
     console.writeHook = nullptr;
-    console.framesWritten = 0;
     console.lastWritten = CapturedFrame();
 }
 
@@ -86,12 +84,6 @@ void HeadlessSetWriteHook(WriteHook hook)
 {
     std::lock_guard<std::mutex> lock(console.lock);
     console.writeHook = std::move(hook);
-}
-
-uint64_t HeadlessFramesWritten()
-{
-    std::lock_guard<std::mutex> lock(console.lock);
-    return console.framesWritten;
 }
 
 CapturedFrame HeadlessLastWritten()
@@ -163,7 +155,6 @@ void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
 {
     std::lock_guard<std::mutex> lock(console.lock);
     Capture(console.lastWritten, cells, width, height);
-    console.framesWritten++;
     if (console.writeHook)
         console.writeHook(cells, width, height);
 }
@@ -196,11 +187,11 @@ void PlatformExit(int code)
     std::_Exit(code);
 }
 
-void PlatformFatal(int code, const char* format, ...)
+void PlatformFatal(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
     std::vprintf(format, arguments);
     va_end(arguments);
-    PlatformExit(code);
+    PlatformExit(FATAL_EXIT_STATUS);
 }

@@ -212,14 +212,30 @@ static void AskForSize()
     WriteText("\x1b[8;" + std::to_string(askedHeight) + ";" + std::to_string(askedWidth) + "t");
 }
 
+// The one way out of an error, as err(3) has it: the terminal given back,
+// the message on the stream, the one status.
+[[noreturn]] static void ExitFatally(FILE* stream, const char* format, va_list arguments)
+{
+    RestoreTerminal();
+    std::vfprintf(stream, format, arguments);
+    PlatformExit(FATAL_EXIT_STATUS);
+}
+
+// Where standard output is not what the player sees.
+[[noreturn]] static void FatalOnStandardError(const char* format, ...) PRINTF_FORMAT(1, 2);
+static void FatalOnStandardError(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ExitFatally(stderr, format, arguments);
+}
+
 void PlatformOpenConsole()
 {
     if (presenter)
         return;
-    if (!isatty(TERMINAL_OUTPUT)) {
-        std::fprintf(stderr, "Murkmoor draws in a terminal, and its standard output is not one.\n");
-        std::exit(1);
-    }
+    if (!isatty(TERMINAL_OUTPUT))
+        FatalOnStandardError("Murkmoor draws in a terminal, and its standard output is not one.\n");
     presenter = new Presenter;
     titleAllowed = TitleStackKnown(std::getenv("TERM"));
     presenter->colors = BuildColorParams(
@@ -383,14 +399,11 @@ void PlatformExit(int code)
     std::exit(code);
 }
 
-void PlatformFatal(int code, const char* format, ...)
+void PlatformFatal(const char* format, ...)
 {
-    RestoreTerminal();
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
-    va_end(arguments);
-    PlatformExit(code);
+    ExitFatally(stdout, format, arguments);
 }
 
 // Returns early for a key reported since the game last looked at one.

@@ -151,12 +151,46 @@ void PlatformCentreCursor()
 int32_t PlatformDesktopWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int32_t PlatformDesktopHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
+// A console opened for the game alone, as by a double-click, closes with
+// it: the message waits there for the player to read it. Asked as the
+// program starts, before anything else can attach to the console.
+static bool ConsoleIsTheGamesAlone()
+{
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+static const bool consoleOpenedForTheGame = ConsoleIsTheGamesAlone();
+
+// The one way out of an error, as err(3) has it: the console given back,
+// the message on the stream (on standard output, the console's, it waits
+// for a key in a console that closes with the game), the one status.
+[[noreturn]] static void ExitFatally(FILE* stream, const char* format, va_list arguments)
+{
+    RestoreWindowsConsole();
+    std::vfprintf(stream, format, arguments);
+    if (stream == stdout && consoleOpenedForTheGame) {
+        std::printf("Press any key to exit");
+        PlatformWaitForKey();
+    }
+    PlatformExit(FATAL_EXIT_STATUS);
+}
+
+// Where standard output is not what the player sees.
+[[noreturn]] static void FatalOnStandardError(const char* format, ...) PRINTF_FORMAT(1, 2);
+static void FatalOnStandardError(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ExitFatally(stderr, format, arguments);
+}
+
 void PlatformOpenConsole()
 {
     if (opened)
         return;
     opened = true;
-    TakeOverConsole();
+    if (!TakeOverConsole())
+        FatalOnStandardError("Murkmoor draws in a console, and its standard output is not one.\n");
     if (title[0] != '\0')
         SetWindowsConsoleTitle(title);
     SetWindowsConsoleSize(askedWidth, askedHeight);
@@ -221,26 +255,9 @@ void PlatformExit(int code)
     std::exit(code);
 }
 
-// A console opened for the game alone, as by a double-click, closes with
-// it: the message waits there for the player to read it. Asked as the
-// program starts, before anything else can attach to the console.
-static bool ConsoleIsTheGamesAlone()
+void PlatformFatal(const char* format, ...)
 {
-    DWORD processes[2];
-    return GetConsoleProcessList(processes, 2) == 1;
-}
-static const bool consoleOpenedForTheGame = ConsoleIsTheGamesAlone();
-
-void PlatformFatal(int code, const char* format, ...)
-{
-    RestoreWindowsConsole();
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
-    va_end(arguments);
-    if (consoleOpenedForTheGame) {
-        std::printf("Press any key to exit");
-        PlatformWaitForKey();
-    }
-    PlatformExit(code);
+    ExitFatally(stdout, format, arguments);
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 #include "platform/windows/console_fit.h"
@@ -72,16 +71,14 @@ static void NoteWhatWasFound(const CONSOLE_SCREEN_BUFFER_INFO& shellScreen)
         found.title[0] = '\0';
 }
 
-void TakeOverConsole()
+bool TakeOverConsole()
 {
     CONSOLE_SCREEN_BUFFER_INFO shellScreen;
-    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &shellScreen)) {
-        std::fprintf(stderr, "Murkmoor draws in a console, and its standard output is not one.\n");
-        std::exit(1);
-    }
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &shellScreen))
+        return false;
     std::lock_guard<std::mutex> lock(consoleLock);
     if (takenOver)
-        return;
+        return true;
     FindConsoleHost();
     NoteWhatWasFound(shellScreen);
     screen = OwnScreen();
@@ -92,6 +89,7 @@ void TakeOverConsole()
     SetConsoleMode(found.input, ENABLE_EXTENDED_FLAGS | ENABLE_PROCESSED_INPUT);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
     takenOver = true;
+    return true;
 }
 
 static void ResizeBufferAndWindow(HANDLE buffer, COORD size, SMALL_RECT window)
