@@ -2,7 +2,8 @@
 
 // Our own layer in place of the Windows console, input, timing and file
 // calls the game was designed around. Game code calls only this layer. A
-// backend (terminal or headless) is chosen at link time.
+// backend (terminal, windows or headless; template/ shows what a new one
+// fills in) is chosen at link time.
 
 #include <cstdint>
 #include <cstdio>
