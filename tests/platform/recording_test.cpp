@@ -311,6 +311,90 @@ TEST_F(Recording, ANewerFormatIsRefusedSayingSo)
     }
 }
 
+// A header, then one chunk of the given payload with its CRC-32s right.
+static void WriteOneChunk(const std::string& path, const std::vector<uint8_t>& payload, uint32_t length)
+{
+    RecordingWriter writer;
+    std::string problem;
+    ASSERT_TRUE(StartRecording(writer, path.c_str(), CONFIGURATION, DATA_HASH, &problem)) << problem;
+    std::vector<uint8_t> bytes;
+    PutFixed(bytes, length, 4);
+    PutFixed(bytes, Crc32(bytes.data(), 4), 4);
+    PutFixed(bytes, Crc32(payload.data(), payload.size()), 4);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    std::fwrite(bytes.data(), 1, bytes.size(), writer.file);
+    std::fclose(writer.file);
+}
+
+// A chunk's frame count and frame hashes, then the stretches' bytes.
+static std::vector<uint8_t> Payload(uint64_t hashCount, const std::vector<uint64_t>& varints)
+{
+    std::vector<uint8_t> bytes;
+    PutVarint(bytes, 1);
+    PutVarint(bytes, hashCount);
+    for (uint64_t value : varints)
+        PutVarint(bytes, value);
+    return bytes;
+}
+
+// A stretch without a clock reading, written in full: `count` keys up.
+static std::vector<uint64_t> KeysUp(uint64_t count)
+{
+    std::vector<uint64_t> varints{2, count};
+    for (uint64_t i = 0; i < count; i++)
+        varints.insert(varints.end(), {(uint64_t)EventKind::Key, 2 * (uint64_t)KeyEnter, 0});
+    return varints;
+}
+
+struct LimitCase {
+    const char* name;
+    std::vector<uint8_t> payload;
+    const char* refusal;
+};
+
+static std::vector<LimitCase> LimitCases()
+{
+    std::vector<uint64_t> manyRepeats = KeysUp(MAX_STRETCH_EVENTS);
+    manyRepeats.insert(manyRepeats.end(), MAX_CHUNK_EVENTS / MAX_STRETCH_EVENTS, 0);
+    // Each hash its frame 0 (one byte) and eight bytes of hash.
+    std::vector<uint8_t> manyHashes = Payload(MAX_CHUNK_EVENTS + 1, {});
+    manyHashes.resize(manyHashes.size() + (MAX_CHUNK_EVENTS + 1) * 9, 0);
+    std::vector<uint64_t> changePastTheEnd = KeysUp(3);
+    changePastTheEnd.insert(changePastTheEnd.end(), {1, 1, 3, 2});
+    return {
+        {"a stretch longer than a stretch may be", Payload(0, KeysUp(MAX_STRETCH_EVENTS + 1)),
+         "holds a stretch longer than a chunk or a stretch may be"},
+        {"repeats beyond the readings a chunk may hold", Payload(0, manyRepeats), "holds more readings than a chunk may"},
+        {"more frame hashes than a chunk may hold", manyHashes, "has a damaged list of frame hashes"},
+        {"a change past its stretch's end", Payload(0, changePastTheEnd), "changes a reading past its stretch's end"},
+        {"a stretch of an unknown form", Payload(0, {3}), "holds a stretch of an unknown form"},
+        {"a key that answered 2", Payload(0, {2, 1, (uint64_t)EventKind::Key, 2 * (uint64_t)KeyEnter, 4}),
+         "holds a reading out of its range"},
+        {"a clock step beyond the clock's range", Payload(0, {((uint64_t)UINT32_MAX + 2) << 2}),
+         "holds a clock step beyond the clock's range"},
+    };
+}
+
+// However the bytes of a chunk add up, the reader holds them to its limits
+// and says which one they break.
+TEST_F(Recording, AChunkBeyondItsLimitsIsRefusedSayingWhy)
+{
+    for (const LimitCase& test : LimitCases()) {
+        SCOPED_TRACE(test.name);
+        WriteOneChunk(path, test.payload, (uint32_t)test.payload.size());
+        const ReadBack back = ReadAll(path);
+        EXPECT_EQ(back.outcome, ChunkOutcome::Refused);
+        EXPECT_EQ(back.message, path + " is damaged: chunk 1 (after frame 0) " + test.refusal);
+    }
+    WriteOneChunk(path, {}, MAX_CHUNK_BYTES + 1);
+    EXPECT_EQ(ReadAll(path).message, path + " is damaged: chunk 1 (after frame 0) is longer than a chunk may be");
+    std::vector<uint8_t> header(RECORDING_MAGIC, RECORDING_MAGIC + sizeof RECORDING_MAGIC);
+    PutFixed(header, RECORDING_VERSION, 4);
+    PutFixed(header, MAX_CONFIGURATION_BYTES + 1, 4);
+    WriteFile(path, header, header.size());
+    EXPECT_EQ(ReadAll(path).message, path + " has a damaged header (a configuration longer than 1 MiB)");
+}
+
 // A player of the test's own, the same in every run: walks in bursts of one
 // to four seconds, now and then sideways or turning by keys, throws every few
 // seconds, and turns by the mouse a third of the time, its motion arriving
