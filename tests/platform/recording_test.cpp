@@ -392,7 +392,7 @@ TEST_F(Recording, AChunkBeyondItsLimitsIsRefusedSayingWhy)
     PutFixed(header, RECORDING_VERSION, 4);
     PutFixed(header, MAX_CONFIGURATION_BYTES + 1, 4);
     WriteFile(path, header, header.size());
-    EXPECT_EQ(ReadAll(path).message, path + " has a damaged header (a configuration longer than 1 MiB)");
+    EXPECT_EQ(ReadAll(path).message, path + " has a damaged header (a configuration of more than 1048576 bytes)");
 }
 
 // A player of the test's own, the same in every run: walks in bursts of one

@@ -1,5 +1,6 @@
 #include "platform/recording/recording_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -54,7 +55,8 @@ static bool ReadHeader(RecordingReader& reader)
     ByteReader lengthField{bytes.data() + HEADER_START_BYTES - 4, bytes.data() + HEADER_START_BYTES};
     const uint64_t length = TakeFixed(lengthField, 4);
     if (length > MAX_CONFIGURATION_BYTES)
-        return Say(reader, "has a damaged header (a configuration longer than 1 MiB)");
+        return Say(reader, "has a damaged header (a configuration of more than " +
+                               std::to_string(MAX_CONFIGURATION_BYTES) + " bytes)");
     if ((long long)length + HEADER_END_BYTES > reader.remaining)
         return Say(reader, "ends inside its header");
     if (!Take(reader, bytes, (long long)length + HEADER_END_BYTES))
@@ -67,6 +69,14 @@ static bool ReadHeader(RecordingReader& reader)
     return true;
 }
 
+static bool MeasureFile(RecordingReader& reader)
+{
+    if (std::fseek(reader.file, 0, SEEK_END) != 0 || (reader.remaining = std::ftell(reader.file)) < 0 ||
+        std::fseek(reader.file, 0, SEEK_SET) != 0)
+        return Say(reader, "cannot be read");
+    return true;
+}
+
 bool OpenRecording(RecordingReader& reader, const char* path)
 {
     reader = RecordingReader{};
@@ -75,10 +85,10 @@ bool OpenRecording(RecordingReader& reader, const char* path)
     reader.file = PlatformOpenRegularFile(path, &failure);
     if (reader.file == nullptr)
         return Say(reader, "cannot be opened: " + failure.reason);
-    if (std::fseek(reader.file, 0, SEEK_END) != 0 || (reader.remaining = std::ftell(reader.file)) < 0 ||
-        std::fseek(reader.file, 0, SEEK_SET) != 0)
-        return Say(reader, "cannot be read");
-    return ReadHeader(reader);
+    if (MeasureFile(reader) && ReadHeader(reader))
+        return true;
+    CloseRecording(reader);
+    return false;
 }
 
 void CloseRecording(RecordingReader& reader)

@@ -35,8 +35,8 @@ enum class ChunkOutcome {
     Refused,  // damaged or not a recording (the message says why)
 };
 
-// Opens the file and reads its header; false, with the message, when it is
-// not a recording this game reads.
+// Opens the file and reads its header; false, with the message and the
+// file closed, when it is not a recording this game reads.
 bool OpenRecording(RecordingReader& reader, const char* path);
 ChunkOutcome ReadRecordingChunk(RecordingReader& reader, RecordingChunk& chunk);
 void CloseRecording(RecordingReader& reader);
