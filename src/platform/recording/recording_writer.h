@@ -13,7 +13,7 @@
 // Writes what the game reads as it reads it. Nothing reaches the file
 // before the caller ends a chunk, about once a second of game time; each
 // chunk is flushed whole, so that a game cut short leaves a recording that
-// reads up to its last chunk.
+// reads up to its last chunk. One thread writes: the game's main thread.
 struct RecordingWriter {
     FILE* file = nullptr;
     StretchModel model;
