@@ -95,6 +95,7 @@ struct SetUpResult {
 Options options;
 SizeResult results[5];
 SetUpResult setUp;
+FrameClock gameClock;
 
 using Clock = std::chrono::steady_clock;
 const Clock::time_point programStart = Clock::now();
@@ -213,7 +214,7 @@ void ChooseSizeInMenu(const MenuSize& size)
     phase = InMenu;
     menuFrames = 0;
     chosenSize = &size;
-    RunStartMenu();
+    RunStartMenu(gameClock);
     HeadlessSetKey(KeyEnter, false);
 }
 
@@ -295,7 +296,7 @@ SizeResult PlayAt(const MenuSize& size)
     HeadlessSetKey('W', true);
     HeadlessSetKey(KeySpace, true);
     const double cpuStart = ProcessCpuMilliseconds();
-    const double wall = Timed(RunFrameLoop);
+    const double wall = Timed([] { RunFrameLoop(gameClock); });
     const double cpu = ProcessCpuMilliseconds() - cpuStart;
     HeadlessSetKey('W', false);
     HeadlessSetKey(KeySpace, false);

@@ -43,9 +43,8 @@ void BuildWorld()
 void BM_UpdateWorldObjects(benchmark::State& state)
 {
     BuildWorld();
-    dt = 0.4f;
     for (auto _ : state) {
-        UpdateWorldObjects();
+        UpdateWorldObjects(0.4f);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)ObjectCount;

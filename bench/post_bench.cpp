@@ -65,7 +65,7 @@ void PrepareFrame(benchmark::State& state)
     Game.lights.count = 0;
     AddLight(Vec4{1000.0f, 1008.0f, 15.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
     Game.damage_flash = 0.0f;
-    RunPostChain();
+    RunPostChain(0.0f);
     state.counters["lights"] = (double)Game.lights.count;
 }
 
@@ -74,7 +74,7 @@ void BM_PostChain(benchmark::State& state)
     PrepareFrame(state);
     for (auto _ : state) {
         AgeLights(0.0f);  // removes the global light, keeps the explosion
-        RunPostChain();
+        RunPostChain(0.0f);
         benchmark::DoNotOptimize(BackCells[0]);
     }
 }

@@ -71,33 +71,32 @@ bool Prepare(benchmark::State& state)
     }
     ChangeFrameSize((int32_t)state.range(0), (int32_t)state.range(1));
     Game.player.yaw = 0.0f;
-    dt = 0.0f;
     return true;
 }
 
 // Times one pass a frame, the camera turned before each.
-void TimePass(benchmark::State& state, void (*pass)())
+void TimePass(benchmark::State& state, void (*pass)(float dt))
 {
     if (!Prepare(state))
         return;
     for (auto _ : state) {
         TurnCamera();
-        pass();
+        pass(0.0f);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)ObjectCount;
 }
 
-void TerrainPass()
+void TerrainPass(float)
 {
     ClearDepth();
     RenderTerrain(Game.player.position, HeadingVector(Game.player.yaw));
 }
 
-void ObjectsPass()
+void ObjectsPass(float dt)
 {
     ClearDepth();
-    RenderWorldObjects();
+    RenderWorldObjects(dt);
 }
 
 void FrameSizes(benchmark::internal::Benchmark* b)

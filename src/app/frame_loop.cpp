@@ -36,27 +36,27 @@ static void MarkFrameStep(FrameStep step)
         FrameLog.count++;
 }
 
-void DrawScene()
+void DrawScene(float dt)
 {
     const Vec4 view = HeadingVector(Game.player.yaw);
     DrawBackground(view);
     MarkFrameStep(StepBackground);
     RenderTerrain(Game.player.position, view);
     MarkFrameStep(StepTerrain);
-    RenderWorldObjects();
+    RenderWorldObjects(dt);
     MarkFrameStep(StepObjects);
     DrawPlayerFigure(view);
     MarkFrameStep(StepFigure);
 }
 
-static void AdvanceFrameClock()
+static void AdvanceFrameClock(FrameClock& clock)
 {
-    frameTimePrev = frameTimeNow;
-    frameTimeNow = PlatformTime();
-    dt = FrameDelta(frameTimeNow, frameTimePrev, FRAME_CLOCK_SCALE);
+    clock.frameTimePrev = clock.frameTimeNow;
+    clock.frameTimeNow = PlatformTime();
+    clock.dt = FrameDelta(clock.frameTimeNow, clock.frameTimePrev, FRAME_CLOCK_SCALE);
 }
 
-static void AdvanceThrow()
+static void AdvanceThrow(float dt)
 {
     if (!Game.player.throwing)
         return;
@@ -65,14 +65,14 @@ static void AdvanceThrow()
         Game.player.throwing = 0;
 }
 
-void UpdatePlayerInput()
+void UpdatePlayerInput(FrameClock& clock)
 {
-    const PlayerInput input = ReadPlayerInput();
+    const PlayerInput input = ReadPlayerInput(clock.dt);
     if (input.menu_asked) {
-        RunStartMenu();
+        RunStartMenu(clock);
         PlatformCentreCursor();
     }
-    ApplyPlayerInput(input);
+    ApplyPlayerInput(input, clock.dt);
 }
 
 static bool GameEnded()
@@ -80,26 +80,24 @@ static bool GameEnded()
     return Game.player.frags >= MONSTER_COUNT || Game.player.hp <= 0;
 }
 
-void RunFrameLoop()
+void RunFrameLoop(FrameClock& clock)
 {
     PlatformCentreCursor();
-    frameTimePrev = PlatformTime();
-    frameTimeNow = PlatformTime();
-    dt = 0.0f;
+    RestartFrameClock(clock);
     do {
         MarkFrameStep(StepFrameStart);
-        DrawScene();
-        RunPostChain();
+        DrawScene(clock.dt);
+        RunPostChain(clock.dt);
         MarkFrameStep(StepPostChain);
-        DrawHud();
+        DrawHud(clock);
         PresentFrame();
         MarkFrameStep(StepHandOver);
-        AgeLights(dt);
-        AdvanceFrameClock();
-        AdvanceThrow();
-        UpdatePlayerInput();
+        AgeLights(clock.dt);
+        AdvanceFrameClock(clock);
+        AdvanceThrow(clock.dt);
+        UpdatePlayerInput(clock);
         MarkFrameStep(StepInput);
-        UpdateWorldObjects();
+        UpdateWorldObjects(clock.dt);
         MarkFrameStep(StepUpdate);
         UpdateListenerAndMusic();
         MarkFrameStep(StepFrameEnd);

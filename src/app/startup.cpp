@@ -35,16 +35,17 @@ void RunMurkmoor()
     UseGameFolders();
     ReadSettings();
     StartUp();
+    FrameClock clock;
     for (;;) {
-        RunStartMenu();
+        RunStartMenu(clock);
         StartNewGame();
         BuildTerrainMaps();
         PopulateWorld();
-        RunFrameLoop();
+        RunFrameLoop(clock);
         gamesEnded++;
         if (Game.player.hp > 0)
             ShowVictory();
         else
-            ShowGameOver();
+            ShowGameOver(clock);
     }
 }

@@ -19,11 +19,11 @@ void FormatLine(char* buffer, const char* format, ...)
 }
 
 // Stores the rate of the frame just measured; returns the mean of the last ten.
-static float RecordFrameRate()
+static float RecordFrameRate(const FrameClock& clock)
 {
     // The elapsed time plus one as a float: an unsigned sum would wrap to
     // zero for the largest difference.
-    const uint32_t elapsed = frameTimeNow - frameTimePrev;
+    const uint32_t elapsed = clock.frameTimeNow - clock.frameTimePrev;
     Game.fps_history[Game.fps_slot] = 1000.0f / ((float)elapsed + 1.0f);
     Game.fps_slot = (Game.fps_slot + 1) % FPS_SAMPLES;
     float sum = 0.0f;
@@ -32,9 +32,9 @@ static float RecordFrameRate()
     return sum * 0.1f;
 }
 
-void DrawHud()
+void DrawHud(const FrameClock& clock)
 {
-    const float average = RecordFrameRate();
+    const float average = RecordFrameRate(clock);
     char line[LINE_BUFFER_SIZE];
     FormatLine(line, "HP:%d  FRAGS:%d  monsters left:%d  ammo: unlimited  FPS:%0.1f  x=%d y=%d",
                Game.player.hp, Game.player.frags, MONSTER_COUNT - Game.player.frags, average,

@@ -1,7 +1,6 @@
 #include "game/bombs.h"
 
 #include "core/constants.h"
-#include "core/frame_clock.h"
 #include "core/settings.h"
 #include "game/detonate.h"
 #include "game/player_control.h"
@@ -30,17 +29,17 @@ void ThrowBomb()
     b->velocity = {f.x * speed, f.y * speed, f.z * speed + Settings.L_BombThrowVert, 0.0f};
 }
 
-void UpdateBomb(WorldObject* bomb)
+void UpdateBomb(WorldObject* bomb, float dt)
 {
     bomb->fuse -= FUSE_BURN * dt;
     if (bomb->fuse <= 0.0f)
         Detonate(bomb);
     else
-        FlightStep(bomb, FlightHook{nullptr, nullptr});
+        FlightStep(bomb, FlightHook{nullptr, nullptr}, dt);
 }
 
 // No bounce and no sliding: touching the ground stops the object dead.
-void FlightStep(WorldObject* object, FlightHook hook)
+void FlightStep(WorldObject* object, FlightHook hook, float dt)
 {
     if (!IsAirborne(*object))
         return;
@@ -71,7 +70,7 @@ bool IsAirborne(const WorldObject& object)
     return !(p.z <= TerrainHeightAt(p.x, p.y));
 }
 
-bool StepExplosion(int32_t index)
+bool StepExplosion(int32_t index, float dt)
 {
     WorldObject* explosion = &WorldObjects[index];
     explosion->anim_clock += EXPLOSION_FRAME_RATE * dt;

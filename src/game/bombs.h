@@ -12,10 +12,10 @@ struct FlightHook {
 };
 
 void ThrowBomb();
-void UpdateBomb(WorldObject* bomb);
-void FlightStep(WorldObject* object, FlightHook hook);
+void UpdateBomb(WorldObject* bomb, float dt);
+void FlightStep(WorldObject* object, FlightHook hook, float dt);
 // Off the ground, where FlightStep moves the object; on it, it changes nothing.
 bool IsAirborne(const WorldObject& object);
 
 // Returns true when the explosion has ended and was removed from its slot.
-bool StepExplosion(int32_t index);
+bool StepExplosion(int32_t index, float dt);

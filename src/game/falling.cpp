@@ -28,10 +28,10 @@ static void CorpseBleeds(WorldObject* corpse)
     PaintBlood(corpse->position.x, corpse->position.y, TRAIL_BLOOD_RED);
 }
 
-void UpdateFalling(WorldObject* object)
+void UpdateFalling(WorldObject* object, float dt)
 {
     if (object->kind == KindCorpse)
-        FlightStep(object, FlightHook{CorpseLands, CorpseBleeds});
+        FlightStep(object, FlightHook{CorpseLands, CorpseBleeds}, dt);
     else
-        FlightStep(object, FlightHook{nullptr, nullptr});
+        FlightStep(object, FlightHook{nullptr, nullptr}, dt);
 }

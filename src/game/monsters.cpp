@@ -1,6 +1,5 @@
 #include "game/monsters.h"
 
-#include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/rounded_trig.h"
@@ -23,7 +22,7 @@ constexpr double GROWL_DIVISOR_LIMIT = RAND_LIMIT + 1.0;
 
 // One in trunc(200 dt + 1) per frame: at short frames a monster growls
 // more often per second.
-static void MaybeGrowl(const WorldObject* monster)
+static void MaybeGrowl(const WorldObject* monster, float dt)
 {
     int r = Rand();
     double divisor = (double)dt * 200.0 + 1.0;
@@ -32,7 +31,7 @@ static void MaybeGrowl(const WorldObject* monster)
         PlaySoundAt(GrowlSounds[Rand() % GROWL_SOUNDS], monster->position);
 }
 
-static float Jitter(float scale)
+static float Jitter(float scale, float dt)
 {
     return (float)(Rand() % 3 - 1) * scale * dt;
 }
@@ -43,24 +42,24 @@ static bool IsWet(Vec4 point)
 }
 
 // Random small moves from where the monster stands, the last one taken wet or dry.
-static Vec4 Wander(const WorldObject* monster)
+static Vec4 Wander(const WorldObject* monster, float dt)
 {
     for (int attempt = 1;; attempt++) {
         Vec4 candidate = monster->position;
-        candidate.x += Jitter(WANDER_JITTER);
-        candidate.y += Jitter(WANDER_JITTER);
+        candidate.x += Jitter(WANDER_JITTER, dt);
+        candidate.y += Jitter(WANDER_JITTER, dt);
         if (attempt == WANDER_TRIES || !IsWet(candidate))
             return candidate;
     }
 }
 
-static Vec4 ChooseMove(WorldObject* monster, Vec4 direction)
+static Vec4 ChooseMove(WorldObject* monster, Vec4 direction, float dt)
 {
     const Vec4& p = monster->position;
     float step = MONSTER_SPEED * dt;
     Vec4 candidate = {p.x + direction.x * step, p.y + direction.y * step, p.z + direction.z * step, 0.0f};
-    candidate.x += Jitter(SMALL_JITTER);
-    candidate.y += Jitter(SMALL_JITTER);
+    candidate.x += Jitter(SMALL_JITTER, dt);
+    candidate.y += Jitter(SMALL_JITTER, dt);
     if (!IsWet(candidate) && !(monster->wander_timer > 0.0f))
         return candidate;
     // Only a timer run down to exactly 0 reloads; below 0 it stays put.
@@ -68,7 +67,7 @@ static Vec4 ChooseMove(WorldObject* monster, Vec4 direction)
         monster->wander_timer = WANDER_RELOAD;
     else if (monster->wander_timer > 0.0f)
         monster->wander_timer -= dt;
-    return Wander(monster);
+    return Wander(monster, dt);
 }
 
 static void Bite()
@@ -91,17 +90,17 @@ static void WrapMonster(Vec4* p)
         p->y -= TERRAIN_SIZE;
 }
 
-bool UpdateMonster(WorldObject* monster, Vec4 target)
+bool UpdateMonster(WorldObject* monster, Vec4 target, float dt)
 {
     Vec4& p = monster->position;
     Vec4 toTarget = {target.x - p.x, target.y - p.y, target.z - p.z, 0.0f};
     float dist = Length3(toTarget);
     bool near = dist < (float)Settings.view_dist;
     if (near)
-        MaybeGrowl(monster);
+        MaybeGrowl(monster, dt);
     bool hunting = dist < Settings.L_Monster_View_Dist;
     Vec4 direction = hunting ? Normalized3(toTarget) : HeadingVector(monster->heading);
-    Vec4 move = ChooseMove(monster, direction);
+    Vec4 move = ChooseMove(monster, direction, dt);
     p.x = move.x;
     p.y = move.y;
     p.w = move.w;

@@ -6,4 +6,4 @@
 // One step of a monster: it growls, wanders or hunts the target (the point
 // ahead of the player where the figure stands), and bites it within reach.
 // Returns whether the monster is within view_dist of the target.
-bool UpdateMonster(WorldObject* monster, Vec4 target);
+bool UpdateMonster(WorldObject* monster, Vec4 target, float dt);

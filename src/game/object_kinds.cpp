@@ -7,30 +7,30 @@
 
 static bool StepMonster(int32_t index, UpdatePass* pass)
 {
-    if (UpdateMonster(&WorldObjects[index], pass->target))
+    if (UpdateMonster(&WorldObjects[index], pass->target, pass->dt))
         pass->near = true;
     return true;
 }
 
-static bool StepBomb(int32_t index, UpdatePass*)
+static bool StepBomb(int32_t index, UpdatePass* pass)
 {
-    UpdateBomb(&WorldObjects[index]);
+    UpdateBomb(&WorldObjects[index], pass->dt);
     return true;
 }
 
 // At rest it leaves the index until a blast wakes it.
-static bool StepFalling(int32_t index, UpdatePass*)
+static bool StepFalling(int32_t index, UpdatePass* pass)
 {
     WorldObject& object = WorldObjects[index];
-    UpdateFalling(&object);
+    UpdateFalling(&object, pass->dt);
     if (!IsAirborne(object))
         SetObjectStepping(index, false);
     return true;
 }
 
-static bool StepExplosionIn(int32_t index, UpdatePass*)
+static bool StepExplosionIn(int32_t index, UpdatePass* pass)
 {
-    return !StepExplosion(index);
+    return !StepExplosion(index, pass->dt);
 }
 
 // Bombs and explosions are left alone by a blast: no chain reactions.

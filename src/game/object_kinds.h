@@ -7,10 +7,12 @@
 
 // What one update of the world knows and gathers. The player stands still
 // while the objects step, so the point the monsters make for is worked out
-// once; a monster within view_dist of it sets near.
+// once; a monster within view_dist of it sets near. Every step is of the
+// frame's dt.
 struct UpdatePass {
     Vec4 target;
     bool near;
+    float dt;
 };
 
 // What the game does with each kind of object, in the order of ObjectKind.

@@ -5,9 +5,9 @@
 #include "game/player_control.h"
 #include "sound/sound.h"
 
-void UpdateWorldObjects()
+void UpdateWorldObjects(float dt)
 {
-    UpdatePass pass = {PointAhead(), false};
+    UpdatePass pass = {PointAhead(), false, dt};
     // Slot order, as a walk over the whole table would go; a step that
     // leaves another object in its slot has that one stepped too.
     for (int32_t i = NextSteppingObject(0); i < ObjectCount;) {

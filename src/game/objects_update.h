@@ -1,4 +1,4 @@
 #pragma once
 
 // Steps every object of the world by its kind.
-void UpdateWorldObjects();
+void UpdateWorldObjects(float dt);

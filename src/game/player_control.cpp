@@ -1,6 +1,5 @@
 #include "game/player_control.h"
 
-#include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
@@ -56,7 +55,7 @@ static int32_t ReadMouseTurn()
     return x - screenCentreX;
 }
 
-static Vec4 WalkStep(Vec4 direction)
+static Vec4 WalkStep(Vec4 direction, float dt)
 {
     Vec4 unit = Normalized3(direction);
     float length = WALK_SPEED * dt;
@@ -73,7 +72,7 @@ static float DampedSpeed()
 }
 
 // Each held group starts again from the current position: moves never add up.
-static void Walk(int first, int second, float heading, Vec4 step, float speed, Vec4* candidate)
+static void Walk(int first, int second, float heading, Vec4 step, float speed, float dt, Vec4* candidate)
 {
     if (!GroupHeld(first, second))
         return;
@@ -86,21 +85,21 @@ static void Walk(int first, int second, float heading, Vec4 step, float speed, V
     Game.player.figure_time += dt;
 }
 
-static void WalkByKeys(Vec4 forwardStep, Vec4 leftStep)
+static void WalkByKeys(Vec4 forwardStep, Vec4 leftStep, float dt)
 {
     float speed = DampedSpeed();
     float yaw = Game.player.yaw;
     Vec4 candidate = Game.player.position;
-    Walk(KeyUp, 'W', yaw, forwardStep, speed, &candidate);
-    Walk(KeyDown, 'S', yaw + PI, forwardStep, -speed, &candidate);
-    Walk('Z', 'A', yaw + HALF_PI, leftStep, speed, &candidate);
-    Walk('X', 'D', yaw - HALF_PI, leftStep, -speed, &candidate);
+    Walk(KeyUp, 'W', yaw, forwardStep, speed, dt, &candidate);
+    Walk(KeyDown, 'S', yaw + PI, forwardStep, -speed, dt, &candidate);
+    Walk('Z', 'A', yaw + HALF_PI, leftStep, speed, dt, &candidate);
+    Walk('X', 'D', yaw - HALF_PI, leftStep, -speed, dt, &candidate);
     if (Settings.waterlevel > TerrainHeightAt(candidate.x, candidate.y))
         return;  // no walking into water
     Game.player.position = candidate;
 }
 
-static void Turn(int32_t mouseTurn)
+static void Turn(int32_t mouseTurn, float dt)
 {
     if (GroupHeld(KeyLeft, 'Q')) {
         Game.player.yaw += TURN_SPEED * dt;
@@ -140,7 +139,7 @@ static void SetEyeHeight()
     p.z = lowest > ground ? lowest : ground;
 }
 
-static void Throw()
+static void Throw(float dt)
 {
     if (PlatformKeyState(KeySpace) != 0) {
         Game.player.move_heading = Game.player.yaw;
@@ -155,21 +154,21 @@ static void Throw()
         Game.throw_cooldown -= dt;
 }
 
-PlayerInput ReadPlayerInput()
+PlayerInput ReadPlayerInput(float dt)
 {
     PlayerInput input;
     input.mouse_turn = ReadMouseTurn();
-    input.forward_step = WalkStep(ForwardVector());
-    input.left_step = WalkStep(LeftVector());
+    input.forward_step = WalkStep(ForwardVector(), dt);
+    input.left_step = WalkStep(LeftVector(), dt);
     input.menu_asked = PlatformKeyState(KeyEscape) != 0;
     return input;
 }
 
-void ApplyPlayerInput(const PlayerInput& input)
+void ApplyPlayerInput(const PlayerInput& input, float dt)
 {
-    WalkByKeys(input.forward_step, input.left_step);
-    Turn(input.mouse_turn);
+    WalkByKeys(input.forward_step, input.left_step, dt);
+    Turn(input.mouse_turn, dt);
     WrapPosition();
     SetEyeHeight();
-    Throw();
+    Throw(dt);
 }

@@ -22,6 +22,6 @@ struct PlayerInput {
 };
 
 // Reads the mouse (the cursor goes back to the centre) and Escape.
-PlayerInput ReadPlayerInput();
+PlayerInput ReadPlayerInput(float dt);
 // Walks, turns and throws by the keys held.
-void ApplyPlayerInput(const PlayerInput& input);
+void ApplyPlayerInput(const PlayerInput& input, float dt);

@@ -4,7 +4,6 @@
 
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "post/bloom.h"
@@ -25,7 +24,7 @@ static void CopyPixels(Pixel* to, const Pixel* from)
 
 // A pass that is off is replaced by a plain copy, so that every buffer keeps
 // its role whatever is enabled.
-void RunPostChain()
+void RunPostChain(float dt)
 {
     // Added every frame; its life of 0 lets the next AgeLights remove it.
     AddLight(GLOBAL_LIGHT_POSITION, GLOBAL_LIGHT_RADIUS_SQ, 1.0f, 0.0f);

@@ -2,4 +2,4 @@
 
 // ScenePixels through lighting, the underwater tint, fog, bloom and the
 // damage flash into BackCells.
-void RunPostChain();
+void RunPostChain(float dt);

@@ -8,7 +8,6 @@
 
 #include "console/frame_buffers.h"
 #include "core/constants.h"
-#include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/rounded_trig.h"
 #include "core/settings.h"
@@ -40,7 +39,7 @@ const Image* AnimationFrame(int32_t set, int32_t animation, float clock)
     return MonsterFrames[set][animation][(int32_t)clock % count];
 }
 
-static void AdvanceWalk(WorldObject& monster)
+static void AdvanceWalk(WorldObject& monster, float dt)
 {
     monster.anim_clock = monster.anim_clock + dt * WALK_ANIMATION_SPEED;
 }
@@ -185,7 +184,7 @@ static uint64_t SelectedSlots[SLOT_WORDS];
 
 // The object gets its view; a monster in the depth range walks on, seen or
 // not. Returns whether its sprite reaches the screen.
-static bool TransformObject(const ObjectCamera& camera, WorldObject& object)
+static bool TransformObject(const ObjectCamera& camera, float dt, WorldObject& object)
 {
     const float dx = object.position.x - camera.eye.x;
     const float dy = object.position.y - camera.eye.y;
@@ -197,18 +196,18 @@ static bool TransformObject(const ObjectCamera& camera, WorldObject& object)
         return false;
     const float k = KIND_LOOKS[object.kind].size;
     if (object.kind == KindMonster)
-        AdvanceWalk(object);
+        AdvanceWalk(object, dt);
     const Square square = Project(camera, object, k);
     return SpriteShows(square.left, square.top, square.size, square.size);
 }
 
-static void TransformObjects(const ObjectCamera& camera, int32_t first, int32_t end)
+static void TransformObjects(const ObjectCamera& camera, float dt, int32_t first, int32_t end)
 {
     int32_t shown = 0;
     for (int32_t word = first / SLOTS_PER_WORD; word * SLOTS_PER_WORD < end; word++)
         for (uint64_t bits = SelectedSlots[word]; bits != 0; bits &= bits - 1) {
             const int32_t i = word * SLOTS_PER_WORD + std::countr_zero(bits);
-            if (TransformObject(camera, WorldObjects[i]))
+            if (TransformObject(camera, dt, WorldObjects[i]))
                 ShownObjects[first + shown++] = i;
         }
     ShownCount[first / OBJECTS_PER_PART] = shown;
@@ -249,7 +248,7 @@ static void ListSprites(const ObjectCamera& camera)
 // array order, so each pixel sees the same sequence of writes.
 constexpr int32_t ROWS_PER_PART = 8;
 
-void RenderWorldObjects()
+void RenderWorldObjects(float dt)
 {
     ObjectCamera camera;
     camera.yaw = Game.player.yaw;
@@ -265,7 +264,7 @@ void RenderWorldObjects()
     const WorldBox box = ViewedBox(camera);
     SelectObjectsNear(box.minX, box.minY, box.maxX, box.maxY, SelectedSlots);
     ParallelFor(ObjectCount, OBJECTS_PER_PART,
-                [&camera](int32_t first, int32_t end) { TransformObjects(camera, first, end); });
+                [&camera, dt](int32_t first, int32_t end) { TransformObjects(camera, dt, first, end); });
     ListSprites(camera);
     const Vec4 forward = HeadingVector(camera.yaw);
     ParallelFor(frameHeight, ROWS_PER_PART, [&forward](int32_t first, int32_t end) {

@@ -8,7 +8,7 @@
 // coordinates of each object that moves or may be drawn into its view (a
 // still object out of sight keeps its old one) and advances the walking
 // animation of every monster drawn.
-void RenderWorldObjects();
+void RenderWorldObjects(float dt);
 
 // Which of a character's eight direction animations the camera sees: 0 when
 // the character faces the camera, 4 when it shows its back.

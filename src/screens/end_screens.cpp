@@ -8,12 +8,12 @@
 #include "sound/sound_frame.h"
 #include "world/assets.h"
 
-static void ShowEndPicture(const Image* picture, bool withHud)
+static void ShowEndPicture(const Image* picture, const FrameClock* hudClock)
 {
     for (;;) {
         DrawScreenPicture(picture);
-        if (withHud)
-            DrawHud();
+        if (hudClock)
+            DrawHud(*hudClock);
         PresentFrame();
         // The music goes on while the screen is open.
         UpdateListenerAndMusic();
@@ -23,12 +23,12 @@ static void ShowEndPicture(const Image* picture, bool withHud)
     }
 }
 
-void ShowGameOver()
+void ShowGameOver(const FrameClock& clock)
 {
-    ShowEndPicture(GameOverImage, true);
+    ShowEndPicture(GameOverImage, &clock);
 }
 
 void ShowVictory()
 {
-    ShowEndPicture(VictoryImage, false);
+    ShowEndPicture(VictoryImage, nullptr);
 }

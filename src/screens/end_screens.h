@@ -1,4 +1,8 @@
 #pragma once
 
-void ShowGameOver();
+#include "core/frame_clock.h"
+
+// The game over picture carries the last frame's HUD.
+
+void ShowGameOver(const FrameClock& clock);
 void ShowVictory();

@@ -42,6 +42,7 @@ protected:
     TestCatalogue catalogue;
     std::vector<WorldObject> objects{4};
     std::vector<SceneShot> shots;
+    FrameClock clock;
 
     static void SetUpTestSuite()
     {
@@ -85,7 +86,7 @@ protected:
     {
         HeadlessSetHandOverHook([this, limit, atFrame](uint64_t frame, const Cell*, int32_t, int32_t) {
             const size_t n = (size_t)W * H;
-            shots.push_back({dt, std::vector<Pixel>(ScenePixels, ScenePixels + n),
+            shots.push_back({clock.dt, std::vector<Pixel>(ScenePixels, ScenePixels + n),
                              std::vector<float>(DepthBuffer, DepthBuffer + n),
                              std::vector<Vec4>(PositionBuffer, PositionBuffer + n),
                              std::vector<Vec4>(NormalBuffer, NormalBuffer + n), Game.player.throwing});
@@ -94,7 +95,7 @@ protected:
             if ((int)frame >= limit)
                 Game.player.hp = 0;
         });
-        RunFrameLoop();
+        RunFrameLoop(clock);
     }
 };
 
@@ -129,7 +130,7 @@ TEST_F(FrameLoop, FirstFrameHasNoTimeThenTheClockRuns)
     EXPECT_EQ(shots[0].dt, 0.0f);
     EXPECT_FLOAT_EQ(shots[1].dt, 0.4f);
     EXPECT_FLOAT_EQ(shots[2].dt, 0.4f);
-    EXPECT_EQ(frameTimeNow, 0xFFFFFFF0u + 120u);
+    EXPECT_EQ(clock.frameTimeNow, 0xFFFFFFF0u + 120u);
 }
 
 // Wherever the pointer was left before the game, its first pass turns by

@@ -5,7 +5,10 @@
 #include "platform/keys.h"
 #include "world/assets.h"
 
-using MenuFromPlay = GameTest;
+class MenuFromPlay : public GameTest {
+protected:
+    FrameClock clock{0, 0, dt};
+};
 
 // The menu resets dt; the steps taken before it still carry this pass's walk.
 TEST_F(MenuFromPlay, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
@@ -18,8 +21,8 @@ TEST_F(MenuFromPlay, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
     HeadlessSetKey(KeyEscape, true);
     HeadlessSetKey(KeyUp, true);
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput();
-    EXPECT_EQ(dt, 0.0f);
+    UpdatePlayerInput(clock);
+    EXPECT_EQ(clock.dt, 0.0f);
     EXPECT_NEAR(Game.player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
     EXPECT_FLOAT_EQ(Game.move_damping, 9.5f);
     EXPECT_EQ(Game.player.yaw, 0.0f);
@@ -36,17 +39,17 @@ TEST_F(MenuFromPlay, ThePointerMovedDuringTheMenuTurnsNothingAfterIt)
     ChangeFrameSize(4, 2);
     HeadlessSetHandOverHook([](uint64_t, const Cell*, int32_t, int32_t) { HeadlessMoveCursor(150, 20); });
     HeadlessSetKey(KeyEscape, true);
-    UpdatePlayerInput();
+    UpdatePlayerInput(clock);
     HeadlessSetHandOverHook(nullptr);
     HeadlessSetKey(KeyEscape, false);
-    UpdatePlayerInput();
+    UpdatePlayerInput(clock);
     EXPECT_EQ(Game.player.yaw, 0.0f);
 }
 
 TEST_F(MenuFromPlay, WithoutEscapeThePassKeepsItsDt)
 {
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput();
-    EXPECT_EQ(dt, 1.0f);
+    UpdatePlayerInput(clock);
+    EXPECT_EQ(clock.dt, 1.0f);
     EXPECT_FLOAT_EQ(Game.player.yaw, 0.2f);
 }

@@ -16,6 +16,8 @@ const Cell PICTURE = {'#', 7, 0x2A};
 
 class HudTest : public ::testing::Test {
 protected:
+    FrameClock clock;
+
     void SetUp() override
     {
         HeadlessReset();
@@ -25,8 +27,8 @@ protected:
         Game.player = PlayerRecord{};
         Game.player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
         Game.player.hp = 100;
-        frameTimePrev = 5000;
-        frameTimeNow = 5000;
+        clock.frameTimePrev = 5000;
+        clock.frameTimeNow = 5000;
         SetFrame(80, 25);
     }
 
@@ -59,7 +61,7 @@ protected:
 
 TEST_F(HudTest, FirstCallAveragesOneSampleOfEqualClockReadings)
 {
-    DrawHud();
+    DrawHud(clock);
 
     EXPECT_EQ(Game.fps_history[0], 1000.0f);
     EXPECT_EQ(Game.fps_slot, 1);
@@ -68,15 +70,15 @@ TEST_F(HudTest, FirstCallAveragesOneSampleOfEqualClockReadings)
 
 TEST_F(HudTest, AverageCoversTheLastTenFrames)
 {
-    frameTimeNow = frameTimePrev + 1;
+    clock.frameTimeNow = clock.frameTimePrev + 1;
     for (int i = 0; i < 10; i++)
-        DrawHud();
+        DrawHud(clock);
     EXPECT_EQ(Game.fps_slot, 0);
     EXPECT_NE(HudText().find("FPS:500.0 "), std::string::npos) << HudText();
 
     // The eleventh call replaces the oldest sample.
-    frameTimeNow = frameTimePrev + 3;
-    DrawHud();
+    clock.frameTimeNow = clock.frameTimePrev + 3;
+    DrawHud(clock);
     EXPECT_EQ(Game.fps_slot, 1);
     EXPECT_EQ(Game.fps_history[0], 250.0f);
     EXPECT_NE(HudText().find("FPS:475.0 "), std::string::npos) << HudText();
@@ -84,14 +86,14 @@ TEST_F(HudTest, AverageCoversTheLastTenFrames)
 
 TEST_F(HudTest, ElapsedTimeSurvivesTheClockWrap)
 {
-    frameTimePrev = 0xFFFFFFF0u;
-    frameTimeNow = 5;  // 21 ms later
-    DrawHud();
+    clock.frameTimePrev = 0xFFFFFFF0u;
+    clock.frameTimeNow = 5;  // 21 ms later
+    DrawHud(clock);
     EXPECT_EQ(Game.fps_history[0], 1000.0f / 22.0f);
 
-    frameTimePrev = 1;
-    frameTimeNow = 0;  // the largest difference, not a division by zero
-    DrawHud();
+    clock.frameTimePrev = 1;
+    clock.frameTimeNow = 0;  // the largest difference, not a division by zero
+    DrawHud(clock);
     EXPECT_GT(Game.fps_history[1], 0.0f);
     EXPECT_LT(Game.fps_history[1], 1e-6f);
 }
@@ -101,15 +103,15 @@ TEST_F(HudTest, NegativeHealthAndTruncatedCoordinates)
     Game.player.hp = -7;
     Game.player.frags = 12;
     Game.player.position = {1023.9f, -0.5f, 20.0f, 0.0f};
-    frameTimeNow = frameTimePrev + 9;
-    DrawHud();
+    clock.frameTimeNow = clock.frameTimePrev + 9;
+    DrawHud(clock);
 
     EXPECT_EQ(HudText(), "HP:-7  FRAGS:12  monsters left:988  ammo: unlimited  FPS:10.0  x=1023 y=0");
 }
 
 TEST_F(HudTest, LeavesTheRestOfThePictureAlone)
 {
-    DrawHud();
+    DrawHud(clock);
     const std::string text = HudText();
     ASSERT_LT(text.size(), 80u);
 
@@ -126,7 +128,7 @@ TEST_F(HudTest, LeavesTheRestOfThePictureAlone)
 TEST_F(HudTest, WrapsOntoTheSecondRowOfANarrowFrame)
 {
     SetFrame(30, 4);
-    DrawHud();
+    DrawHud(clock);
 
     EXPECT_EQ(Row(0), "HP:100  FRAGS:0  monsters left");
     EXPECT_EQ(Row(1), ":1000  ammo: unlimited  FPS:10");
@@ -138,7 +140,7 @@ TEST_F(HudTest, StopsAtTheLastCellOfATinyFrame)
 {
     // Under AddressSanitizer a write past the buffer ends the test.
     SetFrame(3, 2);
-    DrawHud();
+    DrawHud(clock);
 
     EXPECT_EQ(Row(0), "HP:");
     EXPECT_EQ(Row(1), "100");

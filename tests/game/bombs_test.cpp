@@ -24,7 +24,7 @@ protected:
         for (int frame = 0; frame < 100000; frame++) {
             if (bomb->position.z <= TerrainHeightAt(bomb->position.x, bomb->position.y))
                 return time;
-            UpdateBomb(bomb);
+            UpdateBomb(bomb, dt);
             time += dt;
         }
         return -1.0f;
@@ -83,7 +83,7 @@ TEST_F(BombTest, OnASlopeABombStopsWhereItTouchesAndDoesNotRoll)
     Vec4 rest = bomb.position;
     EXPECT_FLOAT_EQ(rest.z, TerrainHeightAt(rest.x, rest.y));
     for (int frame = 0; frame < 50; frame++)
-        UpdateBomb(&bomb);
+        UpdateBomb(&bomb, dt);
     EXPECT_EQ(bomb.position.x, rest.x);
     EXPECT_EQ(bomb.position.y, rest.y);
     EXPECT_EQ(bomb.position.z, rest.z);
@@ -94,7 +94,7 @@ TEST_F(BombTest, WithDtZeroNothingBurnsMovesOrAnimates)
     dt = 0.0f;
     WorldObject& bomb = AddBomb({1500.0f, 1500.0f, 20.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, 0.5f);
     Add(KindExplosion, {1510.0f, 1500.0f, DRY_GROUND, 0.0f}).anim_clock = 3.0f;
-    UpdateWorldObjects();
+    UpdateWorldObjects(dt);
     EXPECT_EQ(bomb.fuse, 0.5f);
     EXPECT_EQ(bomb.position.z, 20.0f);
     EXPECT_EQ(bomb.position.x, 1500.0f);
@@ -107,7 +107,7 @@ TEST_F(BombTest, TheFuseBurnsInSecondsAndTheBombTurnsIntoAnExplosion)
     WorldObject& bomb = AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}, {0, 0, 0, 0}, 3.0f);
     int frames = 0;
     while (bomb.kind == KindBomb && frames < 1000) {
-        UpdateBomb(&bomb);
+        UpdateBomb(&bomb, dt);
         frames++;
     }
     EXPECT_NEAR(frames, 75, 1);  // 3 s at 40 ms a frame
@@ -129,7 +129,7 @@ TEST_F(BombTest, OneExplosionDoesNotSetOffAnotherBomb)
 {
     WorldObject& first = AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}, {0, 0, 0, 0}, 0.05f);
     WorldObject& second = AddBomb({1502.0f, 1500.0f, DRY_GROUND, 0.0f}, {0, 0, 0, 0}, 2.0f);
-    UpdateWorldObjects();
+    UpdateWorldObjects(dt);
     EXPECT_EQ(first.kind, KindExplosion);
     EXPECT_EQ(second.kind, KindBomb);
     EXPECT_FLOAT_EQ(second.fuse, 1.9f);

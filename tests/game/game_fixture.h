@@ -74,6 +74,8 @@ class GameTest : public ::testing::Test {
 protected:
     std::vector<WorldObject> block = std::vector<WorldObject>(BLOCK_CAPACITY);
     SoundRecorder sounds;
+    // The frame's delta the updates are given.
+    float dt = 1.0f;
 
     void SetUp() override
     {
@@ -96,7 +98,6 @@ protected:
         // As after an update that found a monster near: nothing is said
         // unless a test asks for it.
         Game.near_monster = false;
-        dt = 1.0f;
         sounds.Start();
         SeedRand(1);
     }

@@ -15,7 +15,7 @@ protected:
     void Hold(int key) { HeadlessSetKey(key, true); }
     void Release(int key) { HeadlessSetKey(key, false); }
     // Both halves of a pass, with no menu between them.
-    void InputPass() { ApplyPlayerInput(ReadPlayerInput()); }
+    void InputPass() { ApplyPlayerInput(ReadPlayerInput(dt), dt); }
 
     float StepLength(Vec4 before)
     {

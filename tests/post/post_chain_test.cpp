@@ -59,7 +59,7 @@ Pixel Tinted(Pixel scene, uint8_t spare)
 TEST_F(PostChain, WithEveryPassOffTheOutputIsTheSceneExceptUnderWater)
 {
     FillVariedScene();
-    RunPostChain();
+    RunPostChain(dt);
     const int32_t last = Count() - 1;
     EXPECT_PRED2(SamePixel, OutputPixels[0], Tinted(ScenePixels[0], ScenePixels[0].spare));
     EXPECT_PRED2(SamePixel, OutputPixels[last], Tinted(ScenePixels[last], ScenePixels[last].spare));
@@ -72,7 +72,7 @@ TEST_F(PostChain, TheCellsComeFromTheOutputWithTheToneSetting)
     FillVariedScene();
     for (int toneMapped = 0; toneMapped < 2; toneMapped++) {
         Settings.L_HDR_Nonlinear_Tonemaping_Enabled = toneMapped ? 5 : 0;
-        RunPostChain();
+        RunPostChain(dt);
         for (int32_t i = 0; i < Count(); i++) {
             const Pixel p = OutputPixels[i];
             const int expected = toneMapped ? ToneLevel(p.red) * 4096 + ToneLevel(p.green) * 64 + ToneLevel(p.blue)
@@ -117,7 +117,7 @@ TEST_P(TintTest, LitPixel)
     LitPixels[0] = Pixel{0, 0, 0, 6};  // the lighting pass leaves the spare byte
     PositionBuffer[0] = Vec4{0.0f, 0.0f, c.height, 0.0f};
     NormalBuffer[0] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};  // away from the global light
-    RunPostChain();
+    RunPostChain(dt);
     EXPECT_PRED2(SamePixel, LitPixels[0], c.expected);
     EXPECT_PRED2(SamePixel, OutputPixels[0], c.expected);
 }
@@ -132,7 +132,7 @@ TEST_F(PostChain, WithFogTheBackgroundShowsUntintedThoughItLiesAtHeightZero)
     Settings.L_Fog_R = 255;
     FillSurface(Pixel{10, 20, 30, 40}, 100.0f);  // at the view distance, position (0, 0, 0, 0)
     DepthBuffer[1] = 102.0f;                     // never covered
-    RunPostChain();
+    RunPostChain(dt);
     for (int32_t i = 0; i < 2; i++) {
         EXPECT_PRED2(SamePixel, LitPixels[i], (Pixel{65, 34, 2, 40})) << "pixel " << i;
         EXPECT_PRED2(SamePixel, OutputPixels[i], (Pixel{10, 20, 30, 40})) << "pixel " << i;
@@ -146,7 +146,7 @@ TEST_F(PostChain, TheGlobalLightIsAddedEveryFrameWhetherLightingIsOnOrNot)
         Settings.L_Light_Enabled = lighting;
         Game.lights.count = 0;
         AddLight(Vec4{5.0f, 5.0f, 5.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
-        RunPostChain();
+        RunPostChain(dt);
         ASSERT_EQ(Game.lights.count, 2);
         const Light& global = Game.lights.lights[1];
         EXPECT_EQ(global.position.x, GLOBAL_LIGHT.x);
@@ -168,7 +168,7 @@ TEST_F(PostChain, TheGlobalLightLightsTheScene)
     Settings.L_Light_Abmient = 0.0f;
     FillSurface(Grey(150), 10.0f);
     NormalBuffer[0] = Vec4{0.0f, -1.0f, 0.0f, 0.0f};  // toward the light, 2048 away and 1000 up
-    RunPostChain();
+    RunPostChain(dt);
     // 150 x 0.6666667 x 2048 / sqrt(2048^2 + 1000^2)
     EXPECT_EQ(OutputPixels[0].green, 89);
 }
@@ -182,7 +182,7 @@ TEST_F(PostChain, BloomWorksOnTheFoggedPicture)
     Settings.L_Bloom_Threshold = 100;
     Settings.L_Bloom_High = 0.0625f;
     FillSurface(Grey(0), 50.0f);
-    RunPostChain();
+    RunPostChain(dt);
     // fog gives trunc(50 x 2.55) = 127, whose glow is 16 x trunc(127 / 16)
     EXPECT_EQ(OutputPixels[0].green, 127 + 112);
 }
@@ -195,7 +195,7 @@ TEST_F(PostChain, TheFlashComesAfterTheBloom)
     Settings.L_Bloom_High = 0.0625f;
     FillSurface(Grey(0), 10.0f);
     Game.damage_flash = 4.0f;
-    RunPostChain();
+    RunPostChain(dt);
     for (int32_t i = 0; i < Count(); i++)
         EXPECT_PRED2(SamePixel, OutputPixels[i], (Pixel{0, 0, 160, 0})) << "pixel " << i;
 }
@@ -207,7 +207,7 @@ TEST_F(PostChain, TheFlashSaturatesRedAlone)
     ScenePixels[1].red = 90;
     ScenePixels[2].red = 94;
     Game.damage_flash = 4.0f;
-    RunPostChain();
+    RunPostChain(dt);
     EXPECT_PRED2(SamePixel, OutputPixels[0], (Pixel{100, 90, 255, 4}));
     EXPECT_PRED2(SamePixel, OutputPixels[1], (Pixel{100, 90, 250, 4}));
     EXPECT_PRED2(SamePixel, OutputPixels[2], (Pixel{100, 90, 254, 4}));
@@ -222,7 +222,7 @@ TEST_F(PostChain, AFlashOfFourLastsThreeFramesOfDtOnePointFive)
     const bool flashed[] = {true, true, true, false, false};
     for (int frame = 0; frame < 5; frame++) {
         EXPECT_EQ(Game.damage_flash, timerAtStart[frame]) << "frame " << frame;
-        RunPostChain();
+        RunPostChain(dt);
         const int red = flashed[frame] ? 160 : 0;
         EXPECT_EQ(OutputPixels[0].red, red) << "frame " << frame;
         EXPECT_EQ(EntryOf(BackCells[0]), (red >> 2) * 4096) << "frame " << frame;
@@ -273,7 +273,7 @@ struct ChainAgainstReference : PostChain {
         std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
         std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
         std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
-        RunPostChain();
+        RunPostChain(dt);
         const std::vector<Pixel> lit(LitPixels, LitPixels + n), output(OutputPixels, OutputPixels + n);
         const std::vector<Pixel> bloom(BloomPixels, BloomPixels + n);
         const std::vector<Cell> cells(BackCells, BackCells + n);
@@ -285,7 +285,7 @@ struct ChainAgainstReference : PostChain {
         std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
         std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
         std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
-        ReferenceRunPostChain();
+        ReferenceRunPostChain(dt);
 
         EXPECT_EQ(std::memcmp(scene.data(), ScenePixels, n * sizeof(Pixel)), 0);
         EXPECT_EQ(std::memcmp(lit.data(), LitPixels, n * sizeof(Pixel)), 0);

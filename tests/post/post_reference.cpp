@@ -7,7 +7,6 @@
 
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "post/post_chain.h"
@@ -136,7 +135,7 @@ void Bloom(int count)
 
 }  // namespace
 
-void ReferenceRunPostChain()
+void ReferenceRunPostChain(float dt)
 {
     const int count = frameWidth * frameHeight;
     Game.lights.lights[Game.lights.count++] = Light{{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "console/frame_buffers.h"
-#include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "post/post_chain.h"
@@ -12,6 +11,9 @@
 // A few pixels of screen with every pass's buffers and settings in a known
 // state: no lights, no flash, every pass off, nothing under water.
 struct SmallFrame : ::testing::Test {
+    // The frame's delta the chain is given.
+    float dt = 1.0f;
+
     void Allocate(int32_t width, int32_t height)
     {
         frameWidth = width;
@@ -28,7 +30,6 @@ struct SmallFrame : ::testing::Test {
         Settings.view_dist = 100;
         Game.lights.count = 0;
         Game.damage_flash = 0.0f;
-        dt = 1.0f;
     }
     int32_t Count() const { return frameWidth * frameHeight; }
     // One surface facing up at a height well above the water.

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "console/frame_buffers.h"
-#include "core/frame_clock.h"
 #include "core/game_state.h"
 #include "core/rounded_trig.h"
 #include "core/settings.h"
@@ -15,7 +14,7 @@
 
 namespace {
 
-const Image* MonsterPicture(WorldObject& monster)
+const Image* MonsterPicture(WorldObject& monster, float dt)
 {
     monster.anim_clock = monster.anim_clock + dt * 0.18f;
     float a = Game.player.yaw - monster.heading - 3.1415927f;
@@ -30,11 +29,11 @@ const Image* MonsterPicture(WorldObject& monster)
 
 // The picture and size factor of the kind table; no picture for a kind
 // that is not drawn.
-const Image* PictureOf(WorldObject& object, float* k)
+const Image* PictureOf(WorldObject& object, float dt, float* k)
 {
     const int32_t deathFrames = Settings.MonsterFrameCounts[object.monster_set][8];
     switch (object.kind) {
-    case KindMonster: *k = 1.0f; return MonsterPicture(object);
+    case KindMonster: *k = 1.0f; return MonsterPicture(object, dt);
     case KindBomb: *k = 0.5f; return BombImage;
     case KindCorpse: *k = 1.0f; return deathFrames >= 1 ? MonsterFrames[object.monster_set][8][deathFrames - 1] : BodyImage;
     case KindTree: *k = 3.0f; return TreeImages[object.variant];
@@ -49,7 +48,7 @@ const Image* PictureOf(WorldObject& object, float* k)
 
 }  // namespace
 
-std::vector<int32_t> ReferenceRenderWorldObjects()
+std::vector<int32_t> ReferenceRenderWorldObjects(float dt)
 {
     std::vector<int32_t> reached;
     const float s = RoundedSin(-Game.player.yaw);
@@ -70,7 +69,7 @@ std::vector<int32_t> ReferenceRenderWorldObjects()
         if (!((double)depth > 0.1 && depth < (float)Settings.view_dist))
             continue;
         float k = 0.0f;
-        const Image* picture = PictureOf(object, &k);
+        const Image* picture = PictureOf(object, dt, &k);
         if (!picture)
             continue;
         const float r = 1.0f / depth;

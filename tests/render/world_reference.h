@@ -7,4 +7,4 @@
 // transformed, tested, projected and drawn before the next, through the
 // reference blitter. The renderer must leave exactly the same buffers and
 // objects. Returns the slots of the objects whose sprite reached the screen.
-std::vector<int32_t> ReferenceRenderWorldObjects();
+std::vector<int32_t> ReferenceRenderWorldObjects(float dt);

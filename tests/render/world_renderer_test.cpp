@@ -56,6 +56,7 @@ protected:
     TestScreen screen{160, 70};
     TestCatalogue catalogue;
     std::vector<WorldObject> objects;
+    float dt = 0.0f;
 
     void SetUp() override
     {
@@ -65,7 +66,6 @@ protected:
                 count = 8;
         Game.player.position = EYE;
         Game.player.yaw = 0.0f;
-        dt = 0.0f;
         objects.reserve(16);
     }
     void TearDown() override
@@ -89,7 +89,7 @@ protected:
         WorldObjects = objects.data();
         ObjectCount = (int32_t)objects.size();
         IndexWorldObjects();
-        RenderWorldObjects();
+        RenderWorldObjects(dt);
     }
     int32_t CodeAtCentre() const { return CodeOf(screen.scene[screen.At(80, 30)]); }
 };
@@ -365,16 +365,16 @@ void ExpectObjectsAsTheReference(const std::vector<WorldObject>& fast, const std
 // The renderer draws fast on drawn, the reference draws reference on
 // expected; returns the slots the reference's sprites reached the screen from.
 std::vector<int32_t> RenderBoth(TestScreen& drawn, std::vector<WorldObject>& fast, TestScreen& expected,
-                                std::vector<WorldObject>& reference)
+                                std::vector<WorldObject>& reference, float dt)
 {
     drawn.Install();
     WorldObjects = fast.data();
     ObjectCount = (int32_t)fast.size();
     IndexWorldObjects();
-    RenderWorldObjects();
+    RenderWorldObjects(dt);
     expected.Install();
     WorldObjects = reference.data();
-    return ReferenceRenderWorldObjects();
+    return ReferenceRenderWorldObjects(dt);
 }
 
 // The whole world of a game, against the reference, from cameras among
@@ -474,7 +474,7 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
                            near.position.y + 20.0f * unit(random) - 10.0f, 0.0f, 0.0f};
         Game.player.position.z = TerrainHeightAt(Game.player.position.x, Game.player.position.y) + 1.0f + 5.0f * unit(random);
         Game.player.yaw = 6.2831855f * unit(random);
-        dt = frameTimes[index % 3];
+        const float dt = frameTimes[index % 3];
         SetParallelThreads(index % 4 == 3 ? 1 : 8);
         std::vector<WorldObject> fast = world;
         MixKindsNear(fast, Game.player.position);
@@ -493,7 +493,7 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
 
         for (WorldObject& object : fast)
             object.view = POISON;
-        const std::vector<int32_t> reached = RenderBoth(drawn, fast, expected, reference);
+        const std::vector<int32_t> reached = RenderBoth(drawn, fast, expected, reference, dt);
 
         SCOPED_TRACE(testing::Message() << "camera " << index << " at " << Game.player.position.x << ","
                                         << Game.player.position.y << " yaw " << Game.player.yaw << " size " << width << "x"
@@ -550,7 +550,7 @@ TEST_F(WorldAgainstReference, EveryStillObjectThatReachesTheScreenIsTransformed)
             }
             std::vector<WorldObject> reference = fast;
             TestScreen drawn(v.width, v.height), expected(v.width, v.height);
-            const std::vector<int32_t> reached = RenderBoth(drawn, fast, expected, reference);
+            const std::vector<int32_t> reached = RenderBoth(drawn, fast, expected, reference, 0.0f);
 
             SCOPED_TRACE(testing::Message() << v.width << "x" << v.height << " view_dist " << v.viewDist << " yaw "
                                             << Game.player.yaw);

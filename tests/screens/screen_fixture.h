@@ -98,9 +98,6 @@ protected:
         VictoryImage = &victory.image;
         Settings.L_Skip_Menu = 0;
         Game.player = PlayerRecord{};
-        frameTimePrev = 0;
-        frameTimeNow = 0;
-        dt = 0.0f;
         ChangeFrameSize(80, 25);
         HeadlessReset();
         HeadlessSetHandOverHook([this](uint64_t frame, const Cell*, int32_t, int32_t) { OnHandOver(frame); });
@@ -121,6 +118,8 @@ protected:
         HeadlessSetKey(key, false);
     }
 
+    // The game cycle's clock, which the screens are given.
+    FrameClock clock;
     std::vector<RecordedFrame> frames;
     std::vector<RecordedRest> rests;
     bool restsTakeTime = false;  // each rest moves the clock as a real one would
@@ -128,7 +127,7 @@ protected:
 private:
     void OnHandOver(uint64_t frame)
     {
-        frames.push_back({HeadlessLastHandedOver(), frameTimeNow, dt});
+        frames.push_back({HeadlessLastHandedOver(), clock.frameTimeNow, clock.dt});
         for (const auto& tap : taps)
             if (tap.frame == frame)
                 Tap(tap.key);

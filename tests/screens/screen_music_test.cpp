@@ -82,10 +82,10 @@ TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
 {
     switch (GetParam()) {
     case Screen::StartMenu:
-        RunStartMenu();
+        RunStartMenu(clock);
         break;
     case Screen::GameOver:
-        ShowGameOver();
+        ShowGameOver(clock);
         break;
     case Screen::Victory:
         ShowVictory();

@@ -237,7 +237,6 @@ TEST_F(Assets, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
     Settings.view_dist = 100;
     Game.player.position = {0.0f, 0.0f, 20.0f, 0.0f};
     Game.player.yaw = 0.0f;
-    dt = 1.0f;
     for (int32_t set = 0; set < MONSTER_SETS - 1; set++) {
         WorldObject objects[2] = {};
         objects[0].kind = KindMonster;
@@ -250,7 +249,7 @@ TEST_F(Assets, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
         IndexWorldObjects();
         for (int frame = 0; frame < 3; frame++) {
             std::fill(screen.depth.begin(), screen.depth.end(), TestScreen::FAR);
-            RenderWorldObjects();
+            RenderWorldObjects(1.0f);
         }
         const Pixel drawn = screen.scene[screen.At(20, 10)];
         EXPECT_EQ(drawn.blue, body.blue) << "set " << set;
