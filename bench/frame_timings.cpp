@@ -27,20 +27,20 @@
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
-#include "platform/thread_pool.h"
 #include "game/objects_update.h"
 #include "game/player_control.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/thread_pool.h"
 #include "screens/start_menu.h"
 #include "sound/sound.h"
 #include "world/assets.h"
 #include "world/lights.h"
+#include "world/population.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
@@ -95,7 +95,7 @@ struct SetUpResult {
 Options options;
 SizeResult results[5];
 SetUpResult setUp;
-FrameClock gameClock;
+Session session;
 
 using Clock = std::chrono::steady_clock;
 const Clock::time_point programStart = Clock::now();
@@ -187,7 +187,7 @@ void ScriptPlay()
     HeadlessSetKey(KeyLeft, step < 10);
     if (step >= 40 && step < 50)
         HeadlessMoveCursor(5, 0);
-    Game.player.hp = frame + 1 < options.frames ? 100 : 0;
+    session.world.player.hp = frame + 1 < options.frames ? 100 : 0;
 }
 
 void OnHandOver(uint64_t, const Cell*, int32_t, int32_t)
@@ -201,7 +201,7 @@ void OnHandOver(uint64_t, const Cell*, int32_t, int32_t)
 // StartUp's steps in its order, the two large ones timed.
 void StartUpTimed()
 {
-    SeedRand(options.seed);
+    SeedRand(session.world.random, options.seed);
     LoadColorTable(COLOR_TABLE_FILE);
     PlatformOpenConsole();
     ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
@@ -214,7 +214,7 @@ void ChooseSizeInMenu(const MenuSize& size)
     phase = InMenu;
     menuFrames = 0;
     chosenSize = &size;
-    RunStartMenu(gameClock);
+    RunStartMenu(session.world, session.clock);
     HeadlessSetKey(KeyEnter, false);
 }
 
@@ -222,11 +222,11 @@ void ChooseSizeInMenu(const MenuSize& size)
 // left behind, so that every size plays the very same game.
 void NewGame()
 {
-    ResetGameState();
-    StartNewGame();
+    session = Session{};
+    StartNewGame(session.world);
     setUp.buildTerrain.push_back(Timed(BuildTerrainMaps));
-    SeedRand(options.seed);  // every size plays the same world
-    setUp.populate.push_back(Timed(PopulateWorld));
+    SeedRand(session.world.random, options.seed);  // every size plays the same world
+    setUp.populate.push_back(Timed([] { PopulateWorld(session.world); }));
 }
 
 double Percentile(std::vector<double> values, double fraction)
@@ -296,7 +296,7 @@ SizeResult PlayAt(const MenuSize& size)
     HeadlessSetKey('W', true);
     HeadlessSetKey(KeySpace, true);
     const double cpuStart = ProcessCpuMilliseconds();
-    const double wall = Timed([] { RunFrameLoop(gameClock); });
+    const double wall = Timed([] { RunFrameLoop(session); });
     const double cpu = ProcessCpuMilliseconds() - cpuStart;
     HeadlessSetKey('W', false);
     HeadlessSetKey(KeySpace, false);
@@ -305,7 +305,7 @@ SizeResult PlayAt(const MenuSize& size)
     SizeResult result = Summarise(size, frames);
     result.wallMean = wall / (double)frames.size();
     result.cpuMean = cpu / (double)frames.size();
-    result.frags = Game.player.frags;
+    result.frags = session.world.player.frags;
     result.objects = ObjectCount;
     return result;
 }

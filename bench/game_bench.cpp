@@ -3,17 +3,20 @@
 #include <cmath>
 #include <vector>
 
-#include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "game/bombs.h"
 #include "game/detonate.h"
 #include "game/objects_update.h"
+#include "world/population.h"
 #include "world/terrain.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
+
+// The bench's world, built once for its runs.
+World world;
 
 // Rolling hills with lakes, and the world a game starts with on them.
 void BuildWorld()
@@ -32,11 +35,11 @@ void BuildWorld()
     Settings.L_BombThrowHor = 1.0f;
     Settings.L_BombThrowVert = 1.0f;
     Settings.L_BombThrowTimer = 3.0f;
-    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
-    Game.player.yaw = 0.0f;
-    Game.player.hp = 100;
-    SeedRand(12345);
-    PopulateWorld();
+    world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    world.player.yaw = 0.0f;
+    world.player.hp = 100;
+    SeedRand(world.random, 12345);
+    PopulateWorld(world);
 }
 
 // One frame of gameplay at 25 frames a second over the whole world.
@@ -44,7 +47,7 @@ void BM_UpdateWorldObjects(benchmark::State& state)
 {
     BuildWorld();
     for (auto _ : state) {
-        UpdateWorldObjects(0.4f);
+        UpdateWorldObjects(world, 0.4f);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)ObjectCount;
@@ -60,18 +63,18 @@ void BM_Detonate(benchmark::State& state)
     WorldObjects[ObjectCount] = WorldObject{};
     WorldObject& bomb = WorldObjects[AppendWorldObject(KindBomb)];
     bomb.position = Vec4{tree.x + 1.0f, tree.y, tree.z, 0.0f};
-    const std::vector<WorldObject> world(WorldObjects, WorldObjects + ObjectCount);
+    const std::vector<WorldObject> placed(WorldObjects, WorldObjects + ObjectCount);
     for (auto _ : state) {
         state.PauseTiming();
-        std::copy(world.begin(), world.end(), WorldObjects);
-        ObjectCount = (int32_t)world.size();
+        std::copy(placed.begin(), placed.end(), WorldObjects);
+        ObjectCount = (int32_t)placed.size();
         IndexWorldObjects();
-        Game.player.frags = 0;
+        world.player.frags = 0;
         state.ResumeTiming();
-        Detonate(&WorldObjects[ObjectCount - 1]);
+        Detonate(world, &WorldObjects[ObjectCount - 1]);
         benchmark::ClobberMemory();
     }
-    state.counters["objects"] = (double)world.size();
+    state.counters["objects"] = (double)placed.size();
 }
 BENCHMARK(BM_Detonate)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

@@ -11,7 +11,6 @@
 #include "app/settings_reader.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -19,10 +18,15 @@
 #include "render/terrain_renderer.h"
 #include "render/world_renderer.h"
 #include "world/assets.h"
+#include "world/population.h"
 #include "world/terrain.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
+
+// The bench's world, built once for its runs.
+World world;
 
 constexpr float TURN_PER_FRAME = 0.05f;
 
@@ -36,11 +40,11 @@ bool WorldLoaded()
         ReadSettings();
         LoadAssets();
         BuildTerrainMaps();
-        Game.player = PlayerRecord{};
-        Game.player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
-        Game.player.hp = 100;
-        SeedRand(12345);
-        PopulateWorld();
+        world.player = PlayerRecord{};
+        world.player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
+        world.player.hp = 100;
+        SeedRand(world.random, 12345);
+        PopulateWorld(world);
         return true;
     }();
     return loaded;
@@ -50,11 +54,11 @@ bool WorldLoaded()
 // full turn on the spot and its view of the land.
 void TurnCamera()
 {
-    Game.player.yaw += TURN_PER_FRAME;
-    if (Game.player.yaw >= TWO_PI)
-        Game.player.yaw -= TWO_PI;
-    const Vec4 eye = Game.player.position;
-    Game.player.position.z = std::max(Settings.waterlevel + 2.0f, TerrainHeightAt(eye.x, eye.y) + 3.5f);
+    world.player.yaw += TURN_PER_FRAME;
+    if (world.player.yaw >= TWO_PI)
+        world.player.yaw -= TWO_PI;
+    const Vec4 eye = world.player.position;
+    world.player.position.z = std::max(Settings.waterlevel + 2.0f, TerrainHeightAt(eye.x, eye.y) + 3.5f);
 }
 
 // The single passes start from a cleared depth buffer, as in a frame.
@@ -70,33 +74,33 @@ bool Prepare(benchmark::State& state)
         return false;
     }
     ChangeFrameSize((int32_t)state.range(0), (int32_t)state.range(1));
-    Game.player.yaw = 0.0f;
+    world.player.yaw = 0.0f;
     return true;
 }
 
 // Times one pass a frame, the camera turned before each.
-void TimePass(benchmark::State& state, void (*pass)(float dt))
+void TimePass(benchmark::State& state, void (*pass)(World& world, float dt))
 {
     if (!Prepare(state))
         return;
     for (auto _ : state) {
         TurnCamera();
-        pass(0.0f);
+        pass(world, 0.0f);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)ObjectCount;
 }
 
-void TerrainPass(float)
+void TerrainPass(World& world, float)
 {
     ClearDepth();
-    RenderTerrain(Game.player.position, HeadingVector(Game.player.yaw));
+    RenderTerrain(world.player.position, HeadingVector(world.player.yaw));
 }
 
-void ObjectsPass(float dt)
+void ObjectsPass(World& world, float dt)
 {
     ClearDepth();
-    RenderWorldObjects(dt);
+    RenderWorldObjects(world, dt);
 }
 
 void FrameSizes(benchmark::internal::Benchmark* b)

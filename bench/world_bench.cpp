@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "app/settings_reader.h"
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "world/assets.h"
+#include "world/population.h"
 #include "world/terrain.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
+
+// The bench's world, built once for its runs.
+World world;
 
 std::vector<uint8_t> madeUpRows;
 Image madeUpImage;
@@ -90,10 +94,10 @@ void BM_PopulateWorld(benchmark::State& state)
 {
     LoadTerrainPictures();
     BuildTerrainMaps();
-    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
-    SeedRand(1);
+    world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    SeedRand(world.random, 1);
     for (auto _ : state)
-        PopulateWorld();
+        PopulateWorld(world);
 }
 BENCHMARK(BM_PopulateWorld)->Unit(benchmark::kMillisecond);
 

@@ -5,8 +5,6 @@
 #include "console/hud.h"
 #include "console/presenter.h"
 #include "core/constants.h"
-#include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
 #include "game/objects_update.h"
@@ -36,16 +34,16 @@ static void MarkFrameStep(FrameStep step)
         FrameLog.count++;
 }
 
-void DrawScene(float dt)
+void DrawScene(World& world, float dt)
 {
-    const Vec4 view = HeadingVector(Game.player.yaw);
-    DrawBackground(view);
+    const Vec4 view = HeadingVector(world.player.yaw);
+    DrawBackground(world, view);
     MarkFrameStep(StepBackground);
-    RenderTerrain(Game.player.position, view);
+    RenderTerrain(world.player.position, view);
     MarkFrameStep(StepTerrain);
-    RenderWorldObjects(dt);
+    RenderWorldObjects(world, dt);
     MarkFrameStep(StepObjects);
-    DrawPlayerFigure(view);
+    DrawPlayerFigure(world, view);
     MarkFrameStep(StepFigure);
 }
 
@@ -56,50 +54,63 @@ static void AdvanceFrameClock(FrameClock& clock)
     clock.dt = FrameDelta(clock.frameTimeNow, clock.frameTimePrev, FRAME_CLOCK_SCALE);
 }
 
-static void AdvanceThrow(float dt)
+static void AdvanceThrow(PlayerRecord& player, float dt)
 {
-    if (!Game.player.throwing)
+    if (!player.throwing)
         return;
-    Game.player.figure_time += dt * THROW_ANIMATION_SPEED;
-    if (Game.player.figure_time > (float)Settings.MonsterFrameCounts[FIGURE_SET][THROW_ANIMATION])
-        Game.player.throwing = 0;
+    player.figure_time += dt * THROW_ANIMATION_SPEED;
+    if (player.figure_time > (float)Settings.MonsterFrameCounts[FIGURE_SET][THROW_ANIMATION])
+        player.throwing = 0;
 }
 
-void UpdatePlayerInput(FrameClock& clock)
+void UpdatePlayerInput(World& world, PlayerControl& control, FrameClock& clock)
 {
-    const PlayerInput input = ReadPlayerInput(clock.dt);
+    const PlayerInput input = ReadPlayerInput(world, clock.dt);
     if (input.menu_asked) {
-        RunStartMenu(clock);
+        RunStartMenu(world, clock);
         PlatformCentreCursor();
     }
-    ApplyPlayerInput(input, clock.dt);
+    ApplyPlayerInput(world, control, input, clock.dt);
 }
 
-static bool GameEnded()
+static bool GameEnded(const PlayerRecord& player)
 {
-    return Game.player.frags >= MONSTER_COUNT || Game.player.hp <= 0;
+    return player.frags >= MONSTER_COUNT || player.hp <= 0;
 }
 
-void RunFrameLoop(FrameClock& clock)
+// The sky's light joins the lights before the picture is lit, and the
+// flash runs down after the picture it flushed.
+static void FinishPicture(Session& session)
 {
+    AddGlobalLight(session.world.lights);
+    RunPostChain(session.world, session.flash);
+    AgeDamageFlash(session.flash, session.clock.dt);
+    MarkFrameStep(StepPostChain);
+    RecordFrameRate(session.hud, session.clock);
+    DrawHud(session.hud, session.world.player);
+    PresentFrame();
+    MarkFrameStep(StepHandOver);
+}
+
+void RunFrameLoop(Session& session)
+{
+    World& world = session.world;
+    FrameClock& clock = session.clock;
     PlatformCentreCursor();
     RestartFrameClock(clock);
     do {
         MarkFrameStep(StepFrameStart);
-        DrawScene(clock.dt);
-        RunPostChain(clock.dt);
-        MarkFrameStep(StepPostChain);
-        DrawHud(clock);
-        PresentFrame();
-        MarkFrameStep(StepHandOver);
-        AgeLights(clock.dt);
+        DrawScene(world, clock.dt);
+        FinishPicture(session);
+        AgeLights(world.lights, clock.dt);
         AdvanceFrameClock(clock);
-        AdvanceThrow(clock.dt);
-        UpdatePlayerInput(clock);
+        AdvanceThrow(world.player, clock.dt);
+        UpdatePlayerInput(world, session.control, clock);
         MarkFrameStep(StepInput);
-        UpdateWorldObjects(clock.dt);
+        if (UpdateWorldObjects(world, clock.dt))
+            StartDamageFlash(session.flash);
         MarkFrameStep(StepUpdate);
-        UpdateListenerAndMusic();
+        UpdateListenerAndMusic(world);
         MarkFrameStep(StepFrameEnd);
-    } while (!GameEnded());
+    } while (!GameEnded(world.player));
 }

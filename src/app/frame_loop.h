@@ -2,18 +2,18 @@
 
 #include <cstdint>
 
-#include "core/frame_clock.h"
+#include "app/session.h"
 
 // Plays one game until frags reach 1000 or hp drops to 0 or below.
-void RunFrameLoop(FrameClock& clock);
+void RunFrameLoop(Session& session);
 
 // The drawing of one frame into the scene buffers: depth clear, panorama,
 // terrain, world objects and the player figure.
-void DrawScene(float dt);
+void DrawScene(World& world, float dt);
 
 // One pass of player input, with the start menu in between when Escape
 // asks for it.
-void UpdatePlayerInput(FrameClock& clock);
+void UpdatePlayerInput(World& world, PlayerControl& control, FrameClock& clock);
 
 // The clock readings of a frame: at its start and after each step.
 enum FrameStep {

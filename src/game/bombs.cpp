@@ -13,33 +13,33 @@ constexpr float GRAVITY = 0.2f;
 constexpr float FUSE_BURN = 0.1f;  // dt is in tenths of a second
 constexpr float EXPLOSION_FRAME_RATE = 2.0f;
 
-void ThrowBomb()
+void ThrowBomb(World& world)
 {
     // A full block refuses the bomb rather than write past its end.
     if (ObjectCount >= ObjectCapacity)
         return;
-    Vec4 p = PointAhead();
-    Vec4 l = LeftVector();
+    Vec4 p = PointAhead(world.player);
+    Vec4 l = LeftVector(world.player);
     WorldObject* b = &WorldObjects[AppendWorldObject(KindBomb)];
     b->position = {p.x + l.x * THROW_SIDE_OFFSET, p.y + l.y * THROW_SIDE_OFFSET, p.z + l.z * THROW_SIDE_OFFSET, 0.0f};
     b->position.z = TerrainHeightAt(b->position.x, b->position.y) + THROW_HEIGHT;
     b->fuse = Settings.L_BombThrowTimer;
-    Vec4 f = ForwardVector();
+    Vec4 f = ForwardVector(world.player);
     float speed = Settings.L_BombThrowHor;
     b->velocity = {f.x * speed, f.y * speed, f.z * speed + Settings.L_BombThrowVert, 0.0f};
 }
 
-void UpdateBomb(WorldObject* bomb, float dt)
+void UpdateBomb(World& world, WorldObject* bomb, float dt)
 {
     bomb->fuse -= FUSE_BURN * dt;
     if (bomb->fuse <= 0.0f)
-        Detonate(bomb);
+        Detonate(world, bomb);
     else
-        FlightStep(bomb, FlightHook{nullptr, nullptr}, dt);
+        FlightStep(world, bomb, FlightHook{nullptr, nullptr}, dt);
 }
 
 // No bounce and no sliding: touching the ground stops the object dead.
-void FlightStep(WorldObject* object, FlightHook hook, float dt)
+void FlightStep(World& world, WorldObject* object, FlightHook hook, float dt)
 {
     if (!IsAirborne(*object))
         return;
@@ -53,12 +53,12 @@ void FlightStep(WorldObject* object, FlightHook hook, float dt)
         p.w = 0.0f;
         if (TerrainHeightAt(p.x, p.y) >= p.z) {
             if (hook.landing)
-                hook.landing(object);
+                hook.landing(world, object);
             p.z = TerrainHeightAt(p.x, p.y);
             v.x = v.y = v.z = 0.0f;
         }
         if (hook.sub_step)
-            hook.sub_step(object);
+            hook.sub_step(world, object);
     }
     v.z -= GRAVITY * dt;
     v.w = 0.0f;

@@ -2,18 +2,19 @@
 
 #include <cstdint>
 
+#include "world/world.h"
 #include "world/world_objects.h"
 
 // What a falling object does on the way: at landing (before z is put on the
 // ground) and after every sub-step. Either may be null.
 struct FlightHook {
-    void (*landing)(WorldObject* object);
-    void (*sub_step)(WorldObject* object);
+    void (*landing)(World& world, WorldObject* object);
+    void (*sub_step)(World& world, WorldObject* object);
 };
 
-void ThrowBomb();
-void UpdateBomb(WorldObject* bomb, float dt);
-void FlightStep(WorldObject* object, FlightHook hook, float dt);
+void ThrowBomb(World& world);
+void UpdateBomb(World& world, WorldObject* bomb, float dt);
+void FlightStep(World& world, WorldObject* object, FlightHook hook, float dt);
 // Off the ground, where FlightStep moves the object; on it, it changes nothing.
 bool IsAirborne(const WorldObject& object);
 

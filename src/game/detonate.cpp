@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/vector_math.h"
 #include "game/falling.h"
@@ -23,13 +22,13 @@ constexpr float KILL_THROW = 0.1f;
 constexpr float BLAST_LIFT = 0.01f;
 constexpr int TAUNT_CHANCE = 10;
 
-static uint8_t CraterShade(int base)
+static uint8_t CraterShade(RandomState& random, int base)
 {
-    return (uint8_t)(base + Rand() % 22);
+    return (uint8_t)(base + Rand(random) % 22);
 }
 
 // The bowl reaches 1.5 below the bomb at its centre; the ground is only lowered.
-static void DigCraterTexel(Vec4 bomb, int i, int j)
+static void DigCraterTexel(World& world, Vec4 bomb, int i, int j)
 {
     double depth = 0.75 * std::sqrt((double)(CRATER_RADIUS_SQ - i * i - j * j));
     float floor = (float)((double)bomb.z - depth + 1.5);
@@ -40,18 +39,18 @@ static void DigCraterTexel(Vec4 bomb, int i, int j)
     if (height >= floor)
         height = floor;
     texel.height = (uint8_t)(int)(height * 4.0f);
-    int base = 64 + Rand() % 32;
-    texel.red = CraterShade(base);
-    texel.green = CraterShade(base);
-    texel.blue = CraterShade(base);
+    int base = 64 + Rand(world.random) % 32;
+    texel.red = CraterShade(world.random, base);
+    texel.green = CraterShade(world.random, base);
+    texel.blue = CraterShade(world.random, base);
 }
 
-static void DigCrater(Vec4 bomb)
+static void DigCrater(World& world, Vec4 bomb)
 {
     for (int i = -CRATER_RADIUS; i <= CRATER_RADIUS; i++)
         for (int j = -CRATER_RADIUS; j <= CRATER_RADIUS; j++)
             if (i * i + j * j <= CRATER_RADIUS_SQ)
-                DigCraterTexel(bomb, i, j);
+                DigCraterTexel(world, bomb, i, j);
 }
 
 static void RecomputeCraterNormals(Vec4 bomb)
@@ -62,12 +61,12 @@ static void RecomputeCraterNormals(Vec4 bomb)
 }
 
 // A monster is lifted gently and dies; an old corpse is thrown ten times harder.
-bool BlastHitsBody(int32_t index, Vec4 bomb, float dist)
+bool BlastHitsBody(World& world, int32_t index, Vec4 bomb, float dist)
 {
     WorldObject* body = &WorldObjects[index];
     for (int a = 0; a <= 1; a++)
         for (int c = 0; c <= 1; c++)
-            PaintBlood(body->position.x + (float)a, body->position.y + (float)c, KILL_BLOOD_RED);
+            PaintBlood(world, body->position.x + (float)a, body->position.y + (float)c, KILL_BLOOD_RED);
     Vec4 away = {body->position.x - bomb.x, body->position.y - bomb.y, body->position.z - bomb.z, 0.0f};
     float length = dist + NORMALIZE_EPSILON;
     Vec4 e = {away.x / length, away.y / length, away.z / length, 0.0f};
@@ -75,11 +74,11 @@ bool BlastHitsBody(int32_t index, Vec4 bomb, float dist)
     body->position.z += BLAST_LIFT;
     if (body->kind != KindMonster)
         return true;
-    Game.player.frags += 1;
+    world.player.frags += 1;
     body->velocity = {KILL_THROW * e.x, KILL_THROW * e.y, KILL_THROW, 0.0f};
     SetObjectKind(index, KindCorpse);
-    if (Rand() % TAUNT_CHANCE == 0)
-        PlaySoundAt(TauntSounds[Rand() % TAUNT_SOUNDS], Game.player.position);
+    if (Rand(world.random) % TAUNT_CHANCE == 0)
+        PlaySoundAt(TauntSounds[Rand(world.random) % TAUNT_SOUNDS], world.player.position);
     return true;
 }
 
@@ -95,7 +94,7 @@ static void LoosenLeaves(int32_t treeId)
 }
 
 // The tree's removal moves the last object into its slot.
-bool BlastFellsTree(int32_t index, Vec4, float)
+bool BlastFellsTree(World&, int32_t index, Vec4, float)
 {
     const int32_t treeId = WorldObjects[index].tree_id;
     RemoveWorldObject(index);
@@ -124,13 +123,13 @@ static void WakeOverCrater(int32_t index, Vec4 bomb)
 }
 
 // False when the slot now holds another object, to be looked at too.
-static bool BlastObject(int32_t k, Vec4 bomb)
+static bool BlastObject(World& world, int32_t k, Vec4 bomb)
 {
     const WorldObject* o = &WorldObjects[k];
     Vec4 away = {o->position.x - bomb.x, o->position.y - bomb.y, o->position.z - bomb.z, 0.0f};
     float dist = Length3(away);
     const auto reaction = IsObjectKind(o->kind) ? KIND_RULES[o->kind].blast : nullptr;
-    if (dist > BLAST_RADIUS || reaction == nullptr || reaction(k, bomb, dist)) {
+    if (dist > BLAST_RADIUS || reaction == nullptr || reaction(world, k, bomb, dist)) {
         WakeOverCrater(k, bomb);
         return true;
     }
@@ -143,25 +142,25 @@ static bool BlastObject(int32_t k, Vec4 bomb)
 static uint64_t NearBlast[SLOT_WORDS];
 
 // The player is never hurt.
-static void Blast(Vec4 bomb)
+static void Blast(World& world, Vec4 bomb)
 {
     static_assert(CRATER_REACH >= BLAST_RADIUS);
     SelectObjectsAround(bomb, CRATER_REACH, NearBlast);
     // The count is read anew each time: a reaction may remove objects.
     for (int32_t k = NextSlotIn(NearBlast, 0); k < ObjectCount;)
-        if (BlastObject(k, bomb))
+        if (BlastObject(world, k, bomb))
             k = NextSlotIn(NearBlast, k + 1);
 }
 
-void Detonate(WorldObject* bomb)
+void Detonate(World& world, WorldObject* bomb)
 {
     Vec4 at = bomb->position;
-    DigCrater(at);
+    DigCrater(world, at);
     RecomputeCraterNormals(at);
-    AddLight(at, LIGHT_RADIUS_SQ, LIGHT_INTENSITY, LIGHT_LIFE);
+    AddLight(world.lights, at, LIGHT_RADIUS_SQ, LIGHT_INTENSITY, LIGHT_LIFE);
     PlaySoundAt(BoomSound, at);
     // Both kinds step, so the slot's place in the index stays.
     bomb->kind = KindExplosion;
     bomb->anim_clock = 0.0f;
-    Blast(at);
+    Blast(world, at);
 }

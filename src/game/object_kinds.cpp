@@ -5,30 +5,29 @@
 #include "game/falling.h"
 #include "game/monsters.h"
 
-static bool StepMonster(int32_t index, UpdatePass* pass)
+static bool StepMonster(World& world, int32_t index, UpdatePass* pass)
 {
-    if (UpdateMonster(&WorldObjects[index], pass->target, pass->dt))
-        pass->near = true;
+    UpdateMonster(world, &WorldObjects[index], *pass);
     return true;
 }
 
-static bool StepBomb(int32_t index, UpdatePass* pass)
+static bool StepBomb(World& world, int32_t index, UpdatePass* pass)
 {
-    UpdateBomb(&WorldObjects[index], pass->dt);
+    UpdateBomb(world, &WorldObjects[index], pass->dt);
     return true;
 }
 
 // At rest it leaves the index until a blast wakes it.
-static bool StepFalling(int32_t index, UpdatePass* pass)
+static bool StepFalling(World& world, int32_t index, UpdatePass* pass)
 {
     WorldObject& object = WorldObjects[index];
-    UpdateFalling(&object, pass->dt);
+    UpdateFalling(world, &object, pass->dt);
     if (!IsAirborne(object))
         SetObjectStepping(index, false);
     return true;
 }
 
-static bool StepExplosionIn(int32_t index, UpdatePass* pass)
+static bool StepExplosionIn(World&, int32_t index, UpdatePass* pass)
 {
     return !StepExplosion(index, pass->dt);
 }

@@ -8,11 +8,10 @@
 
 #include "console/frame_buffers.h"
 #include "core/constants.h"
-#include "core/game_state.h"
 #include "core/rounded_trig.h"
 #include "core/settings.h"
-#include "platform/thread_pool.h"
 #include "core/vector_math.h"
+#include "platform/thread_pool.h"
 #include "render/sprite.h"
 #include "world/assets.h"
 #include "world/world_objects.h"
@@ -248,14 +247,14 @@ static void ListSprites(const ObjectCamera& camera)
 // array order, so each pixel sees the same sequence of writes.
 constexpr int32_t ROWS_PER_PART = 8;
 
-void RenderWorldObjects(float dt)
+void RenderWorldObjects(World& world, float dt)
 {
     ObjectCamera camera;
-    camera.yaw = Game.player.yaw;
+    camera.yaw = world.player.yaw;
     const SineCosine turn = RoundedSinCos(-camera.yaw);
     camera.s = turn.sin;
     camera.c = turn.cos;
-    camera.eye = Game.player.position;
+    camera.eye = world.player.position;
     camera.farthest = (float)Settings.view_dist;
     camera.W = (float)frameWidth;
     camera.H = (float)frameHeight;

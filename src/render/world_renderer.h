@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "world/image.h"
+#include "world/world.h"
 
 // Draws every world object as a sprite facing the camera, writes the camera
 // coordinates of each object that moves or may be drawn into its view (a
 // still object out of sight keeps its old one) and advances the walking
 // animation of every monster drawn.
-void RenderWorldObjects(float dt);
+void RenderWorldObjects(World& world, float dt);
 
 // Which of a character's eight direction animations the camera sees: 0 when
 // the character faces the camera, 4 when it shows its back.

@@ -114,7 +114,7 @@ void RestartFrameClock(FrameClock& clock)
     clock.dt = 0.0f;
 }
 
-void RunStartMenu(FrameClock& clock)
+void RunStartMenu(const World& world, FrameClock& clock)
 {
     PlatformSleep(OPENING_PAUSE_MS);
     // An ENTER or ESC pressed before the menu opened (the ENTER that closed
@@ -125,12 +125,12 @@ void RunStartMenu(FrameClock& clock)
     float titleClock = 0.0f;
     for (;;) {
         AdvanceMenuClock(clock, titleClock);
-        DrawScreenPicture(TitleImages[(int32_t)titleClock % 2]);
+        DrawScreenPicture(world, TitleImages[(int32_t)titleClock % 2]);
         if (Settings.L_Skip_Menu == 0)
             WriteMenu();
         PresentFrame();
         // The music goes on while the menu is open.
-        UpdateListenerAndMusic();
+        UpdateListenerAndMusic(world);
         if (ReadMenuKeys())
             break;
         RestUntilNextLook(titleClock);

@@ -62,10 +62,6 @@ extern int32_t ObjectCount;
 
 constexpr int32_t OBJECT_CAPACITY = 1000000;
 
-// Places the monsters, trees with their leaves, thujas and mushrooms of a
-// new game on dry land; a map with too little of it ends the program.
-void PopulateWorld();
-
 // Trees and the leaves on them stand still until a blast changes their
 // kind; the world update steps the other kinds.
 inline bool KindSteps(int32_t kind)

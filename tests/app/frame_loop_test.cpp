@@ -9,12 +9,12 @@
 #include "app/frame_loop.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/player.h"
 #include "core/settings.h"
 #include "platform/headless/headless.h"
 #include "render/picture_fixture.h"
 #include "render/terrain_fixture.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -42,7 +42,9 @@ protected:
     TestCatalogue catalogue;
     std::vector<WorldObject> objects{4};
     std::vector<SceneShot> shots;
-    FrameClock clock;
+    Session session;
+    World& world = session.world;
+    FrameClock& clock = session.clock;
 
     static void SetUpTestSuite()
     {
@@ -73,9 +75,9 @@ protected:
         BackgroundImage = &catalogue.pictures.back().image;
         WorldObjects = objects.data();
         ObjectCount = 0;
-        Game.player = PlayerRecord{};
-        Game.player.position = {1000.0f, 1000.0f, WATER + 2.0f, 0.0f};
-        Game.player.hp = 100;
+        world.player = PlayerRecord{};
+        world.player.position = {1000.0f, 1000.0f, WATER + 2.0f, 0.0f};
+        world.player.hp = 100;
     }
 
     void TearDown() override { HeadlessReset(); }
@@ -89,13 +91,13 @@ protected:
             shots.push_back({clock.dt, std::vector<Pixel>(ScenePixels, ScenePixels + n),
                              std::vector<float>(DepthBuffer, DepthBuffer + n),
                              std::vector<Vec4>(PositionBuffer, PositionBuffer + n),
-                             std::vector<Vec4>(NormalBuffer, NormalBuffer + n), Game.player.throwing});
+                             std::vector<Vec4>(NormalBuffer, NormalBuffer + n), world.player.throwing});
             if (atFrame)
                 atFrame(frame);
             if ((int)frame >= limit)
-                Game.player.hp = 0;
+                world.player.hp = 0;
         });
-        RunFrameLoop(clock);
+        RunFrameLoop(session);
     }
 };
 
@@ -110,8 +112,8 @@ class FrameLoopEnd : public FrameLoop, public testing::WithParamInterface<EndCas
 TEST_P(FrameLoopEnd, EndsAtTheEndOfTheFrameThatWinsOrLoses)
 {
     const EndCase c = GetParam();
-    Game.player.hp = c.hp;
-    Game.player.frags = c.frags;
+    world.player.hp = c.hp;
+    world.player.frags = c.frags;
     Run(3);
     EXPECT_EQ(shots.size(), (size_t)c.frames);
 }
@@ -139,14 +141,14 @@ TEST_F(FrameLoop, AGameStartsFacingItsYawWhereverThePointerWas)
 {
     HeadlessMoveCursor(300, -200);
     float yawAfterFirstPass = -1.0f;
-    Run(2, [&yawAfterFirstPass](uint64_t frame) {
+    Run(2, [this, &yawAfterFirstPass](uint64_t frame) {
         if (frame == 2) {
-            yawAfterFirstPass = Game.player.yaw;
+            yawAfterFirstPass = world.player.yaw;
             HeadlessMoveCursor(-10, 0);
         }
     });
     EXPECT_EQ(yawAfterFirstPass, 0.0f);
-    EXPECT_NEAR(Game.player.yaw, 0.1f, 1e-5f);
+    EXPECT_NEAR(world.player.yaw, 0.1f, 1e-5f);
 }
 
 // The harness's clock readings: one set per frame while there is room, in
@@ -192,8 +194,8 @@ class FramePanorama : public FrameLoop, public testing::WithParamInterface<Panor
 TEST_P(FramePanorama, TwoCopiesOfTheStripCoverTheScreen)
 {
     const PanoramaCase c = GetParam();
-    Game.player.yaw = c.yaw;
-    Game.player.hp = 0;
+    world.player.yaw = c.yaw;
+    world.player.hp = 0;
     Run();
     const std::vector<int32_t> codes = TopRowCodes(shots[0]);
     for (int32_t column = 0; column < W; column++) {
@@ -229,10 +231,10 @@ std::vector<size_t> FigurePixels(const SceneShot& shot)
 
 TEST_F(FrameLoop, FigureStandsOnTheWaterSurfaceNotTheSeaFloor)
 {
-    Game.player.yaw = 0.9f;
-    Game.player.move_heading = 0.9f;
-    Game.player.figure_time = 3.7f;
-    Game.player.hp = 0;
+    world.player.yaw = 0.9f;
+    world.player.move_heading = 0.9f;
+    world.player.figure_time = 3.7f;
+    world.player.hp = 0;
     Run();
     const SceneShot& shot = shots[0];
     const std::vector<size_t> pixels = FigurePixels(shot);
@@ -251,8 +253,8 @@ TEST_F(FrameLoop, FigureStandsOnTheWaterSurfaceNotTheSeaFloor)
 TEST_F(FrameLoop, FigureOnDryLandStandsOnTheGround)
 {
     FillFlatTerrain(40, {40, 50, 60});  // height 10.0
-    Game.player.position.z = 13.5f;
-    Game.player.hp = 0;
+    world.player.position.z = 13.5f;
+    world.player.hp = 0;
     Run();
     FillFlatTerrain(8, {40, 50, 60});
     const std::vector<size_t> pixels = FigurePixels(shots[0]);
@@ -264,8 +266,8 @@ TEST_F(FrameLoop, FigureOnDryLandStandsOnTheGround)
 TEST_F(FrameLoop, ThrowAnimationRunsUntilItsFramesArePlayed)
 {
     HeadlessSetClockStep(40);  // dt 0.4: the figure's clock gains 0.6 a frame
-    Game.player.throwing = 1;
-    Game.player.figure_time = 5.0f;
+    world.player.throwing = 1;
+    world.player.figure_time = 5.0f;
     Run(3);
     ASSERT_EQ(shots.size(), 3u);
     // 5.0, then 5.6: still the throw; 6.2 passes the 6 frames of animation 9.

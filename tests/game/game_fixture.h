@@ -9,8 +9,6 @@
 #include <functional>
 #include <vector>
 
-#include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -21,6 +19,7 @@
 #include "sound/sound.h"
 #include "world/lights.h"
 #include "world/terrain.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 constexpr float WATERLEVEL = 5.0f;
@@ -47,33 +46,12 @@ inline Texel& TexelAt(int32_t tx, int32_t ty)
     return TerrainMap[TexelIndex(tx, ty)];
 }
 
-// The recorded Rand() stream from a seed, to say which draw lands where.
-inline std::vector<int> Draws(uint32_t seed, int count)
-{
-    SeedRand(seed);
-    std::vector<int> draws;
-    for (int i = 0; i < count; i++)
-        draws.push_back(Rand());
-    SeedRand(seed);
-    return draws;
-}
-
-// How many draws were taken since SeedRand(seed), judged by the next two.
-inline int DrawsTaken(uint32_t seed)
-{
-    int next = Rand();
-    int after = Rand();
-    std::vector<int> draws = Draws(seed, 400);
-    for (int i = 0; i + 1 < (int)draws.size(); i++)
-        if (draws[i] == next && draws[i + 1] == after)
-            return i;
-    return -1;
-}
-
 class GameTest : public ::testing::Test {
 protected:
     std::vector<WorldObject> block = std::vector<WorldObject>(BLOCK_CAPACITY);
     SoundRecorder sounds;
+    World world;
+    PlayerControl control;
     // The frame's delta the updates are given.
     float dt = 1.0f;
 
@@ -92,14 +70,16 @@ protected:
         Settings.L_BombThrowVert = 1.0f;
         Settings.L_BombThrowTimer = 3.0f;
         Settings.L_Skip_Menu = 1;
-        ResetGameState();
-        StartNewGame();
-        Game.player.position.z = DRY_GROUND + 3.5f;
+        // Fresh records, also for a case that sets up again.
+        world = World{};
+        control = PlayerControl{};
+        StartNewGame(world);
+        world.player.position.z = DRY_GROUND + 3.5f;
         // As after an update that found a monster near: nothing is said
         // unless a test asks for it.
-        Game.near_monster = false;
+        world.near_monster = false;
         sounds.Start();
-        SeedRand(1);
+        SeedRand(world.random, 1);
     }
 
     void TearDown() override
@@ -107,6 +87,29 @@ protected:
         WorldObjects = nullptr;
         ObjectCapacity = 0;
         ObjectCount = 0;
+    }
+
+    // The world's stream of draws from a seed, to say which draw lands where.
+    std::vector<int> Draws(uint32_t seed, int count)
+    {
+        SeedRand(world.random, seed);
+        std::vector<int> draws;
+        for (int i = 0; i < count; i++)
+            draws.push_back(Rand(world.random));
+        SeedRand(world.random, seed);
+        return draws;
+    }
+
+    // How many draws were taken since seeding, judged by the next two.
+    int DrawsTaken(uint32_t seed)
+    {
+        int next = Rand(world.random);
+        int after = Rand(world.random);
+        std::vector<int> draws = Draws(seed, 400);
+        for (int i = 0; i + 1 < (int)draws.size(); i++)
+            if (draws[i] == next && draws[i + 1] == after)
+                return i;
+        return -1;
     }
 
     WorldObject& Add(ObjectKind kind, Vec4 position)

@@ -17,10 +17,10 @@
 
 #include "app/game_child.h"
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
 #include "core/random.h"
 #include "platform/keys.h"
 #include "world/terrain.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -76,8 +76,8 @@ WorldState StateAt(uint64_t frame)
     uint64_t hash = HashObjects(HASH_START);
     hash = Hash(TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
     hash = Hash(NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
-    hash = Hash(&Game.player, sizeof Game.player, hash);
-    return {frame, Game.player.hp, Game.player.frags, ObjectCount, hash};
+    hash = Hash(&gameChildSession->world.player, sizeof gameChildSession->world.player, hash);
+    return {frame, gameChildSession->world.player.hp, gameChildSession->world.player.frags, ObjectCount, hash};
 }
 
 GameRecord record;
@@ -106,9 +106,9 @@ void FollowScript(uint64_t frame)
 {
     if (poisonViews)
         PoisonViews();
-    if (gamesEnded > 0 || frame >= FRAME_LIMIT) {
-        record.ended = gamesEnded > 0;
-        record.seed = RandSeed();
+    if (gameChildSession->games_ended > 0 || frame >= FRAME_LIMIT) {
+        record.ended = gameChildSession->games_ended > 0;
+        record.seed = gameChildSession->world.random.seed;
         record.end = StateAt(frame);
         SendRecord(record);
     }

@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "console/hud.h"
-#include "core/game_state.h"
 #include "screen_fixture.h"
 #include "screens/screen_picture.h"
+#include "world/world.h"
 
 namespace {
 
@@ -14,11 +14,11 @@ using EndScreensTest = ScreenTest;
 TEST_F(EndScreensTest, EnterAlreadyHeldShowsOneFrame)
 {
     HeadlessSetKey(KeyEnter, true);
-    ShowVictory();
+    ShowVictory(world);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].At(0, 0), VICTORY_CELL);
 
-    ShowGameOver(clock);
+    ShowGameOver(world, hud, clock);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].At(24, 79), GAME_OVER_CELL);
     EXPECT_TRUE(rests.empty());
@@ -26,7 +26,7 @@ TEST_F(EndScreensTest, EnterAlreadyHeldShowsOneFrame)
 
 TEST_F(EndScreensTest, RestBetweenLooksButNotAfterEnter)
 {
-    const std::function<void()> shows[] = {[this] { ShowGameOver(clock); }, ShowVictory};
+    const std::function<void()> shows[] = {[this] { ShowGameOver(world, hud, clock); }, [this] { ShowVictory(world); }};
     for (const auto& show : shows) {
         frames.clear();
         rests.clear();
@@ -43,13 +43,13 @@ TEST_F(EndScreensTest, RestBetweenLooksButNotAfterEnter)
 
 TEST_F(EndScreensTest, GameOverShowsTheFinalCountsUntilEnter)
 {
-    Game.player.hp = -3;
-    Game.player.frags = 37;
-    Game.player.position = {512.7f, 99.2f, 20.0f, 0.0f};
+    world.player.hp = -3;
+    world.player.frags = 37;
+    world.player.position = {512.7f, 99.2f, 20.0f, 0.0f};
     clock.frameTimePrev = 4000;
     clock.frameTimeNow = 4000;
     TapAt(3, KeyEnter);
-    ShowGameOver(clock);
+    ShowGameOver(world, hud, clock);
 
     ASSERT_EQ(frames.size(), 3u);
     const std::string hud = "HP:-3  FRAGS:37  monsters left:963  ammo: unlimited  FPS:";
@@ -66,7 +66,7 @@ TEST_F(EndScreensTest, GameOverShowsTheFinalCountsUntilEnter)
 TEST_F(EndScreensTest, VictoryHasNoHudLine)
 {
     TapAt(2, KeyEnter);
-    ShowVictory();
+    ShowVictory(world);
 
     ASSERT_EQ(frames.size(), 2u);
     for (const RecordedFrame& shown : frames) {

@@ -10,7 +10,6 @@
 
 #include "bmp_builder.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "render/scene_fixture.h"
@@ -18,6 +17,7 @@
 #include "support/stdout_to_stderr.h"
 #include "world/assets.h"
 #include "world/terrain.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -235,8 +235,9 @@ TEST_F(Assets, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
     // 4..15; a monster of the same set walks beside it.
     TestScreen screen(40, 20);
     Settings.view_dist = 100;
-    Game.player.position = {0.0f, 0.0f, 20.0f, 0.0f};
-    Game.player.yaw = 0.0f;
+    World world;
+    world.player.position = {0.0f, 0.0f, 20.0f, 0.0f};
+    world.player.yaw = 0.0f;
     for (int32_t set = 0; set < MONSTER_SETS - 1; set++) {
         WorldObject objects[2] = {};
         objects[0].kind = KindMonster;
@@ -249,7 +250,7 @@ TEST_F(Assets, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
         IndexWorldObjects();
         for (int frame = 0; frame < 3; frame++) {
             std::fill(screen.depth.begin(), screen.depth.end(), TestScreen::FAR);
-            RenderWorldObjects(1.0f);
+            RenderWorldObjects(world, 1.0f);
         }
         const Pixel drawn = screen.scene[screen.At(20, 10)];
         EXPECT_EQ(drawn.blue, body.blue) << "set " << set;

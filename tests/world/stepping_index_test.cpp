@@ -3,9 +3,9 @@
 #include <random>
 #include <vector>
 
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
+#include "world/population.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
@@ -140,17 +140,18 @@ TEST_F(SteppingIndex, IndexingReadsTheKindsWritten)
 // The placed world comes indexed, also over the slots of a game before.
 TEST(PlacedWorld, ComesIndexed)
 {
-    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    World world;
+    world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     Settings.waterlevel = 10.0f;
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
             TerrainMap[TexelIndex(tx, ty)].height = 80;
-    SeedRand(5);
-    PopulateWorld();
+    SeedRand(world.random, 5);
+    PopulateWorld(world);
     for (int32_t i = 0; i < ObjectCount; i++)
         SetObjectKind(i, i % 2 ? KindTree : KindBomb);
-    SeedRand(5);
-    PopulateWorld();
+    SeedRand(world.random, 5);
+    PopulateWorld(world);
     ExpectIndexFollowsTheKinds();
 }
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "support/stdout_to_stderr.h"
+#include "world/population.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
@@ -45,14 +45,16 @@ float DistanceToStart(const WorldObject& o)
 }
 
 // The player as the game cycle resets it, and the water level of the maps.
-void ResetStart()
+void ResetStart(World& world)
 {
-    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     Settings.waterlevel = 10.0f;
 }
 
 struct Population : ::testing::Test {
-    void SetUp() override { ResetStart(); }
+    World world;
+
+    void SetUp() override { ResetStart(world); }
 };
 
 // Water everywhere but two squares. Around the start, height 10.0 equals
@@ -74,10 +76,11 @@ uint8_t TwoIslands(int32_t tx, int32_t ty)
 struct IslandWorld : ::testing::Test {
     static void SetUpTestSuite()
     {
-        ResetStart();
+        World world;
+        ResetStart(world);
         FillHeights(TwoIslands);
-        SeedRand(2024);
-        PopulateWorld();
+        SeedRand(world.random, 2024);
+        PopulateWorld(world);
     }
 };
 
@@ -150,12 +153,13 @@ TEST_F(IslandWorld, ThujasThenMushroomsStandStillOnDryLand)
 // The draws of the documented order, read back from the generator, with
 // the places redrawn (both coordinates) wherever the map says water.
 struct Replay {
+    RandomState& random;
     float x, y;
     void DrawDry(float sink)
     {
         do {
-            x = (float)(Rand() % 2048);
-            y = (float)(Rand() % 2048);
+            x = (float)(Rand(random) % 2048);
+            y = (float)(Rand(random) % 2048);
         } while (Settings.waterlevel > StepsAt(x, y) * 0.25f - sink);
     }
 };
@@ -168,32 +172,32 @@ uint8_t Stripes(int32_t tx, int32_t ty)
 TEST_F(Population, DrawsRandomNumbersInTheDocumentedOrder)
 {
     FillHeights(Stripes);
-    Game.player.position.z = 10000.0f;  // no place is near it
-    SeedRand(31337);
-    PopulateWorld();
+    world.player.position.z = 10000.0f;  // no place is near it
+    SeedRand(world.random, 31337);
+    PopulateWorld(world);
     ASSERT_EQ(ObjectCount, PLACED_COUNT);
 
-    SeedRand(31337);
-    Replay r;
+    SeedRand(world.random, 31337);
+    Replay r{world.random, 0.0f, 0.0f};
     for (int32_t i = 0; i < MONSTER_COUNT; i++) {
         const WorldObject& m = WorldObjects[i];
         r.DrawDry(0.0f);
         ASSERT_EQ(m.position.x, r.x) << "monster " << i;
         ASSERT_EQ(m.position.y, r.y) << "monster " << i;
-        ASSERT_EQ(m.monster_set, Rand() % 8) << "monster " << i;
-        ASSERT_EQ(m.heading, (float)(Rand() % 8)) << "monster " << i;
+        ASSERT_EQ(m.monster_set, Rand(world.random) % 8) << "monster " << i;
+        ASSERT_EQ(m.heading, (float)(Rand(world.random) % 8)) << "monster " << i;
     }
     for (int32_t t = FIRST_TREE; t < FIRST_THUJA; t += 10) {
         const WorldObject& tree = WorldObjects[t];
         r.DrawDry(0.1f);
         ASSERT_EQ(tree.position.x, r.x) << "tree " << t;
         ASSERT_EQ(tree.position.y, r.y) << "tree " << t;
-        ASSERT_EQ(tree.variant, Rand() % 2) << "tree " << t;
+        ASSERT_EQ(tree.variant, Rand(world.random) % 2) << "tree " << t;
         for (int32_t l = t + 1; l < t + 10; l++) {
             const Vec4 p = WorldObjects[l].position;
-            ASSERT_EQ(p.x, (float)(Rand() % 3) + r.x - 1.0f) << "leaves " << l;
-            ASSERT_EQ(p.y, (float)(Rand() % 3) + r.y - 1.0f) << "leaves " << l;
-            ASSERT_EQ(p.z, (float)(Rand() % 3) + (tree.position.z + 2.0f)) << "leaves " << l;
+            ASSERT_EQ(p.x, (float)(Rand(world.random) % 3) + r.x - 1.0f) << "leaves " << l;
+            ASSERT_EQ(p.y, (float)(Rand(world.random) % 3) + r.y - 1.0f) << "leaves " << l;
+            ASSERT_EQ(p.z, (float)(Rand(world.random) % 3) + (tree.position.z + 2.0f)) << "leaves " << l;
         }
     }
     for (int32_t i = FIRST_THUJA; i < PLACED_COUNT; i++) {
@@ -206,21 +210,21 @@ TEST_F(Population, DrawsRandomNumbersInTheDocumentedOrder)
 TEST_F(Population, ASeedGivesTheSameWorldWhateverThePreviousGameLeft)
 {
     FillHeights(Stripes);
-    SeedRand(99);
-    PopulateWorld();
+    SeedRand(world.random, 99);
+    PopulateWorld(world);
     const std::vector<WorldObject> first(WorldObjects, WorldObjects + PLACED_COUNT);
 
     // A game played in between changes the objects and appends more.
     for (int32_t i = 0; i < PLACED_COUNT; i += 7)
         std::memset(&WorldObjects[i], 0x5C, sizeof(WorldObject));
     ObjectCount = PLACED_COUNT + 10;
-    SeedRand(99);
-    PopulateWorld();
+    SeedRand(world.random, 99);
+    PopulateWorld(world);
     EXPECT_EQ(ObjectCount, PLACED_COUNT);
     EXPECT_EQ(std::memcmp(first.data(), WorldObjects, sizeof(WorldObject) * PLACED_COUNT), 0);
 
-    SeedRand(100);
-    PopulateWorld();
+    SeedRand(world.random, 100);
+    PopulateWorld(world);
     EXPECT_NE(std::memcmp(first.data(), WorldObjects, sizeof(WorldObject) * PLACED_COUNT), 0);
 }
 
@@ -242,7 +246,7 @@ TEST_F(Population, AMapWithoutRoomEndsWithAMessageInsteadOfLoopingForEver)
         EXPECT_EXIT(
             {
                 StdoutToStderr();
-                PopulateWorld();
+                PopulateWorld(world);
             },
             ::testing::ExitedWithCode(1), c.message);
     }
