@@ -306,7 +306,7 @@ SizeResult PlayAt(const MenuSize& size)
     result.wallMean = wall / (double)frames.size();
     result.cpuMean = cpu / (double)frames.size();
     result.frags = session.world.player.frags;
-    result.objects = ObjectCount;
+    result.objects = session.world.ObjectCount;
     return result;
 }
 

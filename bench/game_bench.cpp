@@ -50,7 +50,7 @@ void BM_UpdateWorldObjects(benchmark::State& state)
         UpdateWorldObjects(world, 0.4f);
         benchmark::ClobberMemory();
     }
-    state.counters["objects"] = (double)ObjectCount;
+    state.counters["objects"] = (double)world.ObjectCount;
 }
 BENCHMARK(BM_UpdateWorldObjects)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -59,19 +59,19 @@ BENCHMARK(BM_UpdateWorldObjects)->Unit(benchmark::kMicrosecond)->Repetitions(9)-
 void BM_Detonate(benchmark::State& state)
 {
     BuildWorld();
-    const Vec4 tree = WorldObjects[MONSTER_COUNT].position;
-    WorldObjects[ObjectCount] = WorldObject{};
-    WorldObject& bomb = WorldObjects[AppendWorldObject(KindBomb)];
+    const Vec4 tree = world.WorldObjects[MONSTER_COUNT].position;
+    world.WorldObjects[world.ObjectCount] = WorldObject{};
+    WorldObject& bomb = world.WorldObjects[AppendWorldObject(world, KindBomb)];
     bomb.position = Vec4{tree.x + 1.0f, tree.y, tree.z, 0.0f};
-    const std::vector<WorldObject> placed(WorldObjects, WorldObjects + ObjectCount);
+    const std::vector<WorldObject> placed(world.WorldObjects, world.WorldObjects + world.ObjectCount);
     for (auto _ : state) {
         state.PauseTiming();
-        std::copy(placed.begin(), placed.end(), WorldObjects);
-        ObjectCount = (int32_t)placed.size();
-        IndexWorldObjects();
+        std::copy(placed.begin(), placed.end(), world.WorldObjects);
+        world.ObjectCount = (int32_t)placed.size();
+        IndexWorldObjects(world);
         world.player.frags = 0;
         state.ResumeTiming();
-        Detonate(world, &WorldObjects[ObjectCount - 1]);
+        Detonate(world, &world.WorldObjects[world.ObjectCount - 1]);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)placed.size();

@@ -27,6 +27,7 @@ namespace {
 
 // The bench's world, built once for its runs.
 World world;
+ObjectPass objectPass;
 
 constexpr float TURN_PER_FRAME = 0.05f;
 
@@ -79,28 +80,29 @@ bool Prepare(benchmark::State& state)
 }
 
 // Times one pass a frame, the camera turned before each.
-void TimePass(benchmark::State& state, void (*pass)(World& world, float dt))
+void TimePass(benchmark::State& state, void (*pass)(World& world, ObjectPass& objectPass, float dt))
 {
     if (!Prepare(state))
         return;
     for (auto _ : state) {
         TurnCamera();
-        pass(world, 0.0f);
+        pass(world, objectPass, 0.0f);
         benchmark::ClobberMemory();
     }
-    state.counters["objects"] = (double)ObjectCount;
+    state.counters["objects"] = (double)world.ObjectCount;
 }
 
-void TerrainPass(World& world, float)
+void TerrainPass(World& world, ObjectPass&, float)
 {
     ClearDepth();
     RenderTerrain(world.player.position, HeadingVector(world.player.yaw));
 }
 
-void ObjectsPass(World& world, float dt)
+void ObjectsPass(World& world, ObjectPass& objectPass, float dt)
 {
     ClearDepth();
-    RenderWorldObjects(world, dt);
+    ViewWorldObjects(world, objectPass, dt);
+    RenderWorldObjects(world, objectPass);
 }
 
 void FrameSizes(benchmark::internal::Benchmark* b)

@@ -34,14 +34,15 @@ static void MarkFrameStep(FrameStep step)
         FrameLog.count++;
 }
 
-void DrawScene(World& world, float dt)
+void DrawScene(World& world, ObjectPass& objectPass, float dt)
 {
     const Vec4 view = HeadingVector(world.player.yaw);
     DrawBackground(world, view);
     MarkFrameStep(StepBackground);
     RenderTerrain(world.player.position, view);
     MarkFrameStep(StepTerrain);
-    RenderWorldObjects(world, dt);
+    ViewWorldObjects(world, objectPass, dt);
+    RenderWorldObjects(world, objectPass);
     MarkFrameStep(StepObjects);
     DrawPlayerFigure(world, view);
     MarkFrameStep(StepFigure);
@@ -100,7 +101,7 @@ void RunFrameLoop(Session& session)
     RestartFrameClock(clock);
     do {
         MarkFrameStep(StepFrameStart);
-        DrawScene(world, clock.dt);
+        DrawScene(world, session.object_pass, clock.dt);
         FinishPicture(session);
         AgeLights(world.lights, clock.dt);
         AdvanceFrameClock(clock);

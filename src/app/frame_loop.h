@@ -9,7 +9,7 @@ void RunFrameLoop(Session& session);
 
 // The drawing of one frame into the scene buffers: depth clear, panorama,
 // terrain, world objects and the player figure.
-void DrawScene(World& world, float dt);
+void DrawScene(World& world, ObjectPass& objectPass, float dt);
 
 // One pass of player input, with the start menu in between when Escape
 // asks for it.

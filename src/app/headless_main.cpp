@@ -190,7 +190,7 @@ static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t 
 {
     const World& world = session.world;
     std::printf("frames=%llu games=%u hp=%d frags=%d objects=%d seed=%u\n", (unsigned long long)frame,
-                session.games_ended, world.player.hp, world.player.frags, ObjectCount, world.random.seed);
+                session.games_ended, world.player.hp, world.player.frags, world.ObjectCount, world.random.seed);
     PlatformExit(0);
 }
 

@@ -6,6 +6,7 @@
 #include "core/frame_clock.h"
 #include "game/player_control.h"
 #include "post/damage_flash.h"
+#include "render/world_renderer.h"
 #include "world/world.h"
 
 // One run of the program: the world and the records kept beside it from
@@ -13,6 +14,7 @@
 // creates it and passes it down.
 struct Session {
     World world;
+    ObjectPass object_pass;
     PlayerControl control;
     HudHistory hud;
     DamageFlash flash;

@@ -16,11 +16,11 @@ constexpr float EXPLOSION_FRAME_RATE = 2.0f;
 void ThrowBomb(World& world)
 {
     // A full block refuses the bomb rather than write past its end.
-    if (ObjectCount >= ObjectCapacity)
+    if (world.ObjectCount >= world.ObjectCapacity)
         return;
     Vec4 p = PointAhead(world.player);
     Vec4 l = LeftVector(world.player);
-    WorldObject* b = &WorldObjects[AppendWorldObject(KindBomb)];
+    WorldObject* b = &world.WorldObjects[AppendWorldObject(world, KindBomb)];
     b->position = {p.x + l.x * THROW_SIDE_OFFSET, p.y + l.y * THROW_SIDE_OFFSET, p.z + l.z * THROW_SIDE_OFFSET, 0.0f};
     b->position.z = TerrainHeightAt(b->position.x, b->position.y) + THROW_HEIGHT;
     b->fuse = Settings.L_BombThrowTimer;
@@ -70,12 +70,12 @@ bool IsAirborne(const WorldObject& object)
     return !(p.z <= TerrainHeightAt(p.x, p.y));
 }
 
-bool StepExplosion(int32_t index, float dt)
+bool StepExplosion(World& world, int32_t index, float dt)
 {
-    WorldObject* explosion = &WorldObjects[index];
+    WorldObject* explosion = &world.WorldObjects[index];
     explosion->anim_clock += EXPLOSION_FRAME_RATE * dt;
     if (explosion->anim_clock < (float)EXPLOSION_FRAMES)
         return false;
-    RemoveWorldObject(index);
+    RemoveWorldObject(world, index);
     return true;
 }

@@ -19,4 +19,4 @@ void FlightStep(World& world, WorldObject* object, FlightHook hook, float dt);
 bool IsAirborne(const WorldObject& object);
 
 // Returns true when the explosion has ended and was removed from its slot.
-bool StepExplosion(int32_t index, float dt);
+bool StepExplosion(World& world, int32_t index, float dt);

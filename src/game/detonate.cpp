@@ -1,6 +1,7 @@
 #include "game/detonate.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/random.h"
 #include "core/vector_math.h"
@@ -63,7 +64,7 @@ static void RecomputeCraterNormals(Vec4 bomb)
 // A monster is lifted gently and dies; an old corpse is thrown ten times harder.
 bool BlastHitsBody(World& world, int32_t index, Vec4 bomb, float dist)
 {
-    WorldObject* body = &WorldObjects[index];
+    WorldObject* body = &world.WorldObjects[index];
     for (int a = 0; a <= 1; a++)
         for (int c = 0; c <= 1; c++)
             PaintBlood(world, body->position.x + (float)a, body->position.y + (float)c, KILL_BLOOD_RED);
@@ -76,29 +77,29 @@ bool BlastHitsBody(World& world, int32_t index, Vec4 bomb, float dist)
         return true;
     world.player.frags += 1;
     body->velocity = {KILL_THROW * e.x, KILL_THROW * e.y, KILL_THROW, 0.0f};
-    SetObjectKind(index, KindCorpse);
+    SetObjectKind(world, index, KindCorpse);
     if (Rand(world.random) % TAUNT_CHANCE == 0)
         PlaySoundAt(TauntSounds[Rand(world.random) % TAUNT_SOUNDS], world.player.position);
     return true;
 }
 
-static void LoosenLeaves(int32_t treeId)
+static void LoosenLeaves(World& world, int32_t treeId)
 {
-    for (int32_t m = 0; m < ObjectCount; m++) {
-        WorldObject* leaves = &WorldObjects[m];
+    for (int32_t m = 0; m < world.ObjectCount; m++) {
+        WorldObject* leaves = &world.WorldObjects[m];
         if (leaves->kind == KindLeaves && leaves->parent_tree == treeId) {
-            SetObjectKind(m, KindLooseLeaves);
+            SetObjectKind(world, m, KindLooseLeaves);
             leaves->velocity = {0.0f, 0.0f, 0.0f, 0.0f};
         }
     }
 }
 
 // The tree's removal moves the last object into its slot.
-bool BlastFellsTree(World&, int32_t index, Vec4, float)
+bool BlastFellsTree(World& world, int32_t index, Vec4, float)
 {
-    const int32_t treeId = WorldObjects[index].tree_id;
-    RemoveWorldObject(index);
-    LoosenLeaves(treeId);
+    const int32_t treeId = world.WorldObjects[index].tree_id;
+    RemoveWorldObject(world, index);
+    LoosenLeaves(world, treeId);
     return false;
 }
 
@@ -115,41 +116,39 @@ static bool OverCrater(Vec4 p, Vec4 bomb)
 
 // What lay still where the crater sank the ground or the blast struck is
 // stepped again, and falls if it now hangs in the air.
-static void WakeOverCrater(int32_t index, Vec4 bomb)
+static void WakeOverCrater(World& world, int32_t index, Vec4 bomb)
 {
-    const WorldObject& o = WorldObjects[index];
+    const WorldObject& o = world.WorldObjects[index];
     if (KindSteps(o.kind) && OverCrater(o.position, bomb))
-        SetObjectStepping(index, true);
+        SetObjectStepping(world, index, true);
 }
 
 // False when the slot now holds another object, to be looked at too.
 static bool BlastObject(World& world, int32_t k, Vec4 bomb)
 {
-    const WorldObject* o = &WorldObjects[k];
+    const WorldObject* o = &world.WorldObjects[k];
     Vec4 away = {o->position.x - bomb.x, o->position.y - bomb.y, o->position.z - bomb.z, 0.0f};
     float dist = Length3(away);
     const auto reaction = IsObjectKind(o->kind) ? KIND_RULES[o->kind].blast : nullptr;
     if (dist > BLAST_RADIUS || reaction == nullptr || reaction(world, k, bomb, dist)) {
-        WakeOverCrater(k, bomb);
+        WakeOverCrater(world, k, bomb);
         return true;
     }
     return false;
 }
 
-// Only the objects that may be over the crater or within the blast are
-// looked at, in slot order as a walk over every slot would go; the rest
-// would be left as they are.
-static uint64_t NearBlast[SLOT_WORDS];
-
-// The player is never hurt.
+// The player is never hurt. Only the objects that may be over the crater or
+// within the blast are looked at, in slot order as a walk over every slot
+// would go; the rest would be left as they are.
 static void Blast(World& world, Vec4 bomb)
 {
     static_assert(CRATER_REACH >= BLAST_RADIUS);
-    SelectObjectsAround(bomb, CRATER_REACH, NearBlast);
+    std::vector<uint64_t> nearBlast(SLOT_WORDS);
+    SelectObjectsAround(world, bomb, CRATER_REACH, nearBlast.data());
     // The count is read anew each time: a reaction may remove objects.
-    for (int32_t k = NextSlotIn(NearBlast, 0); k < ObjectCount;)
+    for (int32_t k = NextSlotIn(world, nearBlast.data(), 0); k < world.ObjectCount;)
         if (BlastObject(world, k, bomb))
-            k = NextSlotIn(NearBlast, k + 1);
+            k = NextSlotIn(world, nearBlast.data(), k + 1);
 }
 
 void Detonate(World& world, WorldObject* bomb)

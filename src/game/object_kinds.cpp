@@ -7,29 +7,29 @@
 
 static bool StepMonster(World& world, int32_t index, UpdatePass* pass)
 {
-    UpdateMonster(world, &WorldObjects[index], *pass);
+    UpdateMonster(world, &world.WorldObjects[index], *pass);
     return true;
 }
 
 static bool StepBomb(World& world, int32_t index, UpdatePass* pass)
 {
-    UpdateBomb(world, &WorldObjects[index], pass->dt);
+    UpdateBomb(world, &world.WorldObjects[index], pass->dt);
     return true;
 }
 
 // At rest it leaves the index until a blast wakes it.
 static bool StepFalling(World& world, int32_t index, UpdatePass* pass)
 {
-    WorldObject& object = WorldObjects[index];
+    WorldObject& object = world.WorldObjects[index];
     UpdateFalling(world, &object, pass->dt);
     if (!IsAirborne(object))
-        SetObjectStepping(index, false);
+        SetObjectStepping(world, index, false);
     return true;
 }
 
-static bool StepExplosionIn(World&, int32_t index, UpdatePass* pass)
+static bool StepExplosionIn(World& world, int32_t index, UpdatePass* pass)
 {
-    return !StepExplosion(index, pass->dt);
+    return !StepExplosion(world, index, pass->dt);
 }
 
 // Bombs and explosions are left alone by a blast: no chain reactions.

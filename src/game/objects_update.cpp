@@ -9,10 +9,10 @@ bool UpdateWorldObjects(World& world, float dt)
     UpdatePass pass = {PointAhead(world.player), dt, false, false};
     // Slot order, as a walk over the whole table would go; a step that
     // leaves another object in its slot has that one stepped too.
-    for (int32_t i = NextSteppingObject(0); i < ObjectCount;) {
-        if (KIND_RULES[WorldObjects[i].kind].step(world, i, &pass))
+    for (int32_t i = NextSteppingObject(world, 0); i < world.ObjectCount;) {
+        if (KIND_RULES[world.WorldObjects[i].kind].step(world, i, &pass))
             i++;
-        i = NextSteppingObject(i);
+        i = NextSteppingObject(world, i);
     }
     if (!pass.near && world.near_monster)
         PlaySoundAt(NoMonstersSound, world.player.position);

@@ -53,10 +53,10 @@ static Vec4 DrawDryPlace(World& world, const char* what, float sink, bool awayFr
 
 // Every placed object starts from a cleared record, so that a game does
 // not depend on what the previous one left in the slot.
-static WorldObject& AppendObject()
+static WorldObject& AppendObject(World& world)
 {
-    WorldObject& object = WorldObjects[ObjectCount];
-    ObjectCount += 1;
+    WorldObject& object = world.WorldObjects[world.ObjectCount];
+    world.ObjectCount += 1;
     object = WorldObject{};
     return object;
 }
@@ -82,7 +82,7 @@ static void PlaceMonster(World& world, WorldObject& monster)
 
 static void PlaceLeaves(World& world, const WorldObject& tree, int32_t treeSlot)
 {
-    WorldObject& leaves = AppendObject();
+    WorldObject& leaves = AppendObject(world);
     leaves.position.x = (float)(Rand(world.random) % 3) + tree.position.x - 1.0f;
     leaves.position.y = (float)(Rand(world.random) % 3) + tree.position.y - 1.0f;
     leaves.position.z = (float)(Rand(world.random) % 3) + (tree.position.z + 2.0f);
@@ -93,8 +93,8 @@ static void PlaceLeaves(World& world, const WorldObject& tree, int32_t treeSlot)
 
 static void PlaceTree(World& world)
 {
-    const int32_t slot = ObjectCount;
-    WorldObject& tree = AppendObject();
+    const int32_t slot = world.ObjectCount;
+    WorldObject& tree = AppendObject(world);
     SetPlace(tree, DrawDryPlace(world, "trees", 0.1f, false));
     tree.kind = KindTree;
     tree.variant = Rand(world.random) % 2;
@@ -105,7 +105,7 @@ static void PlaceTree(World& world)
 
 static void PlaceStill(World& world, const char* what, ObjectKind kind)
 {
-    WorldObject& object = AppendObject();
+    WorldObject& object = AppendObject(world);
     SetPlace(object, DrawDryPlace(world, what, 0.1f, false));
     object.kind = kind;
     object.velocity.x = 0.0f;
@@ -115,14 +115,16 @@ static void PlaceStill(World& world, const char* what, ObjectKind kind)
 
 void PopulateWorld(World& world)
 {
-    ObjectCapacity = OBJECT_CAPACITY;
-    ObjectCount = MONSTER_COUNT;
-    if (!WorldObjects)
-        WorldObjects = new (std::nothrow) WorldObject[OBJECT_CAPACITY];
-    if (!WorldObjects)
-        PlatformFatal(1, "Not enough memory for the world objects.\n");
-    for (int32_t i = 0; i < ObjectCount; i++)
-        PlaceMonster(world, WorldObjects[i]);
+    if (!world.object_block) {
+        world.object_block.reset(new (std::nothrow) WorldObject[OBJECT_CAPACITY]);
+        if (!world.object_block)
+            PlatformFatal(1, "Not enough memory for the world objects.\n");
+    }
+    world.WorldObjects = world.object_block.get();
+    world.ObjectCapacity = OBJECT_CAPACITY;
+    world.ObjectCount = MONSTER_COUNT;
+    for (int32_t i = 0; i < world.ObjectCount; i++)
+        PlaceMonster(world, world.WorldObjects[i]);
     for (int32_t i = 0; i < TREE_COUNT; i++)
         PlaceTree(world);
     for (int32_t i = 0; i < THUJA_COUNT; i++)
@@ -130,5 +132,5 @@ void PopulateWorld(World& world)
     for (int32_t i = 0; i < MUSHROOM_COUNT; i++)
         PlaceStill(world, "mushrooms", KindMushroom);
     // Placing writes whole records, kinds too; they are indexed once here.
-    IndexWorldObjects();
+    IndexWorldObjects(world);
 }

@@ -5,8 +5,8 @@
 
 #include "core/vec4.h"
 #include "core/vector_math.h"
+#include "world/world_limits.h"
 
-constexpr int TERRAIN_SIZE = 2048;
 constexpr int TERRAIN_MASK = TERRAIN_SIZE - 1;
 
 struct Texel {

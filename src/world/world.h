@@ -5,11 +5,30 @@
 // game to game: a game starts from what the last one left, except for what
 // StartNewGame resets and what each game builds anew.
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "core/player.h"
 #include "core/random.h"
 #include "world/lights.h"
+#include "world/object_grid.h"
+#include "world/world_limits.h"
+#include "world/world_objects.h"
 
 struct World {
+    // The object table: the used slots 0..ObjectCount-1 of a block of
+    // ObjectCapacity records. PopulateWorld gives the world its own block of
+    // OBJECT_CAPACITY; a test may lend a smaller one.
+    WorldObject* WorldObjects = nullptr;
+    int32_t ObjectCapacity = 0;
+    int32_t ObjectCount = 0;
+    std::unique_ptr<WorldObject[]> object_block;
+    // Beside the table, one bit a slot, set when the object there is
+    // stepped. Bits at and above ObjectCount mean nothing: a slot's bit is
+    // written when it is taken.
+    std::vector<uint64_t> stepping_slots = std::vector<uint64_t>(SLOT_WORDS);
+    ObjectGrid grid;
     PlayerRecord player{};
     LightTable lights{};
     // Every draw of the game, in the order the game takes them.

@@ -73,8 +73,8 @@ protected:
             return column == 0 && top == 9 ? KEY_COLOUR : CodeColour(column);
         });
         BackgroundImage = &catalogue.pictures.back().image;
-        WorldObjects = objects.data();
-        ObjectCount = 0;
+        world.WorldObjects = objects.data();
+        world.ObjectCount = 0;
         world.player = PlayerRecord{};
         world.player.position = {1000.0f, 1000.0f, WATER + 2.0f, 0.0f};
         world.player.hp = 100;

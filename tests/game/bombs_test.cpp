@@ -98,7 +98,7 @@ TEST_F(BombTest, WithDtZeroNothingBurnsMovesOrAnimates)
     EXPECT_EQ(bomb.fuse, 0.5f);
     EXPECT_EQ(bomb.position.z, 20.0f);
     EXPECT_EQ(bomb.position.x, 1500.0f);
-    EXPECT_EQ(WorldObjects[1].anim_clock, 3.0f);
+    EXPECT_EQ(world.WorldObjects[1].anim_clock, 3.0f);
 }
 
 TEST_F(BombTest, TheFuseBurnsInSecondsAndTheBombTurnsIntoAnExplosion)
@@ -258,8 +258,8 @@ TEST_F(BombTest, ATreeInReachGoesAndAllItsLeavesFall)
     AddMonster(1500.0f, 1501.0f);
     Detonate(world, &bomb);
     int loose = 0, trees = 0, leavesLeft = 0;
-    for (int32_t i = 0; i < ObjectCount; i++) {
-        const WorldObject& o = WorldObjects[i];
+    for (int32_t i = 0; i < world.ObjectCount; i++) {
+        const WorldObject& o = world.WorldObjects[i];
         if (o.kind == KindTree) {
             trees++;
             EXPECT_EQ(o.tree_id, 20);
@@ -273,12 +273,12 @@ TEST_F(BombTest, ATreeInReachGoesAndAllItsLeavesFall)
         if (o.kind == KindLeaves)
             leavesLeft++;
     }
-    EXPECT_EQ(ObjectCount, 13);
+    EXPECT_EQ(world.ObjectCount, 13);
     EXPECT_EQ(trees, 1);
     EXPECT_EQ(loose, 9);
     EXPECT_EQ(leavesLeft, 1);
     EXPECT_EQ(world.player.frags, 1);
-    EXPECT_EQ(WorldObjects[0].kind, KindCorpse);
+    EXPECT_EQ(world.WorldObjects[0].kind, KindCorpse);
 }
 
 // A still corpse over the crater is woken to fall wherever the map's wrapping
@@ -306,10 +306,10 @@ TEST_F(BombTest, TheBlastWakesWhatLiesOverTheCraterAcrossTheMapsEdges)
         SetUp();
         for (const Place& place : c.places) {
             Add(KindCorpse, {place.x, place.y, DRY_GROUND, 0.0f});
-            SetObjectStepping(ObjectCount - 1, false);
+            SetObjectStepping(world, world.ObjectCount - 1, false);
         }
         Detonate(world, &AddBomb({c.bombX, c.bombY, DRY_GROUND, 0.0f}));
         for (int32_t i = 0; i < (int32_t)c.places.size(); i++)
-            EXPECT_EQ(NextSteppingObject(i) == i, c.places[i].wakes) << c.places[i].x << ", " << c.places[i].y;
+            EXPECT_EQ(NextSteppingObject(world, i) == i, c.places[i].wakes) << c.places[i].x << ", " << c.places[i].y;
     }
 }

@@ -57,11 +57,14 @@ protected:
 
     void SetUp() override
     {
+        // Fresh records, also for a case that sets up again.
+        world = World{};
+        control = PlayerControl{};
         HeadlessReset();
         ShapeGround([](int32_t, int32_t) { return DRY_HEIGHT; });
-        WorldObjects = block.data();
-        ObjectCapacity = BLOCK_CAPACITY;
-        ObjectCount = 0;
+        world.WorldObjects = block.data();
+        world.ObjectCapacity = BLOCK_CAPACITY;
+        world.ObjectCount = 0;
         Settings = SettingsRecord{};
         Settings.waterlevel = WATERLEVEL;
         Settings.view_dist = 100;
@@ -70,9 +73,6 @@ protected:
         Settings.L_BombThrowVert = 1.0f;
         Settings.L_BombThrowTimer = 3.0f;
         Settings.L_Skip_Menu = 1;
-        // Fresh records, also for a case that sets up again.
-        world = World{};
-        control = PlayerControl{};
         StartNewGame(world);
         world.player.position.z = DRY_GROUND + 3.5f;
         // As after an update that found a monster near: nothing is said
@@ -80,13 +80,6 @@ protected:
         world.near_monster = false;
         sounds.Start();
         SeedRand(world.random, 1);
-    }
-
-    void TearDown() override
-    {
-        WorldObjects = nullptr;
-        ObjectCapacity = 0;
-        ObjectCount = 0;
     }
 
     // The world's stream of draws from a seed, to say which draw lands where.
@@ -115,9 +108,9 @@ protected:
     WorldObject& Add(ObjectKind kind, Vec4 position)
     {
         // The place first: a still object is listed in the grid by it.
-        WorldObjects[ObjectCount] = WorldObject{};
-        WorldObjects[ObjectCount].position = position;
-        return WorldObjects[AppendWorldObject(kind)];
+        world.WorldObjects[world.ObjectCount] = WorldObject{};
+        world.WorldObjects[world.ObjectCount].position = position;
+        return world.WorldObjects[AppendWorldObject(world, kind)];
     }
 
     // A monster that walks at once: its wander time is over.

@@ -144,8 +144,8 @@ TEST_F(MonsterTest, TwoBitesInOneFrameBothCountButFlashOnce)
     // The first bite is the fourth draw; the second monster may growl first.
     int second = draws[4] % 201 == 0 ? 8 : 7;
     EXPECT_EQ(world.player.hp, 100 - draws[3] % 5 - draws[second] % 5);
-    EXPECT_FLOAT_EQ(WorldObjects[0].attack_cooldown, 9.0f);
-    EXPECT_FLOAT_EQ(WorldObjects[1].attack_cooldown, 9.0f);
+    EXPECT_FLOAT_EQ(world.WorldObjects[0].attack_cooldown, 9.0f);
+    EXPECT_FLOAT_EQ(world.WorldObjects[1].attack_cooldown, 9.0f);
 }
 
 struct GrowlCase {

@@ -27,10 +27,10 @@ TEST_F(ObjectsUpdateTest, ASlotFreedByAnExplosionIsSteppedAgain)
     Add(KindExplosion, {1520.0f, 1500.0f, DRY_GROUND, 0.0f}).anim_clock = 10.0f;
     Add(KindExplosion, {1530.0f, 1500.0f, DRY_GROUND, 0.0f}).anim_clock = 0.0f;
     UpdateWorldObjects(world, dt);
-    ASSERT_EQ(ObjectCount, 2);
-    EXPECT_EQ(WorldObjects[0].kind, KindExplosion);
-    EXPECT_EQ(WorldObjects[0].anim_clock, 2.0f);
-    EXPECT_EQ(WorldObjects[1].kind, KindTree);
+    ASSERT_EQ(world.ObjectCount, 2);
+    EXPECT_EQ(world.WorldObjects[0].kind, KindExplosion);
+    EXPECT_EQ(world.WorldObjects[0].anim_clock, 2.0f);
+    EXPECT_EQ(world.WorldObjects[1].kind, KindTree);
 }
 
 TEST_F(ObjectsUpdateTest, AnExplosionLastsFiveAndAHalfDtUnits)
@@ -38,7 +38,7 @@ TEST_F(ObjectsUpdateTest, AnExplosionLastsFiveAndAHalfDtUnits)
     dt = 0.5f;
     Add(KindExplosion, {1500.0f, 1500.0f, DRY_GROUND, 0.0f});
     int frames = 0;
-    while (ObjectCount > 0 && frames < 100) {
+    while (world.ObjectCount > 0 && frames < 100) {
         UpdateWorldObjects(world, dt);
         frames++;
     }
@@ -57,13 +57,13 @@ TEST_F(ObjectsUpdateTest, EachKindIsSteppedByItsOwnRule)
     WorldObject& monster = AddMonster(1700.0f, 1700.0f, 1.0f);
     UpdateWorldObjects(world, dt);
     for (int32_t i = 0; i < 5; i++) {
-        SCOPED_TRACE(WorldObjects[i].kind);
-        EXPECT_FLOAT_EQ(WorldObjects[i].velocity.z, -0.2f);
+        SCOPED_TRACE(world.WorldObjects[i].kind);
+        EXPECT_FLOAT_EQ(world.WorldObjects[i].velocity.z, -0.2f);
     }
-    EXPECT_FLOAT_EQ(WorldObjects[0].fuse, 9.9f);
-    EXPECT_EQ(WorldObjects[5].position.z, air);
-    EXPECT_EQ(WorldObjects[5].velocity.z, 0.0f);
-    EXPECT_EQ(WorldObjects[6].position.z, air);
+    EXPECT_FLOAT_EQ(world.WorldObjects[0].fuse, 9.9f);
+    EXPECT_EQ(world.WorldObjects[5].position.z, air);
+    EXPECT_EQ(world.WorldObjects[5].velocity.z, 0.0f);
+    EXPECT_EQ(world.WorldObjects[6].position.z, air);
     EXPECT_NE(monster.position.y, 1700.0f);
 }
 
@@ -122,11 +122,11 @@ TEST_F(ObjectsUpdateTest, AnUnknownKindIsNeitherSteppedNorBlasted)
     WorldObject& bomb = Add(KindBomb, {1500.0f, 1500.5f, air, 0.0f});
     bomb.fuse = 0.05f;
     UpdateWorldObjects(world, dt);
-    ASSERT_EQ(ObjectCount, 3);
-    EXPECT_EQ(WorldObjects[2].kind, KindExplosion);
+    ASSERT_EQ(world.ObjectCount, 3);
+    EXPECT_EQ(world.WorldObjects[2].kind, KindExplosion);
     for (int32_t i = 0; i < 2; i++) {
-        EXPECT_EQ(WorldObjects[i].position.z, air);
-        EXPECT_EQ(WorldObjects[i].velocity.z, 0.0f);
+        EXPECT_EQ(world.WorldObjects[i].position.z, air);
+        EXPECT_EQ(world.WorldObjects[i].velocity.z, 0.0f);
     }
     EXPECT_EQ(world.player.frags, 0);
 }
@@ -169,11 +169,11 @@ TEST_F(ObjectsUpdateTest, ABlastChangesWhatTheRestOfTheWalkSteps)
             o.parent_tree = 7;
         }
         UpdateWorldObjects(world, dt);
-        ASSERT_EQ(ObjectCount, c.count - 1);
-        for (int32_t i = 0; i < ObjectCount; i++) {
-            EXPECT_NE(WorldObjects[i].kind, KindLeaves) << "slot " << i;
-            if (WorldObjects[i].kind != KindExplosion) {
-                EXPECT_FLOAT_EQ(WorldObjects[i].velocity.z, c.fall_after[i]) << "slot " << i;
+        ASSERT_EQ(world.ObjectCount, c.count - 1);
+        for (int32_t i = 0; i < world.ObjectCount; i++) {
+            EXPECT_NE(world.WorldObjects[i].kind, KindLeaves) << "slot " << i;
+            if (world.WorldObjects[i].kind != KindExplosion) {
+                EXPECT_FLOAT_EQ(world.WorldObjects[i].velocity.z, c.fall_after[i]) << "slot " << i;
             }
         }
     }
@@ -201,12 +201,12 @@ TEST_F(ObjectsUpdateTest, WhatLiesStillFallsAgainAfterABlastNearIt)
         bomb.fuse = 10.0f;
         UpdateWorldObjects(world, dt);
         UpdateWorldObjects(world, dt);
-        ASSERT_EQ(WorldObjects[0].position.z, DRY_GROUND);
+        ASSERT_EQ(world.WorldObjects[0].position.z, DRY_GROUND);
         bomb.fuse = 0.05f;
         UpdateWorldObjects(world, dt);
-        const float before = WorldObjects[0].position.z;
+        const float before = world.WorldObjects[0].position.z;
         UpdateWorldObjects(world, dt);
         UpdateWorldObjects(world, dt);
-        EXPECT_NE(WorldObjects[0].position.z, before);
+        EXPECT_NE(world.WorldObjects[0].position.z, before);
     }
 }

@@ -245,9 +245,9 @@ TEST_F(PlayerControlTest, HoldingSpaceThrowsAtOnceThenEveryFiveDtUnits)
     std::set<int> throwPasses;
     for (int pass = 0; pass <= 30; pass++) {
         world.player.figure_time = 3.0f;
-        int32_t count = ObjectCount;
+        int32_t count = world.ObjectCount;
         InputPass();
-        if (ObjectCount > count) {
+        if (world.ObjectCount > count) {
             throwPasses.insert(pass);
             EXPECT_EQ(world.player.throwing, 1);
             EXPECT_EQ(world.player.figure_time, 0.0f);
@@ -280,8 +280,8 @@ TEST_F(PlayerControlTest, BombLeavesBesideTheFigureOneAboveTheGround)
         Settings.L_BombThrowVert = 0.75f;
         world.player.yaw = c.yaw;
         ThrowBomb(world);
-        ASSERT_EQ(ObjectCount, 1);
-        const WorldObject& bomb = WorldObjects[0];
+        ASSERT_EQ(world.ObjectCount, 1);
+        const WorldObject& bomb = world.WorldObjects[0];
         EXPECT_EQ(bomb.kind, KindBomb);
         EXPECT_NEAR(bomb.position.x, c.bomb.x, 1e-4);
         EXPECT_NEAR(bomb.position.y, c.bomb.y, 1e-4);
@@ -298,12 +298,12 @@ TEST_F(PlayerControlTest, BombLeavesBesideTheFigureOneAboveTheGround)
 TEST_F(PlayerControlTest, AFullBlockRefusesTheThrow)
 {
     std::vector<WorldObject> full(3);
-    WorldObjects = full.data();
-    ObjectCapacity = 3;
-    ObjectCount = 3;
+    world.WorldObjects = full.data();
+    world.ObjectCapacity = 3;
+    world.ObjectCount = 3;
     Hold(KeySpace);
     InputPass();
-    EXPECT_EQ(ObjectCount, 3);
+    EXPECT_EQ(world.ObjectCount, 3);
     EXPECT_EQ(world.player.throwing, 1);
     EXPECT_FLOAT_EQ(control.throw_cooldown, 4.0f);
 }

@@ -63,8 +63,8 @@ uint64_t Hash(const void* data, size_t size, uint64_t hash)
 uint64_t HashObjects(uint64_t hash)
 {
     constexpr size_t VIEW_END = offsetof(WorldObject, view) + sizeof(Vec4);
-    for (int32_t i = 0; i < ObjectCount; i++) {
-        const uint8_t* record = (const uint8_t*)&WorldObjects[i];
+    for (int32_t i = 0; i < gameChildSession->world.ObjectCount; i++) {
+        const uint8_t* record = (const uint8_t*)&gameChildSession->world.WorldObjects[i];
         hash = Hash(record, offsetof(WorldObject, view), hash);
         hash = Hash(record + VIEW_END, sizeof(WorldObject) - VIEW_END, hash);
     }
@@ -77,7 +77,7 @@ WorldState StateAt(uint64_t frame)
     hash = Hash(TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
     hash = Hash(NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
     hash = Hash(&gameChildSession->world.player, sizeof gameChildSession->world.player, hash);
-    return {frame, gameChildSession->world.player.hp, gameChildSession->world.player.frags, ObjectCount, hash};
+    return {frame, gameChildSession->world.player.hp, gameChildSession->world.player.frags, gameChildSession->world.ObjectCount, hash};
 }
 
 GameRecord record;
@@ -95,8 +95,8 @@ void RecordFrame(const Cell* cells, int32_t width, int32_t height)
 void PoisonViews()
 {
     const Vec4 poison = {std::bit_cast<float>(0x7FC0BEEFu), 0.0f, 0.0f, 0.0f};
-    for (int32_t i = 0; i < ObjectCount; i++)
-        WorldObjects[i].view = poison;
+    for (int32_t i = 0; i < gameChildSession->world.ObjectCount; i++)
+        gameChildSession->world.WorldObjects[i].view = poison;
 }
 
 // Walks in a wide circle throwing bombs ahead, then stands and lets the

@@ -64,13 +64,13 @@ static Session* soakSession;
 
 static void CheckWorld(uint64_t frame)
 {
-    if (ObjectCount < 0 || ObjectCount > ObjectCapacity)
+    if (soakSession->world.ObjectCount < 0 || soakSession->world.ObjectCount > soakSession->world.ObjectCapacity)
         Fail(frame, "the object count left the table");
     if (soakSession->world.lights.count < 0 || soakSession->world.lights.count > MAX_LIGHTS)
         Fail(frame, "the light count left the light list");
-    for (int32_t i = 0; i < ObjectCount; i++) {
-        const Vec4& p = WorldObjects[i].position;
-        if (WorldObjects[i].kind == KindMonster && !(InWrappedWorld(p.x) && InWrappedWorld(p.y)))
+    for (int32_t i = 0; i < soakSession->world.ObjectCount; i++) {
+        const Vec4& p = soakSession->world.WorldObjects[i].position;
+        if (soakSession->world.WorldObjects[i].kind == KindMonster && !(InWrappedWorld(p.x) && InWrappedWorld(p.y)))
             Fail(frame, "a monster stands outside the wrapped world");
     }
 }
@@ -86,7 +86,7 @@ static void Play(uint64_t frame)
 {
     const long atEnd = ResidentKilobytes();
     std::printf("soak: frames=%llu games=%u hp=%d frags=%d objects=%d lights=%d", (unsigned long long)frame, soakSession->games_ended,
-                soakSession->world.player.hp, soakSession->world.player.frags, ObjectCount, soakSession->world.lights.count);
+                soakSession->world.player.hp, soakSession->world.player.frags, soakSession->world.ObjectCount, soakSession->world.lights.count);
     for (size_t game = 0; game < residentAtGameEnd.size(); game++)
         std::printf(" rss_after_game_%zu=%ldkB", game + 1, residentAtGameEnd[game]);
     std::printf(" rss_at_end=%ldkB\n", atEnd);

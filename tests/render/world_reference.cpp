@@ -58,8 +58,8 @@ std::vector<int32_t> ReferenceRenderWorldObjects(const World& world, float dt)
     const float length = std::sqrt(fx * fx + fy * fy + 0.0f * 0.0f) + 1e-7f;
     const Vec4 forward = {fx / length, fy / length, 0.0f / length, 0.0f};
     const float W = (float)frameWidth, H = (float)frameHeight;
-    for (int32_t i = 0; i < ObjectCount; i++) {
-        WorldObject& object = WorldObjects[i];
+    for (int32_t i = 0; i < world.ObjectCount; i++) {
+        WorldObject& object = world.WorldObjects[i];
         const float dx = object.position.x - eye.x;
         const float dy = object.position.y - eye.y;
         const float dz = object.position.z - eye.z;

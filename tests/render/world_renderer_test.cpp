@@ -58,6 +58,7 @@ protected:
     TestCatalogue catalogue;
     std::vector<WorldObject> objects;
     World world;
+    ObjectPass pass;
     float dt = 0.0f;
 
     void SetUp() override
@@ -69,11 +70,6 @@ protected:
         world.player.position = EYE;
         world.player.yaw = 0.0f;
         objects.reserve(16);
-    }
-    void TearDown() override
-    {
-        WorldObjects = nullptr;
-        ObjectCount = 0;
     }
 
     // Looking along +y with yaw 0: lateral is dx, depth dy, height dz.
@@ -88,10 +84,11 @@ protected:
     }
     void Render()
     {
-        WorldObjects = objects.data();
-        ObjectCount = (int32_t)objects.size();
-        IndexWorldObjects();
-        RenderWorldObjects(world, dt);
+        world.WorldObjects = objects.data();
+        world.ObjectCount = (int32_t)objects.size();
+        IndexWorldObjects(world);
+        ViewWorldObjects(world, pass, dt);
+        RenderWorldObjects(world, pass);
     }
     int32_t CodeAtCentre() const { return CodeOf(screen.scene[screen.At(80, 30)]); }
 };
@@ -370,12 +367,14 @@ std::vector<int32_t> RenderBoth(World& world, TestScreen& drawn, std::vector<Wor
                                 std::vector<WorldObject>& reference, float dt)
 {
     drawn.Install();
-    WorldObjects = fast.data();
-    ObjectCount = (int32_t)fast.size();
-    IndexWorldObjects();
-    RenderWorldObjects(world, dt);
+    world.WorldObjects = fast.data();
+    world.ObjectCount = (int32_t)fast.size();
+    IndexWorldObjects(world);
+    ObjectPass pass;
+    ViewWorldObjects(world, pass, dt);
+    RenderWorldObjects(world, pass);
     expected.Install();
-    WorldObjects = reference.data();
+    world.WorldObjects = reference.data();
     return ReferenceRenderWorldObjects(world, dt);
 }
 
@@ -397,10 +396,7 @@ protected:
         World populated;
         SeedRand(populated.random, 4242);
         PopulateWorld(populated);
-        placed.assign(WorldObjects, WorldObjects + ObjectCount);
-        delete[] WorldObjects;
-        WorldObjects = nullptr;
-        ObjectCount = 0;
+        placed.assign(populated.WorldObjects, populated.WorldObjects + populated.ObjectCount);
     }
     static void TearDownTestSuite() { placed = {}; }
 
@@ -426,12 +422,7 @@ protected:
         for (Image*& frame : ExplosionFrames)
             frame = Picture();
     }
-    void TearDown() override
-    {
-        SetParallelThreads(8);
-        WorldObjects = nullptr;
-        ObjectCount = 0;
-    }
+    void TearDown() override { SetParallelThreads(8); }
 
     // Colours from the place and the picture, one pixel in seven keyed.
     Image* Picture()

@@ -74,25 +74,29 @@ uint8_t TwoIslands(int32_t tx, int32_t ty)
 
 // One population of the islands, read by every test of the suite.
 struct IslandWorld : ::testing::Test {
+    static World world;
+
     static void SetUpTestSuite()
     {
-        World world;
         ResetStart(world);
         FillHeights(TwoIslands);
         SeedRand(world.random, 2024);
         PopulateWorld(world);
     }
+
+    static void TearDownTestSuite() { world = World{}; }
 };
+World IslandWorld::world;
 
 TEST_F(IslandWorld, MonstersStandOnDryLandAwayFromTheStart)
 {
-    ASSERT_EQ(ObjectCount, PLACED_COUNT);
-    EXPECT_EQ(ObjectCapacity, 1000000);
+    ASSERT_EQ(world.ObjectCount, PLACED_COUNT);
+    EXPECT_EQ(world.ObjectCapacity, 1000000);
 
     int nearStartInTheFlat = 0;
     int onTheLevelIsland = 0;
     for (int32_t i = 0; i < MONSTER_COUNT; i++) {
-        const WorldObject& m = WorldObjects[i];
+        const WorldObject& m = world.WorldObjects[i];
         ASSERT_EQ(m.kind, KindMonster) << "slot " << i;
         EXPECT_TRUE(IsWholeMapCoordinate(m.position.x) && IsWholeMapCoordinate(m.position.y)) << "slot " << i;
         EXPECT_EQ(m.position.z, StepsAt(m.position.x, m.position.y) * 0.25f) << "slot " << i;
@@ -113,10 +117,10 @@ TEST_F(IslandWorld, MonstersStandOnDryLandAwayFromTheStart)
 
 TEST_F(IslandWorld, EveryTreeIsFollowedByItsNineLeafClusters)
 {
-    ASSERT_EQ(ObjectCount, PLACED_COUNT);
+    ASSERT_EQ(world.ObjectCount, PLACED_COUNT);
     int variants[2] = {0, 0};
     for (int32_t t = FIRST_TREE; t < FIRST_THUJA; t += 10) {
-        const WorldObject& tree = WorldObjects[t];
+        const WorldObject& tree = world.WorldObjects[t];
         ASSERT_EQ(tree.kind, KindTree) << "slot " << t;
         EXPECT_EQ(tree.tree_id, t);
         ASSERT_TRUE(tree.variant == 0 || tree.variant == 1);
@@ -125,7 +129,7 @@ TEST_F(IslandWorld, EveryTreeIsFollowedByItsNineLeafClusters)
         EXPECT_EQ(StepsAt(tree.position.x, tree.position.y), HIGHER_STEPS) << "slot " << t;
         EXPECT_EQ(tree.position.z, HIGHER_STEPS * 0.25f - 0.1f);
         for (int32_t l = t + 1; l < t + 10; l++) {
-            const WorldObject& leaves = WorldObjects[l];
+            const WorldObject& leaves = world.WorldObjects[l];
             ASSERT_EQ(leaves.kind, KindLeaves) << "slot " << l;
             EXPECT_EQ(leaves.parent_tree, t);
             EXPECT_EQ(leaves.variant, tree.variant);
@@ -142,7 +146,7 @@ TEST_F(IslandWorld, EveryTreeIsFollowedByItsNineLeafClusters)
 TEST_F(IslandWorld, ThujasThenMushroomsStandStillOnDryLand)
 {
     for (int32_t i = FIRST_THUJA; i < PLACED_COUNT; i++) {
-        const WorldObject& o = WorldObjects[i];
+        const WorldObject& o = world.WorldObjects[i];
         EXPECT_EQ(o.kind, i < FIRST_MUSHROOM ? KindThuja : KindMushroom) << "slot " << i;
         EXPECT_EQ(StepsAt(o.position.x, o.position.y), HIGHER_STEPS) << "slot " << i;
         EXPECT_EQ(o.position.z, HIGHER_STEPS * 0.25f - 0.1f);
@@ -175,12 +179,12 @@ TEST_F(Population, DrawsRandomNumbersInTheDocumentedOrder)
     world.player.position.z = 10000.0f;  // no place is near it
     SeedRand(world.random, 31337);
     PopulateWorld(world);
-    ASSERT_EQ(ObjectCount, PLACED_COUNT);
+    ASSERT_EQ(world.ObjectCount, PLACED_COUNT);
 
     SeedRand(world.random, 31337);
     Replay r{world.random, 0.0f, 0.0f};
     for (int32_t i = 0; i < MONSTER_COUNT; i++) {
-        const WorldObject& m = WorldObjects[i];
+        const WorldObject& m = world.WorldObjects[i];
         r.DrawDry(0.0f);
         ASSERT_EQ(m.position.x, r.x) << "monster " << i;
         ASSERT_EQ(m.position.y, r.y) << "monster " << i;
@@ -188,13 +192,13 @@ TEST_F(Population, DrawsRandomNumbersInTheDocumentedOrder)
         ASSERT_EQ(m.heading, (float)(Rand(world.random) % 8)) << "monster " << i;
     }
     for (int32_t t = FIRST_TREE; t < FIRST_THUJA; t += 10) {
-        const WorldObject& tree = WorldObjects[t];
+        const WorldObject& tree = world.WorldObjects[t];
         r.DrawDry(0.1f);
         ASSERT_EQ(tree.position.x, r.x) << "tree " << t;
         ASSERT_EQ(tree.position.y, r.y) << "tree " << t;
         ASSERT_EQ(tree.variant, Rand(world.random) % 2) << "tree " << t;
         for (int32_t l = t + 1; l < t + 10; l++) {
-            const Vec4 p = WorldObjects[l].position;
+            const Vec4 p = world.WorldObjects[l].position;
             ASSERT_EQ(p.x, (float)(Rand(world.random) % 3) + r.x - 1.0f) << "leaves " << l;
             ASSERT_EQ(p.y, (float)(Rand(world.random) % 3) + r.y - 1.0f) << "leaves " << l;
             ASSERT_EQ(p.z, (float)(Rand(world.random) % 3) + (tree.position.z + 2.0f)) << "leaves " << l;
@@ -202,8 +206,8 @@ TEST_F(Population, DrawsRandomNumbersInTheDocumentedOrder)
     }
     for (int32_t i = FIRST_THUJA; i < PLACED_COUNT; i++) {
         r.DrawDry(0.1f);
-        ASSERT_EQ(WorldObjects[i].position.x, r.x) << "slot " << i;
-        ASSERT_EQ(WorldObjects[i].position.y, r.y) << "slot " << i;
+        ASSERT_EQ(world.WorldObjects[i].position.x, r.x) << "slot " << i;
+        ASSERT_EQ(world.WorldObjects[i].position.y, r.y) << "slot " << i;
     }
 }
 
@@ -212,20 +216,20 @@ TEST_F(Population, ASeedGivesTheSameWorldWhateverThePreviousGameLeft)
     FillHeights(Stripes);
     SeedRand(world.random, 99);
     PopulateWorld(world);
-    const std::vector<WorldObject> first(WorldObjects, WorldObjects + PLACED_COUNT);
+    const std::vector<WorldObject> first(world.WorldObjects, world.WorldObjects + PLACED_COUNT);
 
     // A game played in between changes the objects and appends more.
     for (int32_t i = 0; i < PLACED_COUNT; i += 7)
-        std::memset(&WorldObjects[i], 0x5C, sizeof(WorldObject));
-    ObjectCount = PLACED_COUNT + 10;
+        std::memset(&world.WorldObjects[i], 0x5C, sizeof(WorldObject));
+    world.ObjectCount = PLACED_COUNT + 10;
     SeedRand(world.random, 99);
     PopulateWorld(world);
-    EXPECT_EQ(ObjectCount, PLACED_COUNT);
-    EXPECT_EQ(std::memcmp(first.data(), WorldObjects, sizeof(WorldObject) * PLACED_COUNT), 0);
+    EXPECT_EQ(world.ObjectCount, PLACED_COUNT);
+    EXPECT_EQ(std::memcmp(first.data(), world.WorldObjects, sizeof(WorldObject) * PLACED_COUNT), 0);
 
     SeedRand(world.random, 100);
     PopulateWorld(world);
-    EXPECT_NE(std::memcmp(first.data(), WorldObjects, sizeof(WorldObject) * PLACED_COUNT), 0);
+    EXPECT_NE(std::memcmp(first.data(), world.WorldObjects, sizeof(WorldObject) * PLACED_COUNT), 0);
 }
 
 TEST_F(Population, AMapWithoutRoomEndsWithAMessageInsteadOfLoopingForEver)
