@@ -224,7 +224,7 @@ void NewGame()
 {
     session = Session{};
     StartNewGame(session.world);
-    setUp.buildTerrain.push_back(Timed(BuildTerrainMaps));
+    setUp.buildTerrain.push_back(Timed([] { BuildTerrainMaps(session.world); }));
     SeedRand(session.world.random, options.seed);  // every size plays the same world
     setUp.populate.push_back(Timed([] { PopulateWorld(session.world); }));
 }

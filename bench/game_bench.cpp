@@ -24,11 +24,11 @@ void BuildWorld()
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++) {
             float hills = std::sin((float)tx * 0.02f) * std::cos((float)ty * 0.017f);
-            TerrainMap[TexelIndex(tx, ty)] = Texel{60, 120, 80, (uint8_t)(90.0f + 70.0f * hills)};
+            world.TerrainMap[TexelIndex(tx, ty)] = Texel{60, 120, 80, (uint8_t)(90.0f + 70.0f * hills)};
         }
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
-            ComputeTexelNormal(tx, ty);
+            ComputeTexelNormal(world, tx, ty);
     Settings.waterlevel = 12.0f;
     Settings.view_dist = 100;
     Settings.L_Monster_View_Dist = 40.0f;

@@ -40,7 +40,7 @@ bool WorldLoaded()
             return false;
         ReadSettings();
         LoadAssets();
-        BuildTerrainMaps();
+        BuildTerrainMaps(world);
         world.player = PlayerRecord{};
         world.player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
         world.player.hp = 100;
@@ -59,7 +59,7 @@ void TurnCamera()
     if (world.player.yaw >= TWO_PI)
         world.player.yaw -= TWO_PI;
     const Vec4 eye = world.player.position;
-    world.player.position.z = std::max(Settings.waterlevel + 2.0f, TerrainHeightAt(eye.x, eye.y) + 3.5f);
+    world.player.position.z = std::max(Settings.waterlevel + 2.0f, TerrainHeightAt(world, eye.x, eye.y) + 3.5f);
 }
 
 // The single passes start from a cleared depth buffer, as in a frame.
@@ -95,7 +95,7 @@ void TimePass(benchmark::State& state, void (*pass)(World& world, ObjectPass& ob
 void TerrainPass(World& world, ObjectPass&, float)
 {
     ClearDepth();
-    RenderTerrain(world.player.position, HeadingVector(world.player.yaw));
+    RenderTerrain(world, world.player.position, HeadingVector(world.player.yaw));
 }
 
 void ObjectsPass(World& world, ObjectPass& objectPass, float dt)

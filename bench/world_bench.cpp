@@ -86,14 +86,14 @@ void BM_BuildTerrainMaps(benchmark::State& state)
 {
     LoadTerrainPictures();
     for (auto _ : state)
-        BuildTerrainMaps();
+        BuildTerrainMaps(world);
 }
 BENCHMARK(BM_BuildTerrainMaps)->Unit(benchmark::kMillisecond);
 
 void BM_PopulateWorld(benchmark::State& state)
 {
     LoadTerrainPictures();
-    BuildTerrainMaps();
+    BuildTerrainMaps(world);
     world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     SeedRand(world.random, 1);
     for (auto _ : state)
@@ -106,7 +106,7 @@ template <typename Sample>
 void SampleAlongARay(benchmark::State& state, Sample sample)
 {
     LoadTerrainPictures();
-    BuildTerrainMaps();
+    BuildTerrainMaps(world);
     float x = 1024.3f, y = 1024.7f;
     for (auto _ : state) {
         sample(x, y);
@@ -120,13 +120,13 @@ void SampleAlongARay(benchmark::State& state, Sample sample)
 
 void BM_TerrainHeightAt(benchmark::State& state)
 {
-    SampleAlongARay(state, [](float x, float y) { benchmark::DoNotOptimize(TerrainHeightAt(x, y)); });
+    SampleAlongARay(state, [](float x, float y) { benchmark::DoNotOptimize(TerrainHeightAt(world, x, y)); });
 }
 BENCHMARK(BM_TerrainHeightAt);
 
 void BM_TerrainColorAt(benchmark::State& state)
 {
-    SampleAlongARay(state, [](float x, float y) { benchmark::DoNotOptimize(TerrainColorAt(x, y)); });
+    SampleAlongARay(state, [](float x, float y) { benchmark::DoNotOptimize(TerrainColorAt(world, x, y)); });
 }
 BENCHMARK(BM_TerrainColorAt);
 
@@ -134,7 +134,7 @@ void BM_TerrainNormalAt(benchmark::State& state)
 {
     Vec4 normal{};
     SampleAlongARay(state, [&normal](float x, float y) {
-        TerrainNormalAt(x, y, &normal);
+        TerrainNormalAt(world, x, y, &normal);
         benchmark::DoNotOptimize(normal);
     });
 }

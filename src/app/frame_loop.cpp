@@ -39,7 +39,7 @@ void DrawScene(World& world, ObjectPass& objectPass, float dt)
     const Vec4 view = HeadingVector(world.player.yaw);
     DrawBackground(world, view);
     MarkFrameStep(StepBackground);
-    RenderTerrain(world.player.position, view);
+    RenderTerrain(world, world.player.position, view);
     MarkFrameStep(StepTerrain);
     ViewWorldObjects(world, objectPass, dt);
     RenderWorldObjects(world, objectPass);

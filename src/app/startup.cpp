@@ -36,7 +36,7 @@ void RunMurkmoor(Session& session)
     for (;;) {
         RunStartMenu(world, session.clock);
         StartNewGame(world);
-        BuildTerrainMaps();
+        BuildTerrainMaps(world);
         PopulateWorld(world);
         RunFrameLoop(session);
         session.games_ended++;

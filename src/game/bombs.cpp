@@ -22,7 +22,7 @@ void ThrowBomb(World& world)
     Vec4 l = LeftVector(world.player);
     WorldObject* b = &world.WorldObjects[AppendWorldObject(world, KindBomb)];
     b->position = {p.x + l.x * THROW_SIDE_OFFSET, p.y + l.y * THROW_SIDE_OFFSET, p.z + l.z * THROW_SIDE_OFFSET, 0.0f};
-    b->position.z = TerrainHeightAt(b->position.x, b->position.y) + THROW_HEIGHT;
+    b->position.z = TerrainHeightAt(world, b->position.x, b->position.y) + THROW_HEIGHT;
     b->fuse = Settings.L_BombThrowTimer;
     Vec4 f = ForwardVector(world.player);
     float speed = Settings.L_BombThrowHor;
@@ -41,7 +41,7 @@ void UpdateBomb(World& world, WorldObject* bomb, float dt)
 // No bounce and no sliding: touching the ground stops the object dead.
 void FlightStep(World& world, WorldObject* object, FlightHook hook, float dt)
 {
-    if (!IsAirborne(*object))
+    if (!IsAirborne(world, *object))
         return;
     Vec4& p = object->position;
     Vec4& v = object->velocity;
@@ -51,10 +51,10 @@ void FlightStep(World& world, WorldObject* object, FlightHook hook, float dt)
         p.y += v.y * step;
         p.z += v.z * step;
         p.w = 0.0f;
-        if (TerrainHeightAt(p.x, p.y) >= p.z) {
+        if (TerrainHeightAt(world, p.x, p.y) >= p.z) {
             if (hook.landing)
                 hook.landing(world, object);
-            p.z = TerrainHeightAt(p.x, p.y);
+            p.z = TerrainHeightAt(world, p.x, p.y);
             v.x = v.y = v.z = 0.0f;
         }
         if (hook.sub_step)
@@ -64,10 +64,10 @@ void FlightStep(World& world, WorldObject* object, FlightHook hook, float dt)
     v.w = 0.0f;
 }
 
-bool IsAirborne(const WorldObject& object)
+bool IsAirborne(const World& world, const WorldObject& object)
 {
     const Vec4& p = object.position;
-    return !(p.z <= TerrainHeightAt(p.x, p.y));
+    return !(p.z <= TerrainHeightAt(world, p.x, p.y));
 }
 
 bool StepExplosion(World& world, int32_t index, float dt)

@@ -16,7 +16,7 @@ void ThrowBomb(World& world);
 void UpdateBomb(World& world, WorldObject* bomb, float dt);
 void FlightStep(World& world, WorldObject* object, FlightHook hook, float dt);
 // Off the ground, where FlightStep moves the object; on it, it changes nothing.
-bool IsAirborne(const WorldObject& object);
+bool IsAirborne(const World& world, const WorldObject& object);
 
 // Returns true when the explosion has ended and was removed from its slot.
 bool StepExplosion(World& world, int32_t index, float dt);

@@ -35,7 +35,7 @@ static void DigCraterTexel(World& world, Vec4 bomb, int i, int j)
     float floor = (float)((double)bomb.z - depth + 1.5);
     if (floor < 0.0f)
         floor = 0.0f;
-    Texel& texel = TerrainMap[TexelIndex((int)(bomb.x + (float)i), (int)(bomb.y + (float)j))];
+    Texel& texel = world.TerrainMap[TexelIndex((int)(bomb.x + (float)i), (int)(bomb.y + (float)j))];
     float height = (float)texel.height * 0.25f;
     if (height >= floor)
         height = floor;
@@ -54,11 +54,11 @@ static void DigCrater(World& world, Vec4 bomb)
                 DigCraterTexel(world, bomb, i, j);
 }
 
-static void RecomputeCraterNormals(Vec4 bomb)
+static void RecomputeCraterNormals(World& world, Vec4 bomb)
 {
     for (int a = -NORMALS_RADIUS; a <= NORMALS_RADIUS; a++)
         for (int c = -NORMALS_RADIUS; c <= NORMALS_RADIUS; c++)
-            ComputeTexelNormal((int)(bomb.x + (float)a) & TERRAIN_MASK, (int)(bomb.y + (float)c) & TERRAIN_MASK);
+            ComputeTexelNormal(world, (int)(bomb.x + (float)a) & TERRAIN_MASK, (int)(bomb.y + (float)c) & TERRAIN_MASK);
 }
 
 // A monster is lifted gently and dies; an old corpse is thrown ten times harder.
@@ -155,7 +155,7 @@ void Detonate(World& world, WorldObject* bomb)
 {
     Vec4 at = bomb->position;
     DigCrater(world, at);
-    RecomputeCraterNormals(at);
+    RecomputeCraterNormals(world, at);
     AddLight(world.lights, at, LIGHT_RADIUS_SQ, LIGHT_INTENSITY, LIGHT_LIFE);
     PlaySoundAt(BoomSound, at);
     // Both kinds step, so the slot's place in the index stays.

@@ -9,17 +9,17 @@ constexpr uint8_t TRAIL_BLOOD_RED = 230;
 
 void PaintBlood(World& world, float x, float y, uint8_t red)
 {
-    Texel& texel = TerrainMap[TexelIndex((int)x, (int)y)];
+    Texel& texel = world.TerrainMap[TexelIndex((int)x, (int)y)];
     texel.red = red;
     texel.green = (uint8_t)(Rand(world.random) % 64);
     texel.blue = (uint8_t)(Rand(world.random) % 64);
 }
 
 // Only a corpse that sinks below the ground splats, not one that arrives exactly on it.
-static void CorpseLands(World&, WorldObject* corpse)
+static void CorpseLands(World& world, WorldObject* corpse)
 {
     const Vec4& p = corpse->position;
-    if (TerrainHeightAt(p.x, p.y) > p.z)
+    if (TerrainHeightAt(world, p.x, p.y) > p.z)
         PlaySoundAt(SplatSound, Vec4{p.x, p.y, p.z, 0.0f});
 }
 

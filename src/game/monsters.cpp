@@ -34,9 +34,9 @@ static float Jitter(RandomState& random, float scale, float dt)
     return (float)(Rand(random) % 3 - 1) * scale * dt;
 }
 
-static bool IsWet(Vec4 point)
+static bool IsWet(const World& world, Vec4 point)
 {
-    return TerrainHeightAt(point.x, point.y) < Settings.waterlevel;
+    return TerrainHeightAt(world, point.x, point.y) < Settings.waterlevel;
 }
 
 // Random small moves from where the monster stands, the last one taken wet or dry.
@@ -46,7 +46,7 @@ static Vec4 Wander(World& world, const WorldObject* monster, float dt)
         Vec4 candidate = monster->position;
         candidate.x += Jitter(world.random, WANDER_JITTER, dt);
         candidate.y += Jitter(world.random, WANDER_JITTER, dt);
-        if (attempt == WANDER_TRIES || !IsWet(candidate))
+        if (attempt == WANDER_TRIES || !IsWet(world, candidate))
             return candidate;
     }
 }
@@ -58,7 +58,7 @@ static Vec4 ChooseMove(World& world, WorldObject* monster, Vec4 direction, float
     Vec4 candidate = {p.x + direction.x * step, p.y + direction.y * step, p.z + direction.z * step, 0.0f};
     candidate.x += Jitter(world.random, SMALL_JITTER, dt);
     candidate.y += Jitter(world.random, SMALL_JITTER, dt);
-    if (!IsWet(candidate) && !(monster->wander_timer > 0.0f))
+    if (!IsWet(world, candidate) && !(monster->wander_timer > 0.0f))
         return candidate;
     // Only a timer run down to exactly 0 reloads; below 0 it stays put.
     if (monster->wander_timer == 0.0f)
@@ -105,7 +105,7 @@ void UpdateMonster(World& world, WorldObject* monster, UpdatePass& pass)
     p.x = move.x;
     p.y = move.y;
     p.w = move.w;
-    p.z = TerrainHeightAt(p.x, p.y);
+    p.z = TerrainHeightAt(world, p.x, p.y);
     monster->heading = RoundedAtan2(direction.y, direction.x) - HALF_PI;
     if (dist <= BITE_REACH && monster->attack_cooldown <= 0.0f) {
         Bite(world);

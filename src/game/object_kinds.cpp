@@ -22,7 +22,7 @@ static bool StepFalling(World& world, int32_t index, UpdatePass* pass)
 {
     WorldObject& object = world.WorldObjects[index];
     UpdateFalling(world, &object, pass->dt);
-    if (!IsAirborne(object))
+    if (!IsAirborne(world, object))
         SetObjectStepping(world, index, false);
     return true;
 }

@@ -91,7 +91,7 @@ static void WalkByKeys(World& world, PlayerControl& control, Vec4 forwardStep, V
     Walk(world, control, KeyDown, 'S', yaw + PI, forwardStep, -speed, dt, &candidate);
     Walk(world, control, 'Z', 'A', yaw + HALF_PI, leftStep, speed, dt, &candidate);
     Walk(world, control, 'X', 'D', yaw - HALF_PI, leftStep, -speed, dt, &candidate);
-    if (Settings.waterlevel > TerrainHeightAt(candidate.x, candidate.y))
+    if (Settings.waterlevel > TerrainHeightAt(world, candidate.x, candidate.y))
         return;  // no walking into water
     world.player.position = candidate;
 }
@@ -127,9 +127,9 @@ static void WrapPosition(Vec4& p)
         p.x += WORLD_SIZE;
 }
 
-static void SetEyeHeight(Vec4& p)
+static void SetEyeHeight(const World& world, Vec4& p)
 {
-    float ground = TerrainHeightAt(p.x, p.y) + EYE_ABOVE_GROUND;
+    float ground = TerrainHeightAt(world, p.x, p.y) + EYE_ABOVE_GROUND;
     float lowest = Settings.waterlevel + EYE_ABOVE_WATER;
     p.z = lowest > ground ? lowest : ground;
 }
@@ -164,6 +164,6 @@ void ApplyPlayerInput(World& world, PlayerControl& control, const PlayerInput& i
     WalkByKeys(world, control, input.forward_step, input.left_step, dt);
     Turn(world.player, input.mouse_turn, dt);
     WrapPosition(world.player.position);
-    SetEyeHeight(world.player.position);
+    SetEyeHeight(world, world.player.position);
     Throw(world, control, dt);
 }

@@ -19,7 +19,7 @@ void DrawPlayerFigure(const World& world, Vec4 f)
     const Vec4 eye = player.position;
     const float px = eye.x + ProjectionScale * f.x;
     const float py = eye.y + ProjectionScale * f.y;
-    const float ground = TerrainHeightAt(px, py);
+    const float ground = TerrainHeightAt(world, px, py);
     const float pz = (ground > Settings.waterlevel ? ground : Settings.waterlevel) + FIGURE_LIFT;
     const float dx = px - eye.x, dy = py - eye.y, dz = pz - eye.z;
     const SineCosine turn = RoundedSinCos(-player.yaw);

@@ -39,7 +39,7 @@ static Vec4 DrawDryPlace(World& world, const char* what, float sink, bool awayFr
     for (int32_t draw = 0; draw < MAX_PLACE_DRAWS; draw++) {
         const float x = DrawCoordinate(world.random);
         const float y = DrawCoordinate(world.random);
-        const float z = TerrainHeightAt(x, y) - sink;
+        const float z = TerrainHeightAt(world, x, y) - sink;
         if (Settings.waterlevel > z)
             continue;
         if (awayFromPlayer && DistanceToPlayer(world.player, x, y, z) < MONSTER_START_DISTANCE)

@@ -6,17 +6,31 @@
 // StartNewGame resets and what each game builds anew.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "core/player.h"
 #include "core/random.h"
+#include "core/vec4.h"
 #include "world/lights.h"
 #include "world/object_grid.h"
+#include "world/texel.h"
 #include "world/world_limits.h"
 #include "world/world_objects.h"
 
+// Blocks from calloc: a map's pages cost nothing until they are written.
+struct FreeBlock {
+    void operator()(void* block) const { std::free(block); }
+};
+
 struct World {
+    // The terrain maps that craters dig and blood paints, TEXEL_COUNT
+    // texels and normals each; both live as long as the world.
+    std::unique_ptr<Texel[], FreeBlock> terrain_block{(Texel*)std::calloc(TEXEL_COUNT, sizeof(Texel))};
+    std::unique_ptr<Vec4[], FreeBlock> normal_block{(Vec4*)std::calloc(TEXEL_COUNT, sizeof(Vec4))};
+    Texel* TerrainMap = terrain_block.get();
+    Vec4* NormalMap = normal_block.get();
     // The object table: the used slots 0..ObjectCount-1 of a block of
     // ObjectCapacity records. PopulateWorld gives the world its own block of
     // OBJECT_CAPACITY; a test may lend a smaller one.

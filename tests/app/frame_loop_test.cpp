@@ -50,7 +50,6 @@ protected:
     {
         SetUpSettings();
         ChangeFrameSize(W, H);
-        FillFlatTerrain(8, {40, 50, 60});  // height 2.0, under the water
     }
 
     static void SetUpSettings()
@@ -68,6 +67,7 @@ protected:
     void SetUp() override
     {
         HeadlessReset();
+        FillFlatTerrain(world, 8, {40, 50, 60});  // height 2.0, under the water
         // Picture column x shows code x, so the panorama's placement can be read.
         catalogue.pictures.emplace_back(5 * W, 10, [](int32_t column, int32_t top) {
             return column == 0 && top == 9 ? KEY_COLOUR : CodeColour(column);
@@ -252,11 +252,10 @@ TEST_F(FrameLoop, FigureStandsOnTheWaterSurfaceNotTheSeaFloor)
 
 TEST_F(FrameLoop, FigureOnDryLandStandsOnTheGround)
 {
-    FillFlatTerrain(40, {40, 50, 60});  // height 10.0
+    FillFlatTerrain(world, 40, {40, 50, 60});  // height 10.0
     world.player.position.z = 13.5f;
     world.player.hp = 0;
     Run();
-    FillFlatTerrain(8, {40, 50, 60});
     const std::vector<size_t> pixels = FigurePixels(shots[0]);
     ASSERT_FALSE(pixels.empty());
     for (size_t p : pixels)

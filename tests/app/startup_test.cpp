@@ -50,8 +50,8 @@ uint64_t TerrainHash()
         for (size_t i = 0; i < size; i++)
             hash = (hash ^ ((const uint8_t*)data)[i]) * 1099511628211u;
     };
-    add(TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE);
-    add(NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE);
+    add(gameChildSession->world.TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE);
+    add(gameChildSession->world.NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE);
     return hash;
 }
 
@@ -181,7 +181,7 @@ void WatchCycle(uint64_t frame, const Cell* cells, int32_t, int32_t)
     if (cycle.stage == 0 && InAGame()) {
         cycle.terrain[0] = TerrainHash();
         for (int32_t d = 0; d < 5; d++)
-            TerrainMap[TexelIndex(1030 + d, 1030)].height = 0;
+            gameChildSession->world.TerrainMap[TexelIndex(1030 + d, 1030)].height = 0;
         gameChildSession->world.player.move_heading = 1.25f;
         gameChildSession->world.player.figure_time = 0.5f;
         gameChildSession->world.player.throwing = 1;

@@ -22,7 +22,7 @@ protected:
     {
         float time = 0.0f;
         for (int frame = 0; frame < 100000; frame++) {
-            if (bomb->position.z <= TerrainHeightAt(bomb->position.x, bomb->position.y))
+            if (bomb->position.z <= TerrainHeightAt(world, bomb->position.x, bomb->position.y))
                 return time;
             UpdateBomb(world, bomb, dt);
             time += dt;
@@ -34,7 +34,7 @@ protected:
         std::set<std::pair<int32_t, int32_t>> lowered, recoloured, renormalled;
     };
 
-    static TexelChanges ChangedTexels()
+    TexelChanges ChangedTexels()
     {
         TexelChanges changes;
         for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
@@ -44,7 +44,7 @@ protected:
                     changes.lowered.insert({tx, ty});
                 if (t.red != GROUND_COLOUR.red || t.green != GROUND_COLOUR.green || t.blue != GROUND_COLOUR.blue)
                     changes.recoloured.insert({tx, ty});
-                if (NormalMap[TexelIndex(tx, ty)].x != UNSET_NORMAL.x)
+                if (world.NormalMap[TexelIndex(tx, ty)].x != UNSET_NORMAL.x)
                     changes.renormalled.insert({tx, ty});
             }
         return changes;
@@ -81,7 +81,7 @@ TEST_F(BombTest, OnASlopeABombStopsWhereItTouchesAndDoesNotRoll)
     WorldObject& bomb = AddBomb({1500.0f, 1450.0f, 30.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
     ASSERT_GT(FlightTime(&bomb), 0.0f);
     Vec4 rest = bomb.position;
-    EXPECT_FLOAT_EQ(rest.z, TerrainHeightAt(rest.x, rest.y));
+    EXPECT_FLOAT_EQ(rest.z, TerrainHeightAt(world, rest.x, rest.y));
     for (int frame = 0; frame < 50; frame++)
         UpdateBomb(world, &bomb, dt);
     EXPECT_EQ(bomb.position.x, rest.x);
@@ -162,7 +162,7 @@ TEST_F(BombTest, ACraterOnFlatGroundLowersThirtySevenTexelsAndRecoloursFortyNine
             EXPECT_EQ(t.red, base + draws[draw++] % 22);
             EXPECT_EQ(t.green, base + draws[draw++] % 22);
             EXPECT_EQ(t.blue, base + draws[draw++] % 22);
-            const Vec4& n = NormalMap[TexelIndex(tx, ty)];
+            const Vec4& n = world.NormalMap[TexelIndex(tx, ty)];
             EXPECT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0f, 1e-5);
         }
 }

@@ -20,7 +20,7 @@ protected:
         const int32_t startY = (int32_t)object->position.y;
         for (int frame = 0; frame < 10000; frame++) {
             const Vec4& p = object->position;
-            if (p.z <= TerrainHeightAt(p.x, p.y))
+            if (p.z <= TerrainHeightAt(world, p.x, p.y))
                 break;
             UpdateFalling(world, object, dt);
             flight.time += dt;

@@ -29,23 +29,6 @@ constexpr int32_t BLOCK_CAPACITY = 64;
 constexpr Texel GROUND_COLOUR = {1, 2, 3, DRY_HEIGHT};
 constexpr Vec4 UNSET_NORMAL = {9.0f, 9.0f, 9.0f, 9.0f};
 
-// Height bytes of the whole map from a rule over (row, column).
-inline void ShapeGround(const std::function<uint8_t(int32_t, int32_t)>& height)
-{
-    for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
-        for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++) {
-            Texel& texel = TerrainMap[TexelIndex(tx, ty)];
-            texel = GROUND_COLOUR;
-            texel.height = height(tx, ty);
-            NormalMap[TexelIndex(tx, ty)] = UNSET_NORMAL;
-        }
-}
-
-inline Texel& TexelAt(int32_t tx, int32_t ty)
-{
-    return TerrainMap[TexelIndex(tx, ty)];
-}
-
 class GameTest : public ::testing::Test {
 protected:
     std::vector<WorldObject> block = std::vector<WorldObject>(BLOCK_CAPACITY);
@@ -82,6 +65,23 @@ protected:
         SeedRand(world.random, 1);
     }
 
+    // Height bytes of the whole map from a rule over (row, column).
+    void ShapeGround(const std::function<uint8_t(int32_t, int32_t)>& height)
+    {
+        for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
+            for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++) {
+                Texel& texel = world.TerrainMap[TexelIndex(tx, ty)];
+                texel = GROUND_COLOUR;
+                texel.height = height(tx, ty);
+                world.NormalMap[TexelIndex(tx, ty)] = UNSET_NORMAL;
+            }
+    }
+
+    Texel& TexelAt(int32_t tx, int32_t ty)
+    {
+        return world.TerrainMap[TexelIndex(tx, ty)];
+    }
+
     // The world's stream of draws from a seed, to say which draw lands where.
     std::vector<int> Draws(uint32_t seed, int count)
     {
@@ -116,7 +116,7 @@ protected:
     // A monster that walks at once: its wander time is over.
     WorldObject& AddMonster(float x, float y, float heading = 0.0f)
     {
-        WorldObject& monster = Add(KindMonster, {x, y, TerrainHeightAt(x, y), 0.0f});
+        WorldObject& monster = Add(KindMonster, {x, y, TerrainHeightAt(world, x, y), 0.0f});
         monster.wander_timer = -0.5f;
         monster.heading = heading;
         return monster;

@@ -276,7 +276,7 @@ TEST_F(MonsterAtTheShoreTest, ARoamerFacingWaterJittersAlongTheShoreAndKeepsItsH
     WorldObject& monster = AddMonster(1500.5f, 1000.5f);
     for (int frame = 0; frame < 50; frame++) {
         Step(monster);
-        EXPECT_GE(TerrainHeightAt(monster.position.x, monster.position.y), WATERLEVEL);
+        EXPECT_GE(TerrainHeightAt(world, monster.position.x, monster.position.y), WATERLEVEL);
         EXPECT_NEAR(HeadingVector(monster.heading).y, 1.0f, 1e-5);
     }
     EXPECT_LT(monster.position.y, 1000.8f);

@@ -74,8 +74,8 @@ uint64_t HashObjects(uint64_t hash)
 WorldState StateAt(uint64_t frame)
 {
     uint64_t hash = HashObjects(HASH_START);
-    hash = Hash(TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
-    hash = Hash(NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
+    hash = Hash(gameChildSession->world.TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
+    hash = Hash(gameChildSession->world.NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
     hash = Hash(&gameChildSession->world.player, sizeof gameChildSession->world.player, hash);
     return {frame, gameChildSession->world.player.hp, gameChildSession->world.player.frags, gameChildSession->world.ObjectCount, hash};
 }

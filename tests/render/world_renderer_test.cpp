@@ -384,21 +384,24 @@ std::vector<int32_t> RenderBoth(World& world, TestScreen& drawn, std::vector<Wor
 class WorldAgainstReference : public testing::Test {
 protected:
     static std::vector<WorldObject> placed;
-    World world;
+    static World world;
     std::deque<TestImage> pictures;
     std::mt19937 random{977};
 
     static void SetUpTestSuite()
     {
-        FillRealSizedTerrain();
+        FillRealSizedTerrain(world);
         Settings = SettingsRecord{};
         Settings.waterlevel = 12.0f;
-        World populated;
-        SeedRand(populated.random, 4242);
-        PopulateWorld(populated);
-        placed.assign(populated.WorldObjects, populated.WorldObjects + populated.ObjectCount);
+        SeedRand(world.random, 4242);
+        PopulateWorld(world);
+        placed.assign(world.WorldObjects, world.WorldObjects + world.ObjectCount);
     }
-    static void TearDownTestSuite() { placed = {}; }
+    static void TearDownTestSuite()
+    {
+        placed = {};
+        world = World{};
+    }
 
     void SetUp() override
     {
@@ -455,6 +458,7 @@ protected:
     }
 };
 std::vector<WorldObject> WorldAgainstReference::placed;
+World WorldAgainstReference::world;
 
 TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
 {
@@ -467,7 +471,7 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
         const WorldObject& near = placed[random() % placed.size()];
         world.player.position = {near.position.x + 20.0f * unit(random) - 10.0f,
                            near.position.y + 20.0f * unit(random) - 10.0f, 0.0f, 0.0f};
-        world.player.position.z = TerrainHeightAt(world.player.position.x, world.player.position.y) + 1.0f + 5.0f * unit(random);
+        world.player.position.z = TerrainHeightAt(world, world.player.position.x, world.player.position.y) + 1.0f + 5.0f * unit(random);
         world.player.yaw = 6.2831855f * unit(random);
         const float dt = frameTimes[index % 3];
         SetParallelThreads(index % 4 == 3 ? 1 : 8);

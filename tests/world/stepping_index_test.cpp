@@ -139,7 +139,7 @@ TEST(PlacedWorld, ComesIndexed)
     Settings.waterlevel = 10.0f;
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
-            TerrainMap[TexelIndex(tx, ty)].height = 80;
+            world.TerrainMap[TexelIndex(tx, ty)].height = 80;
     SeedRand(world.random, 5);
     PopulateWorld(world);
     for (int32_t i = 0; i < world.ObjectCount; i++)

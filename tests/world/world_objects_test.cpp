@@ -21,16 +21,16 @@ constexpr int32_t FIRST_THUJA = FIRST_TREE + 8000 * 10;
 constexpr int32_t FIRST_MUSHROOM = FIRST_THUJA + 2000;
 
 // Heights in steps; world height is a quarter of that.
-void FillHeights(const std::function<uint8_t(int32_t tx, int32_t ty)>& height)
+void FillHeights(World& world, const std::function<uint8_t(int32_t tx, int32_t ty)>& height)
 {
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
-            TerrainMap[TexelIndex(tx, ty)].height = height(tx, ty);
+            world.TerrainMap[TexelIndex(tx, ty)].height = height(tx, ty);
 }
 
-uint8_t StepsAt(float x, float y)
+uint8_t StepsAt(const World& world, float x, float y)
 {
-    return TerrainMap[TexelIndex((int32_t)x, (int32_t)y)].height;
+    return world.TerrainMap[TexelIndex((int32_t)x, (int32_t)y)].height;
 }
 
 bool IsWholeMapCoordinate(float v)
@@ -79,7 +79,7 @@ struct IslandWorld : ::testing::Test {
     static void SetUpTestSuite()
     {
         ResetStart(world);
-        FillHeights(TwoIslands);
+        FillHeights(world, TwoIslands);
         SeedRand(world.random, 2024);
         PopulateWorld(world);
     }
@@ -99,7 +99,7 @@ TEST_F(IslandWorld, MonstersStandOnDryLandAwayFromTheStart)
         const WorldObject& m = world.WorldObjects[i];
         ASSERT_EQ(m.kind, KindMonster) << "slot " << i;
         EXPECT_TRUE(IsWholeMapCoordinate(m.position.x) && IsWholeMapCoordinate(m.position.y)) << "slot " << i;
-        EXPECT_EQ(m.position.z, StepsAt(m.position.x, m.position.y) * 0.25f) << "slot " << i;
+        EXPECT_EQ(m.position.z, StepsAt(world, m.position.x, m.position.y) * 0.25f) << "slot " << i;
         EXPECT_GE(m.position.z, Settings.waterlevel) << "slot " << i;
         EXPECT_GE(DistanceToStart(m), 20.0f) << "slot " << i;
         EXPECT_TRUE(m.monster_set >= 0 && m.monster_set < 8);
@@ -107,7 +107,7 @@ TEST_F(IslandWorld, MonstersStandOnDryLandAwayFromTheStart)
         EXPECT_EQ(m.wander_timer, 15.0f);
         EXPECT_EQ(m.attack_cooldown, 0.0f);
         EXPECT_EQ(m.anim_clock, 0.0f);
-        onTheLevelIsland += StepsAt(m.position.x, m.position.y) == LEVEL_STEPS;
+        onTheLevelIsland += StepsAt(world, m.position.x, m.position.y) == LEVEL_STEPS;
         // The distance is in three dimensions: the start is 10 units above.
         nearStartInTheFlat += std::hypot(m.position.x - 1024.0f, m.position.y - 1024.0f) < 20.0f;
     }
@@ -126,7 +126,7 @@ TEST_F(IslandWorld, EveryTreeIsFollowedByItsNineLeafClusters)
         ASSERT_TRUE(tree.variant == 0 || tree.variant == 1);
         variants[tree.variant]++;
         EXPECT_TRUE(IsWholeMapCoordinate(tree.position.x) && IsWholeMapCoordinate(tree.position.y));
-        EXPECT_EQ(StepsAt(tree.position.x, tree.position.y), HIGHER_STEPS) << "slot " << t;
+        EXPECT_EQ(StepsAt(world, tree.position.x, tree.position.y), HIGHER_STEPS) << "slot " << t;
         EXPECT_EQ(tree.position.z, HIGHER_STEPS * 0.25f - 0.1f);
         for (int32_t l = t + 1; l < t + 10; l++) {
             const WorldObject& leaves = world.WorldObjects[l];
@@ -148,7 +148,7 @@ TEST_F(IslandWorld, ThujasThenMushroomsStandStillOnDryLand)
     for (int32_t i = FIRST_THUJA; i < PLACED_COUNT; i++) {
         const WorldObject& o = world.WorldObjects[i];
         EXPECT_EQ(o.kind, i < FIRST_MUSHROOM ? KindThuja : KindMushroom) << "slot " << i;
-        EXPECT_EQ(StepsAt(o.position.x, o.position.y), HIGHER_STEPS) << "slot " << i;
+        EXPECT_EQ(StepsAt(world, o.position.x, o.position.y), HIGHER_STEPS) << "slot " << i;
         EXPECT_EQ(o.position.z, HIGHER_STEPS * 0.25f - 0.1f);
         EXPECT_TRUE(o.velocity.x == 0.0f && o.velocity.y == 0.0f && o.velocity.z == 0.0f) << "slot " << i;
     }
@@ -157,14 +157,14 @@ TEST_F(IslandWorld, ThujasThenMushroomsStandStillOnDryLand)
 // The draws of the documented order, read back from the generator, with
 // the places redrawn (both coordinates) wherever the map says water.
 struct Replay {
-    RandomState& random;
+    World& world;
     float x, y;
     void DrawDry(float sink)
     {
         do {
-            x = (float)(Rand(random) % 2048);
-            y = (float)(Rand(random) % 2048);
-        } while (Settings.waterlevel > StepsAt(x, y) * 0.25f - sink);
+            x = (float)(Rand(world.random) % 2048);
+            y = (float)(Rand(world.random) % 2048);
+        } while (Settings.waterlevel > StepsAt(world, x, y) * 0.25f - sink);
     }
 };
 
@@ -175,14 +175,14 @@ uint8_t Stripes(int32_t tx, int32_t ty)
 
 TEST_F(Population, DrawsRandomNumbersInTheDocumentedOrder)
 {
-    FillHeights(Stripes);
+    FillHeights(world, Stripes);
     world.player.position.z = 10000.0f;  // no place is near it
     SeedRand(world.random, 31337);
     PopulateWorld(world);
     ASSERT_EQ(world.ObjectCount, PLACED_COUNT);
 
     SeedRand(world.random, 31337);
-    Replay r{world.random, 0.0f, 0.0f};
+    Replay r{world, 0.0f, 0.0f};
     for (int32_t i = 0; i < MONSTER_COUNT; i++) {
         const WorldObject& m = world.WorldObjects[i];
         r.DrawDry(0.0f);
@@ -213,7 +213,7 @@ TEST_F(Population, DrawsRandomNumbersInTheDocumentedOrder)
 
 TEST_F(Population, ASeedGivesTheSameWorldWhateverThePreviousGameLeft)
 {
-    FillHeights(Stripes);
+    FillHeights(world, Stripes);
     SeedRand(world.random, 99);
     PopulateWorld(world);
     const std::vector<WorldObject> first(world.WorldObjects, world.WorldObjects + PLACED_COUNT);
@@ -246,7 +246,7 @@ TEST_F(Population, AMapWithoutRoomEndsWithAMessageInsteadOfLoopingForEver)
         {[](int32_t, int32_t) { return LEVEL_STEPS; }, "Cannot place the trees: .* below the water level 10"},
     };
     for (const auto& c : cases) {
-        FillHeights(c.height);
+        FillHeights(world, c.height);
         EXPECT_EXIT(
             {
                 StdoutToStderr();
