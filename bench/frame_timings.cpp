@@ -182,7 +182,7 @@ void ScriptMenu()
 // die before the last frame, which ends the game.
 void ScriptPlay()
 {
-    const int32_t frame = FrameLog.count;
+    const int32_t frame = session.frame_log.count;
     const int32_t step = frame % 80;
     HeadlessSetKey(KeyLeft, step < 10);
     if (step >= 40 && step < 50)
@@ -291,7 +291,7 @@ SizeResult PlayAt(const MenuSize& size)
     ChooseSizeInMenu(size);
     NewGame();
     std::vector<FrameTimes> frames((size_t)options.frames);
-    FrameLog = {frames.data(), options.frames, 0};
+    session.frame_log = {frames.data(), options.frames, 0};
     phase = Playing;
     HeadlessSetKey('W', true);
     HeadlessSetKey(KeySpace, true);
@@ -300,8 +300,8 @@ SizeResult PlayAt(const MenuSize& size)
     const double cpu = ProcessCpuMilliseconds() - cpuStart;
     HeadlessSetKey('W', false);
     HeadlessSetKey(KeySpace, false);
-    frames.resize((size_t)FrameLog.count);
-    FrameLog = {};
+    frames.resize((size_t)session.frame_log.count);
+    session.frame_log = {};
     SizeResult result = Summarise(size, frames);
     result.wallMean = wall / (double)frames.size();
     result.cpuMean = cpu / (double)frames.size();

@@ -98,6 +98,13 @@ void TerrainPass(World& world, ObjectPass&, float)
     RenderTerrain(world, world.player.position, HeadingVector(world.player.yaw));
 }
 
+// The frame's drawing, its steps unrecorded.
+void ScenePass(World& world, ObjectPass& objectPass, float dt)
+{
+    FrameTimeLog unrecorded;
+    DrawScene(world, objectPass, unrecorded, dt);
+}
+
 void ObjectsPass(World& world, ObjectPass& objectPass, float dt)
 {
     ClearDepth();
@@ -111,7 +118,7 @@ void FrameSizes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK_CAPTURE(TimePass, DrawScene, DrawScene)->Apply(FrameSizes);
+BENCHMARK_CAPTURE(TimePass, DrawScene, ScenePass)->Apply(FrameSizes);
 BENCHMARK_CAPTURE(TimePass, RenderTerrain, TerrainPass)->Apply(FrameSizes);
 BENCHMARK_CAPTURE(TimePass, RenderWorldObjects, ObjectsPass)->Apply(FrameSizes);
 

@@ -22,30 +22,28 @@
 constexpr float THROW_ANIMATION_SPEED = 1.5f;
 constexpr float FRAME_CLOCK_SCALE = 0.01f;
 
-FrameTimeLog FrameLog;
-
-static void MarkFrameStep(FrameStep step)
+void MarkFrameStep(FrameTimeLog& log, FrameStep step)
 {
-    if (FrameLog.count >= FrameLog.capacity)
+    if (log.count >= log.capacity)
         return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    FrameLog.frames[FrameLog.count].at[step] = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    log.frames[log.count].at[step] = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
     if (step == StepFrameEnd)
-        FrameLog.count++;
+        log.count++;
 }
 
-void DrawScene(World& world, ObjectPass& objectPass, float dt)
+void DrawScene(World& world, ObjectPass& objectPass, FrameTimeLog& log, float dt)
 {
     const Vec4 view = HeadingVector(world.player.yaw);
     DrawBackground(world, view);
-    MarkFrameStep(StepBackground);
+    MarkFrameStep(log, StepBackground);
     RenderTerrain(world, world.player.position, view);
-    MarkFrameStep(StepTerrain);
+    MarkFrameStep(log, StepTerrain);
     ViewWorldObjects(world, objectPass, dt);
     RenderWorldObjects(world, objectPass);
-    MarkFrameStep(StepObjects);
+    MarkFrameStep(log, StepObjects);
     DrawPlayerFigure(world, view);
-    MarkFrameStep(StepFigure);
+    MarkFrameStep(log, StepFigure);
 }
 
 static void AdvanceFrameClock(FrameClock& clock)
@@ -86,11 +84,11 @@ static void FinishPicture(Session& session)
     AddGlobalLight(session.world.lights);
     RunPostChain(session.world, session.flash);
     AgeDamageFlash(session.flash, session.clock.dt);
-    MarkFrameStep(StepPostChain);
+    MarkFrameStep(session.frame_log, StepPostChain);
     RecordFrameRate(session.hud, session.clock);
     DrawHud(session.hud, session.world.player);
     PresentFrame();
-    MarkFrameStep(StepHandOver);
+    MarkFrameStep(session.frame_log, StepHandOver);
 }
 
 void RunFrameLoop(Session& session)
@@ -100,18 +98,18 @@ void RunFrameLoop(Session& session)
     PlatformCentreCursor();
     RestartFrameClock(clock);
     do {
-        MarkFrameStep(StepFrameStart);
-        DrawScene(world, session.object_pass, clock.dt);
+        MarkFrameStep(session.frame_log, StepFrameStart);
+        DrawScene(world, session.object_pass, session.frame_log, clock.dt);
         FinishPicture(session);
         AgeLights(world.lights, clock.dt);
         AdvanceFrameClock(clock);
         AdvanceThrow(world.player, clock.dt);
         UpdatePlayerInput(world, session.control, clock);
-        MarkFrameStep(StepInput);
+        MarkFrameStep(session.frame_log, StepInput);
         if (UpdateWorldObjects(world, clock.dt))
             StartDamageFlash(session.flash);
-        MarkFrameStep(StepUpdate);
+        MarkFrameStep(session.frame_log, StepUpdate);
         UpdateListenerAndMusic(world);
-        MarkFrameStep(StepFrameEnd);
+        MarkFrameStep(session.frame_log, StepFrameEnd);
     } while (!GameEnded(world.player));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/frame_log.h"
 #include "console/hud.h"
 #include "core/frame_clock.h"
 #include "game/player_control.h"
@@ -19,6 +20,7 @@ struct Session {
     HudHistory hud;
     DamageFlash flash;
     FrameClock clock;
+    FrameTimeLog frame_log;
     // Games whose frame loop has ended since the program started.
     uint32_t games_ended = 0;
 };

@@ -158,9 +158,8 @@ TEST_F(FrameLoop, EachFrameLeavesItsStepReadingsWhileThereIsRoom)
     std::vector<FrameTimes> frames(3);
     for (FrameTimes& frame : frames)
         std::fill(std::begin(frame.at), std::end(frame.at), -1);
-    FrameLog = {frames.data(), 2, 0};
+    session.frame_log = {frames.data(), 2, 0};
     Run(4);
-    FrameLog = {};
     ASSERT_EQ(shots.size(), 4u);
     for (int f = 0; f < 2; f++) {
         EXPECT_GT(frames[f].at[StepFrameStart], 0) << f;
