@@ -46,7 +46,7 @@ static Vec4 DrawDryPlace(World& world, const char* what, float sink, bool awayFr
             continue;
         return Vec4{x, y, z, 0.0f};
     }
-    PlatformFatal(1, "Cannot place the %s: %d random places were all below the water level %g%s.\n", what,
+    PlatformFatal("Cannot place the %s: %d random places were all below the water level %g%s.\n", what,
                   MAX_PLACE_DRAWS, Settings.waterlevel,
                   awayFromPlayer ? " or within 20 units of the player's start" : "");
 }
@@ -118,7 +118,7 @@ void PopulateWorld(World& world)
     if (!world.object_block) {
         world.object_block.reset(new (std::nothrow) WorldObject[OBJECT_CAPACITY]);
         if (!world.object_block)
-            PlatformFatal(1, "Not enough memory for the world objects.\n");
+            PlatformFatal("Not enough memory for the world objects.\n");
     }
     world.WorldObjects = world.object_block.get();
     world.ObjectCapacity = OBJECT_CAPACITY;

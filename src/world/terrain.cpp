@@ -82,7 +82,7 @@ constexpr int32_t ROWS_PER_PART = 32;
 void BuildTerrainMaps(World& world)
 {
     if (!world.TerrainMap || !world.NormalMap)
-        PlatformFatal(1, "Not enough memory for the terrain maps.\n");
+        PlatformFatal("Not enough memory for the terrain maps.\n");
     ParallelFor(TERRAIN_SIZE, ROWS_PER_PART,
                 [&world](int32_t first, int32_t end) { CopyPictureRows(world, first, end); });
     ParallelFor(TERRAIN_SIZE, ROWS_PER_PART,
