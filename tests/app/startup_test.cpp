@@ -50,8 +50,9 @@ uint64_t TerrainHash()
         for (size_t i = 0; i < size; i++)
             hash = (hash ^ ((const uint8_t*)data)[i]) * 1099511628211u;
     };
-    add(gameChildSession->world.TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE);
-    add(gameChildSession->world.NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE);
+    const World& world = gameChildSession->world;
+    add(world.TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE);
+    add(world.NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE);
     return hash;
 }
 
@@ -168,9 +169,10 @@ ShownPicture PictureOf(const Cell* cells)
 
 void KeepFigureState(int game)
 {
-    cycle.move_heading[game] = gameChildSession->world.player.move_heading;
-    cycle.figure_time[game] = gameChildSession->world.player.figure_time;
-    cycle.throwing[game] = gameChildSession->world.player.throwing;
+    const PlayerRecord& player = gameChildSession->world.player;
+    cycle.move_heading[game] = player.move_heading;
+    cycle.figure_time[game] = player.figure_time;
+    cycle.throwing[game] = player.throwing;
 }
 
 // Game 1 ends in its first frame as the case says, with a crater dug and
@@ -178,15 +180,16 @@ void KeepFigureState(int game)
 // the menu at once.
 void WatchCycle(uint64_t frame, const Cell* cells, int32_t, int32_t)
 {
+    World& world = gameChildSession->world;
     if (cycle.stage == 0 && InAGame()) {
         cycle.terrain[0] = TerrainHash();
         for (int32_t d = 0; d < 5; d++)
-            gameChildSession->world.TerrainMap[TexelIndex(1030 + d, 1030)].height = 0;
-        gameChildSession->world.player.move_heading = 1.25f;
-        gameChildSession->world.player.figure_time = 0.5f;
-        gameChildSession->world.player.throwing = 1;
-        gameChildSession->world.player.frags = ending.frags;
-        gameChildSession->world.player.hp = ending.hp;
+            world.TerrainMap[TexelIndex(1030 + d, 1030)].height = 0;
+        world.player.move_heading = 1.25f;
+        world.player.figure_time = 0.5f;
+        world.player.throwing = 1;
+        world.player.frags = ending.frags;
+        world.player.hp = ending.hp;
         HeadlessSetKey(KeyEnter, true);
         cycle.stage = 1;
     } else if (cycle.stage == 1 && gameChildSession->games_ended == 1) {
@@ -198,10 +201,10 @@ void WatchCycle(uint64_t frame, const Cell* cells, int32_t, int32_t)
     } else if (cycle.stage == 2 && InAGame()) {
         cycle.terrain[1] = TerrainHash();
         KeepFigureState(1);
-        cycle.hp = gameChildSession->world.player.hp;
-        cycle.frags = gameChildSession->world.player.frags;
-        cycle.position = gameChildSession->world.player.position;
-        cycle.yaw = gameChildSession->world.player.yaw;
+        cycle.hp = world.player.hp;
+        cycle.frags = world.player.frags;
+        cycle.position = world.player.position;
+        cycle.yaw = world.player.yaw;
         cycle.stage = 3;
         SendRecord(cycle);
     }
