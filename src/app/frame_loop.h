@@ -6,7 +6,8 @@
 void RunFrameLoop(Session& session);
 
 // The drawing of one frame into the scene buffers: depth clear, panorama,
-// terrain, world objects and the player figure.
+// terrain, world objects and the player figure, with the object pass's
+// writes to the world (each object's view, the monsters' walk) in between.
 void DrawScene(World& world, ObjectPass& objectPass, FrameTimeLog& log, float dt);
 
 // One pass of player input, with the start menu in between when Escape

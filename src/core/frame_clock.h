@@ -5,7 +5,8 @@
 // The frame clock: milliseconds from PlatformTime at the previous and the
 // current frame, and dt, the frame delta in units of 100 ms. The game
 // cycle owns it; the start menu, which counts its own time in seconds,
-// only reads the readings and restarts it on leaving.
+// moves the readings on and restarts the clock on leaving, and never gives
+// dt another unit.
 struct FrameClock {
     uint32_t frameTimePrev = 0;
     uint32_t frameTimeNow = 0;
