@@ -67,6 +67,7 @@ void PrepareFrame(benchmark::State& state)
     FillScene();
     world.lights.count = 0;
     AddLight(world.lights, Vec4{1000.0f, 1008.0f, 15.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
+    AddGlobalLight(world.lights);
     RunPostChain(world, DamageFlash{});
     state.counters["lights"] = (double)world.lights.count;
 }
@@ -76,6 +77,7 @@ void BM_PostChain(benchmark::State& state)
     PrepareFrame(state);
     for (auto _ : state) {
         AgeLights(world.lights, 0.0f);  // removes the global light, keeps the explosion
+        AddGlobalLight(world.lights);
         RunPostChain(world, DamageFlash{});
         benchmark::DoNotOptimize(BackCells[0]);
     }
