@@ -276,4 +276,21 @@ TEST_F(FrameLoop, ThrowAnimationRunsUntilItsFramesArePlayed)
     EXPECT_EQ(shots[2].CodeAt(W / 2, H - 5), MonsterCode(8, 4, 6));
 }
 
+// The records beside the world start as the program does: no throw
+// waiting, no damping, no frame rates, no flash, no game ended.
+TEST(Session, ANewSessionHasTheValuesTheProgramStartsWith)
+{
+    const Session session;
+    EXPECT_EQ(session.control.throw_cooldown, 0.0f);
+    EXPECT_EQ(session.control.move_damping, 0.0f);
+    for (const float rate : session.hud.fps_history)
+        EXPECT_EQ(rate, 0.0f);
+    EXPECT_EQ(session.hud.fps_slot, 0);
+    EXPECT_EQ(session.flash.timer, 0.0f);
+    EXPECT_EQ(session.clock.dt, 0.0f);
+    EXPECT_EQ(session.frame_log.capacity, 0);
+    EXPECT_EQ(session.games_ended, 0u);
+    EXPECT_TRUE(session.world.near_monster);
+}
+
 }  // namespace
