@@ -4,7 +4,6 @@
 #include "app/settings_reader.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "platform/game_folders.h"
@@ -13,14 +12,12 @@
 #include "screens/start_menu.h"
 #include "sound/sound.h"
 #include "world/assets.h"
+#include "world/population.h"
 #include "world/terrain.h"
-#include "world/world_objects.h"
 
-uint32_t gamesEnded;
-
-void StartUp()
+void StartUp(Session& session)
 {
-    SeedRand(PlatformTime());
+    SeedRand(session.world.random, PlatformTime());
     LoadColorTable(COLOR_TABLE_FILE);
     PlatformOpenConsole();
     // Sized twice: the second pass sets the console's size again once the
@@ -30,21 +27,22 @@ void StartUp()
     InitSound();
 }
 
-void RunMurkmoor()
+void RunMurkmoor(Session& session)
 {
+    World& world = session.world;
     UseGameFolders();
     ReadSettings();
-    StartUp();
+    StartUp(session);
     for (;;) {
-        RunStartMenu();
-        StartNewGame();
-        BuildTerrainMaps();
-        PopulateWorld();
-        RunFrameLoop();
-        gamesEnded++;
-        if (Game.player.hp > 0)
-            ShowVictory();
+        RunStartMenu(world, session.clock);
+        StartNewGame(world);
+        BuildTerrainMaps(world);
+        PopulateWorld(world);
+        RunFrameLoop(session);
+        session.games_ended++;
+        if (world.player.hp > 0)
+            ShowVictory(world);
         else
-            ShowGameOver();
+            ShowGameOver(world, session.hud, session.clock);
     }
 }

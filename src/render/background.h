@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/vec4.h"
+#include "world/world.h"
 
 // Clears the depth buffer and draws the panorama behind everything, its
 // pixels facing along the view direction.
-void DrawBackground(Vec4 view);
+void DrawBackground(const World& world, Vec4 view);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/vec4.h"
+#include "world/world.h"
 
 // Draws the player's figure where it stands, 3.0 ahead of the eye along
 // the view direction f.
-void DrawPlayerFigure(Vec4 f);
+void DrawPlayerFigure(const World& world, Vec4 f);

@@ -8,27 +8,30 @@
 #include "sound/sound_frame.h"
 #include "world/assets.h"
 
-static void ShowEndPicture(const Image* picture, bool withHud)
+// With a HUD, each look records its frame rate from the clock the game left.
+static void ShowEndPicture(const World& world, const Image* picture, HudHistory* hud, const FrameClock* clock)
 {
     for (;;) {
-        DrawScreenPicture(picture);
-        if (withHud)
-            DrawHud();
+        DrawScreenPicture(world, picture);
+        if (hud) {
+            RecordFrameRate(*hud, *clock);
+            DrawHud(*hud, world.player);
+        }
         PresentFrame();
         // The music goes on while the screen is open.
-        UpdateListenerAndMusic();
+        UpdateListenerAndMusic(world);
         if (PlatformKeyState(KeyEnter))
             return;
         PlatformRest(SCREEN_REST_MS);
     }
 }
 
-void ShowGameOver()
+void ShowGameOver(const World& world, HudHistory& hud, const FrameClock& clock)
 {
-    ShowEndPicture(GameOverImage, true);
+    ShowEndPicture(world, GameOverImage, &hud, &clock);
 }
 
-void ShowVictory()
+void ShowVictory(const World& world)
 {
-    ShowEndPicture(VictoryImage, false);
+    ShowEndPicture(world, VictoryImage, nullptr, nullptr);
 }

@@ -82,13 +82,13 @@ TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
 {
     switch (GetParam()) {
     case Screen::StartMenu:
-        RunStartMenu();
+        RunStartMenu(world, clock);
         break;
     case Screen::GameOver:
-        ShowGameOver();
+        ShowGameOver(world, hud, clock);
         break;
     case Screen::Victory:
-        ShowVictory();
+        ShowVictory(world);
         break;
     }
     ASSERT_EQ(handOvers, SCREEN_FRAMES);
