@@ -28,11 +28,9 @@
 #include "console/console_size.h"
 #include "console/presenter.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
-#include "frame/frame.h"
 #include "game/objects_update.h"
 #include "game/player_control.h"
 #include "platform/headless/headless.h"
@@ -43,6 +41,7 @@
 #include "sound/sound.h"
 #include "world/assets.h"
 #include "world/lights.h"
+#include "world/population.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
@@ -97,6 +96,7 @@ struct SetUpResult {
 Options options;
 SizeResult results[5];
 SetUpResult setUp;
+Session session;
 
 using Clock = std::chrono::steady_clock;
 const Clock::time_point programStart = Clock::now();
@@ -183,12 +183,12 @@ void ScriptMenu()
 // die before the last frame, which ends the game.
 void ScriptPlay()
 {
-    const int32_t frame = FrameLog.count;
+    const int32_t frame = session.frame_log.count;
     const int32_t step = frame % 80;
     HeadlessSetKey(KeyLeft, step < 10);
     if (step >= 40 && step < 50)
         HeadlessMoveCursor(5, 0);
-    Game.player.hp = frame + 1 < options.frames ? 100 : 0;
+    session.world.player.hp = frame + 1 < options.frames ? 100 : 0;
 }
 
 void OnHandOver(uint64_t, const Cell*, int32_t, int32_t)
@@ -199,43 +199,44 @@ void OnHandOver(uint64_t, const Cell*, int32_t, int32_t)
         ScriptPlay();
 }
 
-// What the game cycle owns, as the game's start-up makes it.
-struct GameConsole {
-    Presenter presenter;
-    CellColors colors = BlankCellColors();
-    Frame frame;
-};
-
 // StartUp's steps in its order, the two large ones timed.
-void StartUpTimed(GameConsole& console)
+void StartUpTimed()
 {
-    SeedRand(options.seed);
-    LoadColorTable(COLOR_TABLE_FILE, console.colors);
+    SeedRand(session.world.random, options.seed);
+    LoadColorTable(COLOR_TABLE_FILE, session.colors);
     PlatformOpenConsole();
-    ChangeFrameSize(console.presenter, console.colors, Settings.L_StartResolution_Width,
-                    Settings.L_StartResolution_Height, console.frame);
+    ChangeFrameSize(session.presenter, session.colors, Settings.L_StartResolution_Width,
+                    Settings.L_StartResolution_Height, session.frame);
     setUp.loadAssets = Timed(LoadAssets);
     setUp.initSound = Timed(InitSound);
 }
 
-void ChooseSizeInMenu(const MenuSize& size, GameConsole& console)
+void ChooseSizeInMenu(const MenuSize& size)
 {
     phase = InMenu;
     menuFrames = 0;
     chosenSize = &size;
-    RunStartMenu(console.presenter, console.colors, console.frame);
+    RunStartMenu(session.world, session.clock, session.presenter, session.colors, session.frame);
     HeadlessSetKey(KeyEnter, false);
 }
 
 // A game as the game cycle starts it, and without what an earlier game
-// left behind, so that every size plays the very same game.
+// left behind, so that every size plays the very same game. The console's
+// records stay as start-up and the menu left them.
 void NewGame()
 {
-    ResetGameState();
-    StartNewGame();
-    setUp.buildTerrain.push_back(Timed(BuildTerrainMaps));
-    SeedRand(options.seed);  // every size plays the same world
-    setUp.populate.push_back(Timed(PopulateWorld));
+    session.world = World{};
+    session.object_pass = ObjectPass{};
+    session.control = PlayerControl{};
+    session.hud = HudHistory{};
+    session.flash = DamageFlash{};
+    session.clock = FrameClock{};
+    session.frame_log = {};
+    session.games_ended = 0;
+    StartNewGame(session.world);
+    setUp.buildTerrain.push_back(Timed([] { BuildTerrainMaps(session.world); }));
+    SeedRand(session.world.random, options.seed);  // every size plays the same world
+    setUp.populate.push_back(Timed([] { PopulateWorld(session.world); }));
 }
 
 double Percentile(std::vector<double> values, double fraction)
@@ -295,27 +296,27 @@ double ProcessCpuMilliseconds()
     return (double)used.tv_sec * 1e3 + (double)used.tv_nsec * 1e-6;
 }
 
-SizeResult PlayAt(const MenuSize& size, GameConsole& console)
+SizeResult PlayAt(const MenuSize& size)
 {
-    ChooseSizeInMenu(size, console);
+    ChooseSizeInMenu(size);
     NewGame();
     std::vector<FrameTimes> frames((size_t)options.frames);
-    FrameLog = {frames.data(), options.frames, 0};
+    session.frame_log = {frames.data(), options.frames, 0};
     phase = Playing;
     HeadlessSetKey('W', true);
     HeadlessSetKey(KeySpace, true);
     const double cpuStart = ProcessCpuMilliseconds();
-    const double wall = Timed([&console] { RunFrameLoop(console.presenter, console.colors, console.frame); });
+    const double wall = Timed([] { RunFrameLoop(session); });
     const double cpu = ProcessCpuMilliseconds() - cpuStart;
     HeadlessSetKey('W', false);
     HeadlessSetKey(KeySpace, false);
-    frames.resize((size_t)FrameLog.count);
-    FrameLog = {};
+    frames.resize((size_t)session.frame_log.count);
+    session.frame_log = {};
     SizeResult result = Summarise(size, frames);
     result.wallMean = wall / (double)frames.size();
     result.cpuMean = cpu / (double)frames.size();
-    result.frags = Game.player.frags;
-    result.objects = ObjectCount;
+    result.frags = session.world.player.frags;
+    result.objects = session.world.ObjectCount;
     return result;
 }
 
@@ -410,11 +411,9 @@ int main(int argc, char** argv)
     HeadlessSetHandOverHook(OnHandOver);
     phase = StartingUp;
     ReadSettings();
-    // Never destroyed: the program ends in PlatformExit with the presenter running.
-    GameConsole& console = *new GameConsole;
-    StartUpTimed(console);
+    StartUpTimed();
     for (int s = 0; s < 5; s++)
-        results[s] = PlayAt(MENU_SIZES[s], console);
+        results[s] = PlayAt(MENU_SIZES[s]);
     const double peak = PeakResidentMegabytes();
     PrintTable(peak);
     if (!options.json.empty())

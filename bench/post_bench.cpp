@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include "console/color_table.h"
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "platform/thread_pool.h"
 #include "post/bloom.h"
@@ -9,8 +8,12 @@
 #include "post/lighting.h"
 #include "post/post_chain.h"
 #include "world/lights.h"
+#include "world/world.h"
 
 namespace {
+
+// The bench's world, built once for its runs.
+World world;
 
 // Settings as the sample config.lua has them, every pass on.
 void EnableEveryPass()
@@ -59,11 +62,11 @@ void PrepareFrame(benchmark::State& state, const CellColors& colors, Frame& fram
     ResizeFrame(240, 130, frame);
     EnableEveryPass();
     FillScene(frame);
-    Game.lights.count = 0;
-    AddLight(Vec4{1000.0f, 1008.0f, 15.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
-    Game.damage_flash = 0.0f;
-    RunPostChain(colors, frame);
-    state.counters["lights"] = (double)Game.lights.count;
+    world.lights.count = 0;
+    AddLight(world.lights, Vec4{1000.0f, 1008.0f, 15.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
+    AddGlobalLight(world.lights);
+    RunPostChain(world, DamageFlash{}, colors, frame);
+    state.counters["lights"] = (double)world.lights.count;
 }
 
 void BM_PostChain(benchmark::State& state)
@@ -72,8 +75,9 @@ void BM_PostChain(benchmark::State& state)
     Frame frame;
     PrepareFrame(state, colors, frame);
     for (auto _ : state) {
-        AgeLights(0.0f);  // removes the global light, keeps the explosion
-        RunPostChain(colors, frame);
+        AgeLights(world.lights, 0.0f);  // removes the global light, keeps the explosion
+        AddGlobalLight(world.lights);
+        RunPostChain(world, DamageFlash{}, colors, frame);
         benchmark::DoNotOptimize(frame.BackCells[0]);
     }
 }
@@ -85,7 +89,7 @@ void BM_Lighting(benchmark::State& state)
     Frame frame;
     PrepareFrame(state, colors, frame);
     for (auto _ : state) {
-        ApplyLighting(frame);
+        ApplyLighting(world.lights, frame);
         benchmark::DoNotOptimize(frame.LitPixels[0]);
     }
 }

@@ -6,9 +6,12 @@
 
 #include <filesystem>
 
-#include "core/game_state.h"
 #include "sound/sound.h"
 #include "sound/sound_frame.h"
+#include "world/world.h"
+
+// The listener's world.
+static World world;
 
 static bool HaveSoundData(benchmark::State& state)
 {
@@ -43,15 +46,15 @@ static void BM_UpdateListenerAndMusic(benchmark::State& state)
 {
     if (!HaveSoundData(state))
         return;
-    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     InitSound();
     for (int64_t i = 0; i < state.range(0); i++) {
         SoundChannel held;
         SoundSystemPlaySound(AudioSystem, BoomSound, true, &held);
     }
     for (auto _ : state) {
-        Game.player.yaw += 0.001f;
-        UpdateListenerAndMusic();
+        world.player.yaw += 0.001f;
+        UpdateListenerAndMusic(world);
     }
     ReleaseSound();
 }
@@ -63,9 +66,9 @@ static void BM_PlaySoundAt(benchmark::State& state)
 {
     if (!HaveSoundData(state))
         return;
-    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     InitSound();
-    UpdateListenerAndMusic();
+    UpdateListenerAndMusic(world);
     int i = 0;
     for (auto _ : state) {
         PlaySoundAt(GrowlSounds[i % 7], Vec4{1024.0f + (float)(i % 40), 1030.0f, 18.0f, 0.0f});

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,9 +16,6 @@
 
 #include "app/headless_script.h"
 #include "app/startup.h"
-#include "core/game_state.h"
-#include "core/random.h"
-#include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -186,21 +184,22 @@ static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t 
     WriteFile(DumpName(frame, "ppm"), image);
 }
 
-[[noreturn]] static void Stop(uint64_t frame)
+[[noreturn]] static void Stop(const Session& session, uint64_t frame)
 {
+    const World& world = session.world;
     std::printf("frames=%llu games=%u hp=%d frags=%d objects=%d seed=%u\n", (unsigned long long)frame,
-                gamesEnded, Game.player.hp, Game.player.frags, ObjectCount, RandSeed());
+                session.games_ended, world.player.hp, world.player.frags, world.ObjectCount, world.random.seed);
     PlatformExit(0);
 }
 
-static void OnHandOver(uint64_t frame, const Cell* cells, int32_t width, int32_t height, const Frame& shown)
+static void OnHandOver(const Session& session, uint64_t frame, const Cell* cells, int32_t width, int32_t height)
 {
     if (!options.dumpDir.empty() && (options.dumpAll || options.dumpAt.count(frame)))
-        DumpFrame(frame, cells, width, height, shown);
+        DumpFrame(frame, cells, width, height, session.frame);
     // Scripted input still to come may close the last end screen first.
     if ((options.frames && frame >= options.frames) ||
-        (options.games && gamesEnded >= options.games && nextEvent == events.size()))
-        Stop(frame);
+        (options.games && session.games_ended >= options.games && nextEvent == events.size()))
+        Stop(session, frame);
     ApplyEvents(frame);
 }
 
@@ -215,10 +214,11 @@ int main(int argc, char** argv)
     HeadlessReset();
     HeadlessSetClock(options.clock);
     HeadlessSetClockStep(options.step);
-    Frame frame;
-    HeadlessSetHandOverHook([&frame](uint64_t number, const Cell* cells, int32_t width, int32_t height) {
-        OnHandOver(number, cells, width, height, frame);
+    const auto running = std::make_unique<Session>();
+    Session& session = *running;
+    HeadlessSetHandOverHook([&session](uint64_t frame, const Cell* cells, int32_t width, int32_t height) {
+        OnHandOver(session, frame, cells, width, height);
     });
     ApplyEvents(0);
-    RunMurkmoor(frame);
+    RunMurkmoor(session);
 }

@@ -3,7 +3,6 @@
 #include "app/frame_loop.h"
 #include "app/settings_reader.h"
 #include "console/console_size.h"
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "platform/game_folders.h"
@@ -12,42 +11,43 @@
 #include "screens/start_menu.h"
 #include "sound/sound.h"
 #include "world/assets.h"
+#include "world/population.h"
 #include "world/terrain.h"
-#include "world/world_objects.h"
 
-uint32_t gamesEnded;
-
-void StartUp(Presenter& presenter, CellColors& colors, Frame& frame)
+void StartUp(Session& session)
 {
-    SeedRand(PlatformTime());
-    LoadColorTable(COLOR_TABLE_FILE, colors);
+    SeedRand(session.world.random, PlatformTime());
+    LoadColorTable(COLOR_TABLE_FILE, session.colors);
     PlatformOpenConsole();
     // Sized twice: the second pass sets the console's size again once the
     // presenter shows the cleared frame, and allocates every buffer afresh.
-    ChangeFrameSize(presenter, colors, Settings.L_StartResolution_Width, Settings.L_StartResolution_Height, frame);
+    ChangeFrameSize(session.presenter, session.colors, Settings.L_StartResolution_Width,
+                    Settings.L_StartResolution_Height, session.frame);
     LoadAssets();
     InitSound();
 }
 
 // The presenter runs until the process ends: this function never returns,
-// so the record is never destroyed.
-void RunMurkmoor(Frame& frame)
+// so the session is never destroyed.
+void RunMurkmoor(Session& session)
 {
-    Presenter presenter;
-    CellColors colors = BlankCellColors();
+    World& world = session.world;
+    Presenter& presenter = session.presenter;
+    const CellColors& colors = session.colors;
+    Frame& frame = session.frame;
     UseGameFolders();
     ReadSettings();
-    StartUp(presenter, colors, frame);
+    StartUp(session);
     for (;;) {
-        RunStartMenu(presenter, colors, frame);
-        StartNewGame();
-        BuildTerrainMaps();
-        PopulateWorld();
-        RunFrameLoop(presenter, colors, frame);
-        gamesEnded++;
-        if (Game.player.hp > 0)
-            ShowVictory(presenter, colors, frame);
+        RunStartMenu(world, session.clock, presenter, colors, frame);
+        StartNewGame(world);
+        BuildTerrainMaps(world);
+        PopulateWorld(world);
+        RunFrameLoop(session);
+        session.games_ended++;
+        if (world.player.hp > 0)
+            ShowVictory(world, presenter, colors, frame);
         else
-            ShowGameOver(presenter, colors, frame);
+            ShowGameOver(world, session.hud, session.clock, presenter, colors, frame);
     }
 }

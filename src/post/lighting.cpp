@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "post/color_byte.h"
 #include "post/pixel_rows.h"
@@ -48,13 +47,13 @@ static void AddLightPart(const Light& light, const Vec4* position, const Vec4* n
     }
 }
 
-static void LightBlock(int32_t first, int32_t count, Frame& frame)
+static void LightBlock(const LightTable& lights, int32_t first, int32_t count, Frame& frame)
 {
     float b[LIGHT_BLOCK];
     for (int32_t k = 0; k < count; k++)
         b[k] = Settings.L_Light_Abmient;
-    for (int32_t j = 0; j < Game.lights.count; j++) {
-        const Light& light = Game.lights.lights[j];
+    for (int32_t j = 0; j < lights.count; j++) {
+        const Light& light = lights.lights[j];
         if (ReachesBlock(light, frame.PositionBuffer.data() + first, count))
             AddLightPart(light, frame.PositionBuffer.data() + first, frame.NormalBuffer.data() + first, b, count);
     }
@@ -67,10 +66,10 @@ static void LightBlock(int32_t first, int32_t count, Frame& frame)
     }
 }
 
-void ApplyLighting(Frame& frame)
+void ApplyLighting(const LightTable& lights, Frame& frame)
 {
-    ForFramePixels([&frame](int32_t first, int32_t end) {
+    ForFramePixels([&lights, &frame](int32_t first, int32_t end) {
         for (int32_t i = first; i < end; i += LIGHT_BLOCK)
-            LightBlock(i, end - i < LIGHT_BLOCK ? end - i : LIGHT_BLOCK, frame);
+            LightBlock(lights, i, end - i < LIGHT_BLOCK ? end - i : LIGHT_BLOCK, frame);
     }, frame);
 }

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "core/game_state.h"
 #include "core/settings.h"
-#include "platform/thread_pool.h"
 #include "core/vector_math.h"
+#include "platform/thread_pool.h"
 #include "render/sprite.h"
 #include "world/assets.h"
 
@@ -34,13 +33,13 @@ static bool PanoramaCopy(int32_t c, int32_t stripWidth, SpriteBlit* blit, const 
 // A band of rows per thread. The strip is five screens wide and repeated
 // once to its left, so the two copies always cover the screen; it moves
 // right as the yaw grows.
-void DrawBackground(Vec4 view, Frame& frame)
+void DrawBackground(const World& world, Vec4 view, Frame& frame)
 {
     SpriteBlit copies[2];
     int32_t n = 0;
     if (frame.width > 0 && frame.height > 0) {
         const int32_t A = PANORAMA_SCREENS * frame.width;
-        const float B = (float)frame.width * Game.player.yaw * (float)PANORAMA_SCREENS * INV_TWO_PI;
+        const float B = (float)frame.width * world.player.yaw * (float)PANORAMA_SCREENS * INV_TWO_PI;
         n += PanoramaCopy((int32_t)B, A, &copies[n], frame);
         n += PanoramaCopy((int32_t)(B - (float)A), A, &copies[n], frame);
     }

@@ -2,7 +2,8 @@
 
 #include "core/vec4.h"
 #include "frame/frame.h"
+#include "world/world.h"
 
 // Clears the depth buffer and draws the panorama behind everything, its
 // pixels facing along the view direction.
-void DrawBackground(Vec4 view, Frame& frame);
+void DrawBackground(const World& world, Vec4 view, Frame& frame);

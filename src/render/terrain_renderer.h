@@ -2,5 +2,7 @@
 
 #include "core/vec4.h"
 #include "frame/frame.h"
+#include "world/world.h"
 
-void RenderTerrain(Vec4 eye, Vec4 direction, Frame& frame);
+// The world's terrain as the eye sees it along the direction.
+void RenderTerrain(const World& world, Vec4 eye, Vec4 direction, Frame& frame);

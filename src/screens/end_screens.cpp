@@ -7,28 +7,32 @@
 #include "sound/sound_frame.h"
 #include "world/assets.h"
 
-static void ShowEndPicture(Presenter& presenter, const CellColors& colors, const Image* picture, bool withHud,
-                           Frame& frame)
+// With a HUD, each look records its frame rate from the clock the game left.
+static void ShowEndPicture(const World& world, const Image* picture, HudHistory* hud, const FrameClock* clock,
+                           Presenter& presenter, const CellColors& colors, Frame& frame)
 {
     for (;;) {
-        DrawScreenPicture(colors, picture, frame);
-        if (withHud)
-            DrawHud(frame);
+        DrawScreenPicture(world, colors, picture, frame);
+        if (hud) {
+            RecordFrameRate(*hud, *clock);
+            DrawHud(*hud, world.player, frame);
+        }
         PresentFrame(presenter, frame);
         // The music goes on while the screen is open.
-        UpdateListenerAndMusic();
+        UpdateListenerAndMusic(world);
         if (PlatformKeyState(KeyEnter))
             return;
         PlatformRest(SCREEN_REST_MS);
     }
 }
 
-void ShowGameOver(Presenter& presenter, const CellColors& colors, Frame& frame)
+void ShowGameOver(const World& world, HudHistory& hud, const FrameClock& clock, Presenter& presenter,
+                  const CellColors& colors, Frame& frame)
 {
-    ShowEndPicture(presenter, colors, GameOverImage, true, frame);
+    ShowEndPicture(world, GameOverImage, &hud, &clock, presenter, colors, frame);
 }
 
-void ShowVictory(Presenter& presenter, const CellColors& colors, Frame& frame)
+void ShowVictory(const World& world, Presenter& presenter, const CellColors& colors, Frame& frame)
 {
-    ShowEndPicture(presenter, colors, VictoryImage, false, frame);
+    ShowEndPicture(world, VictoryImage, nullptr, nullptr, presenter, colors, frame);
 }

@@ -1,7 +1,21 @@
 #pragma once
 
+#include <cstdint>
+
 #include "console/color_table.h"
 #include "console/presenter.h"
+#include "core/frame_clock.h"
 #include "frame/frame.h"
+#include "world/world.h"
 
-void RunStartMenu(Presenter& presenter, const CellColors& colors, Frame& frame);
+// Shows the title and the menu until ENTER; play resumes with the clock
+// restarted, so the rest of the frame that opened the menu has dt 0.
+void RunStartMenu(const World& world, FrameClock& clock, Presenter& presenter, const CellColors& colors,
+                  Frame& frame);
+
+// Both readings now and no time passed: how a game and play after the
+// menu start.
+void RestartFrameClock(FrameClock& clock);
+
+// The menu's unit of time.
+float MenuSeconds(uint32_t milliseconds);

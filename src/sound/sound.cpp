@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/game_state.h"
 #include "core/printable.h"
 #include "platform/platform.h"
 
@@ -110,7 +109,8 @@ void InitSoundOn(SoundOutputKind output)
     Check(SoundSystemCreate(&AudioSystem));
     Check(SoundSystemInit(AudioSystem, CHANNEL_COUNT, output));
     IntroSound = LoadSound("data\\sounds\\intro.wav", SOUND_MODE_2D, PRIORITY_INTRO);
-    PlaySoundAt(IntroSound, Game.player.position);
+    // A 2D sound: its place is not heard.
+    PlaySoundAt(IntroSound, Vec4{});
     BoomSound = LoadSound("data\\sounds\\boom.wav", SOUND_MODE_3D, PRIORITY_EXPLOSION);
     SoundSet3DMinMaxDistance(BoomSound, BOOM_FULL_DISTANCE, SOUND_MAX_DISTANCE);
     SoundSetDefaultVolume(BoomSound, BOOM_VOLUME);

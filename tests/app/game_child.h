@@ -19,7 +19,6 @@
 
 #include "app/startup.h"
 #include "data_set.h"
-#include "frame/frame.h"
 #include "platform/headless/headless.h"
 
 // Small frames, few animation frames and a wide monster view keep the data
@@ -86,10 +85,11 @@ struct GameChild {
 
 // In the child: where its record goes.
 inline int gameChildPipe = -1;
-// The child's frame, which the game draws into, for hooks that read its pixels.
-inline Frame* gameChildFrame = nullptr;
 
 // In the child: sends the record and ends the child there.
+// The session the child plays, for its hook to watch.
+inline Session* gameChildSession = nullptr;
+
 template <typename Record>
 [[noreturn]] void SendRecord(const Record& record)
 {
@@ -120,9 +120,9 @@ inline GameChild StartGame(const std::filesystem::path& folder, uint32_t clock, 
         HeadlessSetClock(clock);
         HeadlessSetClockStep(step);
         HeadlessSetHandOverHook(std::move(hook));
-        Frame frame;
-        gameChildFrame = &frame;
-        RunMurkmoor(frame);
+        Session session;
+        gameChildSession = &session;
+        RunMurkmoor(session);
     }
     close(ends[1]);
     if (child < 0) {

@@ -1,13 +1,15 @@
 #include "app/frame_loop.h"
 #include "console/console_size.h"
-#include "core/game_state.h"
 #include "frame/frame.h"
 #include "game/game_fixture.h"
 #include "platform/keys.h"
 #include "world/assets.h"
+#include "world/world.h"
 
 // The start menu opened from play draws into the game's frame.
-struct MenuFromPlay : GameTest {
+class MenuFromPlay : public GameTest {
+protected:
+    FrameClock clock{0, 0, dt};
     Presenter presenter;
     CellColors colors = BlankCellColors();
     Frame frame;
@@ -20,16 +22,16 @@ TEST_F(MenuFromPlay, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
     Image title = {1, 1, 4, black, black};
     TitleImages[0] = TitleImages[1] = &title;
     ChangeFrameSize(presenter, colors, 4, 2, frame);
-    Game.move_damping = 10.0f;
+    control.move_damping = 10.0f;
     HeadlessSetKey(KeyEscape, true);
     HeadlessSetKey(KeyUp, true);
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput(presenter, colors, frame);
-    EXPECT_EQ(dt, 0.0f);
-    EXPECT_NEAR(Game.player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
-    EXPECT_FLOAT_EQ(Game.move_damping, 9.5f);
-    EXPECT_EQ(Game.player.yaw, 0.0f);
-    EXPECT_EQ(Game.player.figure_time, 0.0f);
+    UpdatePlayerInput(world, control, clock, presenter, colors, frame);
+    EXPECT_EQ(clock.dt, 0.0f);
+    EXPECT_NEAR(world.player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
+    EXPECT_FLOAT_EQ(control.move_damping, 9.5f);
+    EXPECT_EQ(world.player.yaw, 0.0f);
+    EXPECT_EQ(world.player.figure_time, 0.0f);
 }
 
 // The pointer moved while the menu was open (a player reaching for
@@ -42,17 +44,17 @@ TEST_F(MenuFromPlay, ThePointerMovedDuringTheMenuTurnsNothingAfterIt)
     ChangeFrameSize(presenter, colors, 4, 2, frame);
     HeadlessSetHandOverHook([](uint64_t, const Cell*, int32_t, int32_t) { HeadlessMoveCursor(150, 20); });
     HeadlessSetKey(KeyEscape, true);
-    UpdatePlayerInput(presenter, colors, frame);
+    UpdatePlayerInput(world, control, clock, presenter, colors, frame);
     HeadlessSetHandOverHook(nullptr);
     HeadlessSetKey(KeyEscape, false);
-    UpdatePlayerInput(presenter, colors, frame);
-    EXPECT_EQ(Game.player.yaw, 0.0f);
+    UpdatePlayerInput(world, control, clock, presenter, colors, frame);
+    EXPECT_EQ(world.player.yaw, 0.0f);
 }
 
 TEST_F(MenuFromPlay, WithoutEscapeThePassKeepsItsDt)
 {
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput(presenter, colors, frame);
-    EXPECT_EQ(dt, 1.0f);
-    EXPECT_FLOAT_EQ(Game.player.yaw, 0.2f);
+    UpdatePlayerInput(world, control, clock, presenter, colors, frame);
+    EXPECT_EQ(clock.dt, 1.0f);
+    EXPECT_FLOAT_EQ(world.player.yaw, 0.2f);
 }

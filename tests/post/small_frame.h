@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "console/color_table.h"
-#include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "frame/frame.h"
 #include "post/post_chain.h"
 #include "world/lights.h"
+#include "world/world.h"
 
 // A few pixels of screen with every pass's buffers and settings in a known
 // state: no lights, no flash, every pass off, nothing under water.
 struct SmallFrame : ::testing::Test {
     Frame frame;
     CellColors colors = BlankCellColors();
+    // The frame's delta the chain is given.
+    float dt = 1.0f;
+    World world;
+    DamageFlash flash;
 
     void Allocate(int32_t width, int32_t height) { ResizeFrame(width, height, frame); }
     void SetUp() override
@@ -23,10 +26,16 @@ struct SmallFrame : ::testing::Test {
         Settings = SettingsRecord{};
         Settings.waterlevel = -1000.0f;
         Settings.view_dist = 100;
-        Game.lights.count = 0;
-        Game.damage_flash = 0.0f;
-        dt = 1.0f;
     }
+    // The chain as the frame loop runs it: the sky's light first, the flash
+    // run down after.
+    void RunChain()
+    {
+        AddGlobalLight(world.lights);
+        RunPostChain(world, flash, colors, frame);
+        AgeDamageFlash(flash, dt);
+    }
+
     int32_t Count() const { return frame.width * frame.height; }
     // One surface facing up at a height well above the water.
     void FillSurface(Pixel colour, float depth)

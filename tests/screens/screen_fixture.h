@@ -7,9 +7,9 @@
 
 #include "console/color_table.h"
 #include "console/console_size.h"
+#include "console/hud.h"
 #include "console/presenter.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/player.h"
 #include "core/settings.h"
 #include "frame/frame.h"
@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "world/assets.h"
+#include "world/world.h"
 
 // A small picture made in memory: one colour, but for its first stored pixel
 // (the bottom-left corner), which holds the colour key.
@@ -99,10 +100,6 @@ protected:
         GameOverImage = &gameOver.image;
         VictoryImage = &victory.image;
         Settings.L_Skip_Menu = 0;
-        Game.player = PlayerRecord{};
-        frameTimePrev = 0;
-        frameTimeNow = 0;
-        dt = 0.0f;
         ChangeFrameSize(presenter, colors, 80, 25, frame);
         HeadlessReset();
         HeadlessSetHandOverHook([this](uint64_t frame, const Cell*, int32_t, int32_t) { OnHandOver(frame); });
@@ -126,6 +123,10 @@ protected:
     Presenter presenter;
     CellColors colors = BlankCellColors();
     Frame frame;
+    // The game cycle's records, which the screens are given.
+    World world;
+    HudHistory hud;
+    FrameClock clock;
     std::vector<RecordedFrame> frames;
     std::vector<RecordedRest> rests;
     bool restsTakeTime = false;  // each rest moves the clock as a real one would
@@ -133,7 +134,7 @@ protected:
 private:
     void OnHandOver(uint64_t frame)
     {
-        frames.push_back({HeadlessLastHandedOver(), frameTimeNow, dt});
+        frames.push_back({HeadlessLastHandedOver(), clock.frameTimeNow, clock.dt});
         for (const auto& tap : taps)
             if (tap.frame == frame)
                 Tap(tap.key);

@@ -82,13 +82,13 @@ TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
 {
     switch (GetParam()) {
     case Screen::StartMenu:
-        RunStartMenu(presenter, colors, frame);
+        RunStartMenu(world, clock, presenter, colors, frame);
         break;
     case Screen::GameOver:
-        ShowGameOver(presenter, colors, frame);
+        ShowGameOver(world, hud, clock, presenter, colors, frame);
         break;
     case Screen::Victory:
-        ShowVictory(presenter, colors, frame);
+        ShowVictory(world, presenter, colors, frame);
         break;
     }
     ASSERT_EQ(handOvers, SCREEN_FRAMES);

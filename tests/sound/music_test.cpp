@@ -56,7 +56,7 @@ protected:
             SoundChannel before = MusicChannel;
             bool playing = true;
             bool ended = SoundChannelIsPlaying(before, &playing) == SOUND_OK && !playing;
-            UpdateListenerAndMusic();
+            UpdateListenerAndMusic(world);
             EXPECT_TRUE(IsValid(MusicChannel)) << "frame " << frame;
             if (ended) {
                 EXPECT_FALSE(SameChannel(MusicChannel, before)) << "frame " << frame;
@@ -132,7 +132,7 @@ TEST_P(MusicSeamTest, HasNoSilenceAtTheSeams)
     const int period = GetParam();
     while (recording.left.size() < FramesIn(1.1)) {
         Record(AudioSystem, (double)period / SOUND_LOOPBACK_RATE, &recording);
-        UpdateListenerAndMusic();
+        UpdateListenerAndMusic(world);
     }
     EXPECT_LT(LongestSilence(recording.left), 2u);
     EXPECT_LT(LongestSilence(recording.right), 2u);
