@@ -34,14 +34,24 @@ static bool StepExplosionIn(int32_t index, UpdatePass*)
 }
 
 // Bombs and explosions are left alone by a blast: no chain reactions.
-const KindRules KIND_RULES[OBJECT_KINDS] = {
-    {StepMonster, BlastHitsBody},    // KindMonster
-    {StepBomb, nullptr},             // KindBomb
-    {StepFalling, BlastHitsBody},    // KindCorpse
-    {nullptr, BlastFellsTree},       // KindTree
-    {nullptr, nullptr},              // KindLeaves
-    {StepExplosionIn, nullptr},      // KindExplosion
-    {StepFalling, nullptr},          // KindLooseLeaves
-    {StepFalling, nullptr},          // KindMushroom
-    {StepFalling, nullptr},          // KindThuja
+constexpr KindRules KIND_RULES[OBJECT_KINDS] = {
+    {KindMonster, StepMonster, BlastHitsBody},
+    {KindBomb, StepBomb, nullptr},
+    {KindCorpse, StepFalling, BlastHitsBody},
+    {KindTree, nullptr, BlastFellsTree},
+    {KindLeaves, nullptr, nullptr},
+    {KindExplosion, StepExplosionIn, nullptr},
+    {KindLooseLeaves, StepFalling, nullptr},
+    {KindMushroom, StepFalling, nullptr},
+    {KindThuja, StepFalling, nullptr},
 };
+static_assert(HasRowPerKind(KIND_RULES));
+
+static constexpr bool StepsAsTheWorldIndexes()
+{
+    for (const KindRules& rules : KIND_RULES)
+        if ((rules.step != nullptr) != KindSteps(rules.kind))
+            return false;
+    return true;
+}
+static_assert(StepsAsTheWorldIndexes(), "a kind the world steps needs a step, one that stands still none");

@@ -13,11 +13,12 @@ struct UpdatePass {
     bool near;
 };
 
-// What the game does with each kind of object, in the order of ObjectKind.
+// The game's part of a kind: what it does with an object of it.
 struct KindRules {
+    ObjectKind kind;
     // One update of the object in slot index; false when the slot now holds
-    // another object, which must be stepped too. Null for the kinds that
-    // stand still (see KindSteps), which the update never visits.
+    // another object, which must be stepped too. Null exactly for the kinds
+    // that stand still (see KindSteps), which the update never visits.
     bool (*step)(int32_t index, UpdatePass* pass);
     // What a blast does to the object within its reach, null for nothing;
     // false when the slot now holds another object, to be looked at too.

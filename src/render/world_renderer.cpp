@@ -86,24 +86,35 @@ static const Image* ThujaPicture(const WorldObject&, float)
     return ThujaImage;
 }
 
-// How each kind is drawn, in the order of ObjectKind: its size, times the
-// base size of a thing 3 units tall, and its picture as the camera sees it.
+// The renderer's part of a kind: its size, times the base size of a thing
+// 3 units tall, and its picture as the camera sees it.
 struct KindLook {
+    ObjectKind kind;
     float size;
     const Image* (*picture)(const WorldObject& object, float yaw);
 };
 
 static constexpr KindLook KIND_LOOKS[OBJECT_KINDS] = {
-    {1.0f, MonsterPicture},    // KindMonster
-    {0.5f, BombPicture},       // KindBomb
-    {1.0f, CorpsePicture},     // KindCorpse
-    {3.0f, TreePicture},       // KindTree
-    {3.0f, LeavesPicture},     // KindLeaves
-    {2.0f, ExplosionPicture},  // KindExplosion
-    {3.0f, LeavesPicture},     // KindLooseLeaves
-    {0.3f, MushroomPicture},   // KindMushroom
-    {3.0f, ThujaPicture},      // KindThuja
+    {KindMonster, 1.0f, MonsterPicture},
+    {KindBomb, 0.5f, BombPicture},
+    {KindCorpse, 1.0f, CorpsePicture},
+    {KindTree, 3.0f, TreePicture},
+    {KindLeaves, 3.0f, LeavesPicture},
+    {KindExplosion, 2.0f, ExplosionPicture},
+    {KindLooseLeaves, 3.0f, LeavesPicture},
+    {KindMushroom, 0.3f, MushroomPicture},
+    {KindThuja, 3.0f, ThujaPicture},
 };
+static_assert(HasRowPerKind(KIND_LOOKS));
+
+static constexpr bool EveryKindHasAPicture()
+{
+    for (const KindLook& look : KIND_LOOKS)
+        if (look.picture == nullptr || !(look.size > 0.0f))
+            return false;
+    return true;
+}
+static_assert(EveryKindHasAPicture());
 
 // The frame's camera, as every object's transform and projection use it.
 struct ObjectCamera {
