@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/data_files.h"
 #include "core/game_state.h"
 #include "core/printable.h"
 #include "platform/platform.h"
@@ -109,26 +110,26 @@ void InitSoundOn(SoundOutputKind output)
     releaseRegistered = true;
     Check(SoundSystemCreate(&AudioSystem));
     Check(SoundSystemInit(AudioSystem, CHANNEL_COUNT, output));
-    IntroSound = LoadSound("data\\sounds\\intro.wav", SOUND_MODE_2D, PRIORITY_INTRO);
+    IntroSound = LoadSound(INTRO_SOUND, SOUND_MODE_2D, PRIORITY_INTRO);
     PlaySoundAt(IntroSound, Game.player.position);
-    BoomSound = LoadSound("data\\sounds\\boom.wav", SOUND_MODE_3D, PRIORITY_EXPLOSION);
+    BoomSound = LoadSound(BOOM_SOUND, SOUND_MODE_3D, PRIORITY_EXPLOSION);
     SoundSet3DMinMaxDistance(BoomSound, BOOM_FULL_DISTANCE, SOUND_MAX_DISTANCE);
     SoundSetDefaultVolume(BoomSound, BOOM_VOLUME);
     SoundSetDucksOthers(BoomSound, true);
-    HitSound = LoadSound("data\\sounds\\hit.wav", SOUND_MODE_2D, PRIORITY_BITE);
+    HitSound = LoadSound(HIT_SOUND, SOUND_MODE_2D, PRIORITY_BITE);
     SoundSetRepeatGap(HitSound, BITE_REPEAT_GAP);
-    LoadSoundSet("data\\sounds\\kto_iz_nas_%d.wav", SOUND_MODE_2D, PRIORITY_TAUNT, TauntSounds, TAUNT_SOUNDS);
-    NoMonstersSound = LoadSound("data\\sounds\\no_monsters.wav", SOUND_MODE_2D, PRIORITY_NO_MONSTERS);
-    SplatSound = LoadSound("data\\sounds\\splat.wav", SOUND_MODE_3D, PRIORITY_SPLAT);
+    LoadSoundSet(TAUNT_SOUND, SOUND_MODE_2D, PRIORITY_TAUNT, TauntSounds, TAUNT_SOUNDS);
+    NoMonstersSound = LoadSound(NO_MONSTERS_SOUND, SOUND_MODE_2D, PRIORITY_NO_MONSTERS);
+    SplatSound = LoadSound(SPLAT_SOUND, SOUND_MODE_3D, PRIORITY_SPLAT);
     SoundGroup* growls = nullptr;
     Check(SoundSystemCreateSoundGroup(AudioSystem, GROWL_VOICES, &growls));
     SoundGroupSetCrowd(growls, GROWL_CROWD);
-    LoadSoundSet("data\\sounds\\z00%d.wav", SOUND_MODE_3D, PRIORITY_GROWL, GrowlSounds, GROWL_SOUNDS, growls);
+    LoadSoundSet(GROWL_SOUND, SOUND_MODE_3D, PRIORITY_GROWL, GrowlSounds, GROWL_SOUNDS, growls);
     for (Sound* growl : GrowlSounds)
         SoundSetDuckedGain(growl, GROWL_DUCKED_GAIN);
     // Looped inside the sound layer, without a gap; the frame's restart is
     // for a music that stopped all the same.
-    MusicSound = LoadSound("data\\music\\music.mp3", SOUND_MODE_STREAM | SOUND_MODE_LOOP, PRIORITY_MUSIC);
+    MusicSound = LoadSound(MUSIC_FILE, SOUND_MODE_STREAM | SOUND_MODE_LOOP, PRIORITY_MUSIC);
     SoundSetDuckedGain(MusicSound, MUSIC_DUCKED_GAIN);
     StartMusic();
 }

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "core/data_files.h"
 #include "core/vec4.h"
 #include "sound/sound_system.h"
 
 // A loaded sound of our sound layer.
 struct Sound;
-
-constexpr int TAUNT_SOUNDS = 6;
-constexpr int GROWL_SOUNDS = 7;
 
 extern Sound* IntroSound;
 extern Sound* BoomSound;

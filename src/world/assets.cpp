@@ -1,5 +1,6 @@
 #include "world/assets.h"
 
+#include "core/data_files.h"
 #include "core/printable.h"
 #include "core/settings.h"
 #include "platform/platform.h"
@@ -42,7 +43,7 @@ static void LoadMonsterFrames()
                 PlatformFatal(1, "Monster set %d, animation %d has %d frames; at most %d are possible.\n", set + 1,
                               animation + 1, count, MONSTER_FRAMES);
             for (int frame = 0; frame < count; frame++) {
-                FormatPath(path, "data\\mon_%d\\monster_%d_%d.bmp", set + 1, animation + 1, frame + 1);
+                FormatPath(path, MONSTER_FRAME_FILE, set + 1, animation + 1, frame + 1);
                 MonsterFrames[set][animation][frame] = LoadImage(path);
             }
         }
@@ -59,21 +60,21 @@ static Image* LoadNumberedImage(const char* format, int number)
 void LoadAssets()
 {
     LoadMonsterFrames();
-    BombImage = LoadImage("data\\bomb.bmp");
-    BodyImage = LoadImage("data\\body.bmp");
-    TitleImages[0] = LoadImage("data\\menu\\title1.bmp");
-    TitleImages[1] = LoadImage("data\\menu\\title2.bmp");
-    GameOverImage = LoadImage("data\\menu\\gameover.bmp");
-    VictoryImage = LoadImage("data\\menu\\victory.bmp");
-    ColorMapImage = LoadTerrainImage("data\\lcm.bmp");
-    HeightMapImage = LoadTerrainImage("data\\lhm.bmp");
-    BackgroundImage = LoadImage("data\\background.bmp");
+    BombImage = LoadImage(BOMB_PICTURE);
+    BodyImage = LoadImage(BODY_PICTURE);
+    for (int i = 1; i <= TITLE_PICTURES; i++)
+        TitleImages[i - 1] = LoadNumberedImage(TITLE_PICTURE, i);
+    GameOverImage = LoadImage(GAME_OVER_PICTURE);
+    VictoryImage = LoadImage(VICTORY_PICTURE);
+    ColorMapImage = LoadTerrainImage(COLOR_MAP_PICTURE);
+    HeightMapImage = LoadTerrainImage(HEIGHT_MAP_PICTURE);
+    BackgroundImage = LoadImage(BACKGROUND_PICTURE);
     for (int i = 1; i <= EXPLOSION_FRAMES; i++)
-        ExplosionFrames[i - 1] = LoadNumberedImage("data\\boom\\%d.bmp", i);
-    for (int i = 1; i <= 2; i++) {
-        TreeImages[i - 1] = LoadNumberedImage("data\\tree%d.bmp", i);
-        LeavesImages[i - 1] = LoadNumberedImage("data\\leaves%d.bmp", i);
+        ExplosionFrames[i - 1] = LoadNumberedImage(EXPLOSION_PICTURE, i);
+    for (int i = 1; i <= TREE_VARIANTS; i++) {
+        TreeImages[i - 1] = LoadNumberedImage(TREE_PICTURE, i);
+        LeavesImages[i - 1] = LoadNumberedImage(LEAVES_PICTURE, i);
     }
-    ThujaImage = LoadImage("data\\tuya.bmp");
-    MushroomImage = LoadImage("data\\mushroom.bmp");
+    ThujaImage = LoadImage(THUJA_PICTURE);
+    MushroomImage = LoadImage(MUSHROOM_PICTURE);
 }
