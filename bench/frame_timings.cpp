@@ -95,6 +95,7 @@ struct SetUpResult {
 Options options;
 SizeResult results[5];
 SetUpResult setUp;
+Assets assets;
 
 using Clock = std::chrono::steady_clock;
 const Clock::time_point programStart = Clock::now();
@@ -204,7 +205,7 @@ void StartUpTimed()
     LoadColorTable(COLOR_TABLE_FILE);
     PlatformOpenConsole();
     ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
-    setUp.loadAssets = Timed(LoadAssets);
+    setUp.loadAssets = Timed([] { LoadAssets(assets); });
     setUp.initSound = Timed(InitSound);
 }
 
@@ -213,7 +214,7 @@ void ChooseSizeInMenu(const MenuSize& size)
     phase = InMenu;
     menuFrames = 0;
     chosenSize = &size;
-    RunStartMenu();
+    RunStartMenu(assets);
     HeadlessSetKey(KeyEnter, false);
 }
 
@@ -223,7 +224,7 @@ void NewGame()
 {
     ResetGameState();
     StartNewGame();
-    setUp.buildTerrain.push_back(Timed(BuildTerrainMaps));
+    setUp.buildTerrain.push_back(Timed([] { BuildTerrainMaps(assets); }));
     SeedRand(options.seed);  // every size plays the same world
     setUp.populate.push_back(Timed(PopulateWorld));
 }
@@ -295,7 +296,7 @@ SizeResult PlayAt(const MenuSize& size)
     HeadlessSetKey('W', true);
     HeadlessSetKey(KeySpace, true);
     const double cpuStart = ProcessCpuMilliseconds();
-    const double wall = Timed(RunFrameLoop);
+    const double wall = Timed([] { RunFrameLoop(assets); });
     const double cpu = ProcessCpuMilliseconds() - cpuStart;
     HeadlessSetKey('W', false);
     HeadlessSetKey(KeySpace, false);

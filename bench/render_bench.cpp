@@ -26,6 +26,8 @@ namespace {
 
 constexpr float TURN_PER_FRAME = 0.05f;
 
+Assets assets;
+
 // Loads the world once: the sample settings, every picture, the terrain
 // and a populated world, the player where a game starts.
 bool WorldLoaded()
@@ -34,8 +36,8 @@ bool WorldLoaded()
         if (!std::filesystem::exists(CONFIG_FILE) || !std::filesystem::exists("data/lhm.bmp"))
             return false;
         ReadSettings();
-        LoadAssets();
-        BuildTerrainMaps();
+        LoadAssets(assets);
+        BuildTerrainMaps(assets);
         Game.player = PlayerRecord{};
         Game.player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
         Game.player.hp = 100;
@@ -76,28 +78,28 @@ bool Prepare(benchmark::State& state)
 }
 
 // Times one pass a frame, the camera turned before each.
-void TimePass(benchmark::State& state, void (*pass)())
+void TimePass(benchmark::State& state, void (*pass)(const Assets&))
 {
     if (!Prepare(state))
         return;
     for (auto _ : state) {
         TurnCamera();
-        pass();
+        pass(assets);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)ObjectCount;
 }
 
-void TerrainPass()
+void TerrainPass(const Assets&)
 {
     ClearDepth();
     RenderTerrain(Game.player.position, HeadingVector(Game.player.yaw));
 }
 
-void ObjectsPass()
+void ObjectsPass(const Assets& loaded)
 {
     ClearDepth();
-    RenderWorldObjects();
+    RenderWorldObjects(loaded);
 }
 
 void FrameSizes(benchmark::internal::Benchmark* b)

@@ -40,15 +40,17 @@ Image* MadeUpMap()
     return &madeUpImage;
 }
 
+Assets assets;
+
 void LoadTerrainPictures()
 {
-    if (ColorMapImage)
+    if (assets.ColorMapImage)
         return;
     if (std::filesystem::exists("data/lcm.bmp") && std::filesystem::exists("data/lhm.bmp")) {
-        ColorMapImage = LoadImage("data\\lcm.bmp");
-        HeightMapImage = LoadImage("data\\lhm.bmp");
+        assets.ColorMapImage = LoadImage(COLOR_MAP_PICTURE);
+        assets.HeightMapImage = LoadImage(HEIGHT_MAP_PICTURE);
     } else {
-        ColorMapImage = HeightMapImage = MadeUpMap();
+        assets.ColorMapImage = assets.HeightMapImage = MadeUpMap();
     }
     Settings.waterlevel = 12.0f;
 }
@@ -73,8 +75,9 @@ void BM_LoadAssets(benchmark::State& state)
         return;
     }
     ReadSettings();
+    Assets loaded;
     for (auto _ : state)
-        LoadAssets();
+        LoadAssets(loaded);
 }
 BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -82,14 +85,14 @@ void BM_BuildTerrainMaps(benchmark::State& state)
 {
     LoadTerrainPictures();
     for (auto _ : state)
-        BuildTerrainMaps();
+        BuildTerrainMaps(assets);
 }
 BENCHMARK(BM_BuildTerrainMaps)->Unit(benchmark::kMillisecond);
 
 void BM_PopulateWorld(benchmark::State& state)
 {
     LoadTerrainPictures();
-    BuildTerrainMaps();
+    BuildTerrainMaps(assets);
     Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     SeedRand(1);
     for (auto _ : state)
@@ -102,7 +105,7 @@ template <typename Sample>
 void SampleAlongARay(benchmark::State& state, Sample sample)
 {
     LoadTerrainPictures();
-    BuildTerrainMaps();
+    BuildTerrainMaps(assets);
     float x = 1024.3f, y = 1024.7f;
     for (auto _ : state) {
         sample(x, y);

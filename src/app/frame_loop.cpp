@@ -36,16 +36,16 @@ static void MarkFrameStep(FrameStep step)
         FrameLog.count++;
 }
 
-void DrawScene()
+void DrawScene(const Assets& assets)
 {
     const Vec4 view = HeadingVector(Game.player.yaw);
-    DrawBackground(view);
+    DrawBackground(assets, view);
     MarkFrameStep(StepBackground);
     RenderTerrain(Game.player.position, view);
     MarkFrameStep(StepTerrain);
-    RenderWorldObjects();
+    RenderWorldObjects(assets);
     MarkFrameStep(StepObjects);
-    DrawPlayerFigure(view);
+    DrawPlayerFigure(assets, view);
     MarkFrameStep(StepFigure);
 }
 
@@ -65,11 +65,11 @@ static void AdvanceThrow()
         Game.player.throwing = 0;
 }
 
-void UpdatePlayerInput()
+void UpdatePlayerInput(const Assets& assets)
 {
     const PlayerInput input = ReadPlayerInput();
     if (input.menu_asked) {
-        RunStartMenu();
+        RunStartMenu(assets);
         PlatformCentreCursor();
     }
     ApplyPlayerInput(input);
@@ -80,7 +80,7 @@ static bool GameEnded()
     return Game.player.frags >= MONSTER_COUNT || Game.player.hp <= 0;
 }
 
-void RunFrameLoop()
+void RunFrameLoop(const Assets& assets)
 {
     PlatformCentreCursor();
     frameTimePrev = PlatformTime();
@@ -88,7 +88,7 @@ void RunFrameLoop()
     dt = 0.0f;
     do {
         MarkFrameStep(StepFrameStart);
-        DrawScene();
+        DrawScene(assets);
         RunPostChain();
         MarkFrameStep(StepPostChain);
         DrawHud();
@@ -97,7 +97,7 @@ void RunFrameLoop()
         AgeLights(dt);
         AdvanceFrameClock();
         AdvanceThrow();
-        UpdatePlayerInput();
+        UpdatePlayerInput(assets);
         MarkFrameStep(StepInput);
         UpdateWorldObjects();
         MarkFrameStep(StepUpdate);

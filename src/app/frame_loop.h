@@ -2,16 +2,18 @@
 
 #include <cstdint>
 
+struct Assets;
+
 // Plays one game until frags reach 1000 or hp drops to 0 or below.
-void RunFrameLoop();
+void RunFrameLoop(const Assets& assets);
 
 // The drawing of one frame into the scene buffers: depth clear, panorama,
 // terrain, world objects and the player figure.
-void DrawScene();
+void DrawScene(const Assets& assets);
 
 // One pass of player input, with the start menu in between when Escape
 // asks for it.
-void UpdatePlayerInput();
+void UpdatePlayerInput(const Assets& assets);
 
 // The clock readings of a frame: at its start and after each step.
 enum FrameStep {

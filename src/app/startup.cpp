@@ -18,7 +18,7 @@
 
 uint32_t gamesEnded;
 
-void StartUp()
+void StartUp(Assets& assets)
 {
     SeedRand(PlatformTime());
     LoadColorTable(COLOR_TABLE_FILE);
@@ -26,7 +26,7 @@ void StartUp()
     // Sized twice: the second pass sets the console's size again once the
     // presenter shows the cleared frame, and allocates every buffer afresh.
     ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
-    LoadAssets();
+    LoadAssets(assets);
     InitSound();
 }
 
@@ -34,17 +34,19 @@ void RunMurkmoor()
 {
     UseGameFolders();
     ReadSettings();
-    StartUp();
+    // Lives as long as the program, which never returns from here.
+    Assets assets;
+    StartUp(assets);
     for (;;) {
-        RunStartMenu();
+        RunStartMenu(assets);
         StartNewGame();
-        BuildTerrainMaps();
+        BuildTerrainMaps(assets);
         PopulateWorld();
-        RunFrameLoop();
+        RunFrameLoop(assets);
         gamesEnded++;
         if (Game.player.hp > 0)
-            ShowVictory();
+            ShowVictory(assets);
         else
-            ShowGameOver();
+            ShowGameOver(assets);
     }
 }

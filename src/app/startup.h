@@ -5,7 +5,10 @@
 // Games whose frame loop has ended since the program started.
 extern uint32_t gamesEnded;
 
-void StartUp();
+struct Assets;
+
+// Loads the pictures into assets, among the rest of the start-up.
+void StartUp(Assets& assets);
 
 // The game's folders, ReadSettings, StartUp and the endless cycle of games:
 // the whole program after the platform backend has been chosen.

@@ -2,6 +2,8 @@
 
 #include "core/vec4.h"
 
+struct Assets;
+
 // Clears the depth buffer and draws the panorama behind everything, its
 // pixels facing along the view direction.
-void DrawBackground(Vec4 view);
+void DrawBackground(const Assets& assets, Vec4 view);

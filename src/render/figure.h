@@ -2,6 +2,8 @@
 
 #include "core/vec4.h"
 
+struct Assets;
+
 // Draws the player's figure where it stands, 3.0 ahead of the eye along
 // the view direction f.
-void DrawPlayerFigure(Vec4 f);
+void DrawPlayerFigure(const Assets& assets, Vec4 f);

@@ -32,12 +32,12 @@ int32_t ViewedDirection(float yaw, float heading)
     return (int32_t)(a * INV_TWO_PI * 8.0f + 0.5f) & 7;
 }
 
-const Image* AnimationFrame(int32_t set, int32_t animation, float clock)
+const Image* AnimationFrame(const Assets& assets, int32_t set, int32_t animation, float clock)
 {
     const int32_t count = Settings.MonsterFrameCounts[set][animation];
     // The configuration checks give every drawn animation a frame.
     assert(count > 0);
-    return MonsterFrames[set][animation][(int32_t)clock % count];
+    return assets.MonsterFrames[set][animation][(int32_t)clock % count];
 }
 
 static void AdvanceWalk(WorldObject& monster)
@@ -45,45 +45,45 @@ static void AdvanceWalk(WorldObject& monster)
     monster.anim_clock = monster.anim_clock + dt * WALK_ANIMATION_SPEED;
 }
 
-static const Image* MonsterPicture(const WorldObject& monster, float yaw)
+static const Image* MonsterPicture(const Assets& assets, const WorldObject& monster, float yaw)
 {
-    return AnimationFrame(monster.monster_set, ViewedDirection(yaw, monster.heading), monster.anim_clock);
+    return AnimationFrame(assets, monster.monster_set, ViewedDirection(yaw, monster.heading), monster.anim_clock);
 }
 
-static const Image* BombPicture(const WorldObject&, float)
+static const Image* BombPicture(const Assets& assets, const WorldObject&, float)
 {
-    return BombImage;
+    return assets.BombImage;
 }
 
-static const Image* CorpsePicture(const WorldObject& corpse, float)
+static const Image* CorpsePicture(const Assets& assets, const WorldObject& corpse, float)
 {
     const int32_t frames = Settings.MonsterFrameCounts[corpse.monster_set][DEATH_ANIMATION];
-    return frames >= 1 ? MonsterFrames[corpse.monster_set][DEATH_ANIMATION][frames - 1] : BodyImage;
+    return frames >= 1 ? assets.MonsterFrames[corpse.monster_set][DEATH_ANIMATION][frames - 1] : assets.BodyImage;
 }
 
-static const Image* TreePicture(const WorldObject& tree, float)
+static const Image* TreePicture(const Assets& assets, const WorldObject& tree, float)
 {
-    return TreeImages[tree.variant];
+    return assets.TreeImages[tree.variant];
 }
 
-static const Image* LeavesPicture(const WorldObject& leaves, float)
+static const Image* LeavesPicture(const Assets& assets, const WorldObject& leaves, float)
 {
-    return LeavesImages[leaves.variant];
+    return assets.LeavesImages[leaves.variant];
 }
 
-static const Image* ExplosionPicture(const WorldObject& explosion, float)
+static const Image* ExplosionPicture(const Assets& assets, const WorldObject& explosion, float)
 {
-    return ExplosionFrames[(int32_t)explosion.anim_clock];
+    return assets.ExplosionFrames[(int32_t)explosion.anim_clock];
 }
 
-static const Image* MushroomPicture(const WorldObject&, float)
+static const Image* MushroomPicture(const Assets& assets, const WorldObject&, float)
 {
-    return MushroomImage;
+    return assets.MushroomImage;
 }
 
-static const Image* ThujaPicture(const WorldObject&, float)
+static const Image* ThujaPicture(const Assets& assets, const WorldObject&, float)
 {
-    return ThujaImage;
+    return assets.ThujaImage;
 }
 
 // The renderer's part of a kind: its size, times the base size of a thing
@@ -91,7 +91,7 @@ static const Image* ThujaPicture(const WorldObject&, float)
 struct KindLook {
     ObjectKind kind;
     float size;
-    const Image* (*picture)(const WorldObject& object, float yaw);
+    const Image* (*picture)(const Assets& assets, const WorldObject& object, float yaw);
 };
 
 static constexpr KindLook KIND_LOOKS[OBJECT_KINDS] = {
@@ -234,7 +234,7 @@ struct ShownSprite {
 // The frame's sprites in array order; its room is kept from frame to frame.
 static std::vector<ShownSprite> sprites;
 
-static void ListSprites(const ObjectCamera& camera)
+static void ListSprites(const Assets& assets, const ObjectCamera& camera)
 {
     sprites.clear();
     for (int32_t part = 0; part * OBJECTS_PER_PART < ObjectCount; part++) {
@@ -242,7 +242,7 @@ static void ListSprites(const ObjectCamera& camera)
         for (int32_t n = 0; n < ShownCount[part]; n++) {
             const WorldObject& object = WorldObjects[shown[n]];
             const KindLook& look = KIND_LOOKS[object.kind];
-            const Image* picture = look.picture(object, camera.yaw);
+            const Image* picture = look.picture(assets, object, camera.yaw);
             if (!picture)
                 continue;
             const Square square = Project(camera, object, look.size);
@@ -260,7 +260,7 @@ static void ListSprites(const ObjectCamera& camera)
 // array order, so each pixel sees the same sequence of writes.
 constexpr int32_t ROWS_PER_PART = 8;
 
-void RenderWorldObjects()
+void RenderWorldObjects(const Assets& assets)
 {
     ObjectCamera camera;
     camera.yaw = Game.player.yaw;
@@ -277,7 +277,7 @@ void RenderWorldObjects()
     SelectObjectsNear(box.minX, box.minY, box.maxX, box.maxY, SelectedSlots);
     ParallelFor(ObjectCount, OBJECTS_PER_PART,
                 [&camera](int32_t first, int32_t end) { TransformObjects(camera, first, end); });
-    ListSprites(camera);
+    ListSprites(assets, camera);
     const Vec4 forward = HeadingVector(camera.yaw);
     ParallelFor(frameHeight, ROWS_PER_PART, [&forward](int32_t first, int32_t end) {
         for (const ShownSprite& sprite : sprites)

@@ -23,12 +23,12 @@ static void ShowEndPicture(const Image* picture, bool withHud)
     }
 }
 
-void ShowGameOver()
+void ShowGameOver(const Assets& assets)
 {
-    ShowEndPicture(GameOverImage, true);
+    ShowEndPicture(assets.GameOverImage, true);
 }
 
-void ShowVictory()
+void ShowVictory(const Assets& assets)
 {
-    ShowEndPicture(VictoryImage, false);
+    ShowEndPicture(assets.VictoryImage, false);
 }

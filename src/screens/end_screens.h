@@ -1,4 +1,6 @@
 #pragma once
 
-void ShowGameOver();
-void ShowVictory();
+struct Assets;
+
+void ShowGameOver(const Assets& assets);
+void ShowVictory(const Assets& assets);

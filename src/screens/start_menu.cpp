@@ -102,7 +102,7 @@ static bool ReadMenuKeys()
     return false;
 }
 
-void RunStartMenu()
+void RunStartMenu(const Assets& assets)
 {
     PlatformSleep(OPENING_PAUSE_MS);
     // An ENTER or ESC pressed before the menu opened (the ENTER that closed
@@ -113,7 +113,7 @@ void RunStartMenu()
     float titleClock = 0.0f;
     for (;;) {
         AdvanceMenuClock(titleClock);
-        DrawScreenPicture(TitleImages[(int32_t)titleClock % 2]);
+        DrawScreenPicture(assets.TitleImages[(int32_t)titleClock % TITLE_PICTURES]);
         if (Settings.L_Skip_Menu == 0)
             WriteMenu();
         PresentFrame();

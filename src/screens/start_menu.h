@@ -1,3 +1,5 @@
 #pragma once
 
-void RunStartMenu();
+struct Assets;
+
+void RunStartMenu(const Assets& assets);

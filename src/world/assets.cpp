@@ -6,21 +6,6 @@
 #include "platform/platform.h"
 #include "world/terrain.h"
 
-Image* MonsterFrames[MONSTER_SETS][MONSTER_ANIMATIONS][MONSTER_FRAMES];
-Image* BombImage;
-Image* BodyImage;
-Image* TitleImages[2];
-Image* GameOverImage;
-Image* VictoryImage;
-Image* ColorMapImage;
-Image* HeightMapImage;
-Image* BackgroundImage;
-Image* ExplosionFrames[EXPLOSION_FRAMES];
-Image* TreeImages[2];
-Image* LeavesImages[2];
-Image* ThujaImage;
-Image* MushroomImage;
-
 // The terrain builder reads 2048 stored rows of 2048 pixels from each map.
 static Image* LoadTerrainImage(const char* path)
 {
@@ -32,7 +17,7 @@ static Image* LoadTerrainImage(const char* path)
     return image;
 }
 
-static void LoadMonsterFrames()
+static void LoadMonsterFrames(Assets& assets)
 {
     char path[PATH_BUFFER_SIZE];
     for (int set = 0; set < MONSTER_SETS; set++) {
@@ -44,7 +29,7 @@ static void LoadMonsterFrames()
                               animation + 1, count, MONSTER_FRAMES);
             for (int frame = 0; frame < count; frame++) {
                 FormatPath(path, MONSTER_FRAME_FILE, set + 1, animation + 1, frame + 1);
-                MonsterFrames[set][animation][frame] = LoadImage(path);
+                assets.MonsterFrames[set][animation][frame] = LoadImage(path);
             }
         }
     }
@@ -57,24 +42,25 @@ static Image* LoadNumberedImage(const char* format, int number)
     return LoadImage(path);
 }
 
-void LoadAssets()
+void LoadAssets(Assets& assets)
 {
-    LoadMonsterFrames();
-    BombImage = LoadImage(BOMB_PICTURE);
-    BodyImage = LoadImage(BODY_PICTURE);
+    assets = Assets{};
+    LoadMonsterFrames(assets);
+    assets.BombImage = LoadImage(BOMB_PICTURE);
+    assets.BodyImage = LoadImage(BODY_PICTURE);
     for (int i = 1; i <= TITLE_PICTURES; i++)
-        TitleImages[i - 1] = LoadNumberedImage(TITLE_PICTURE, i);
-    GameOverImage = LoadImage(GAME_OVER_PICTURE);
-    VictoryImage = LoadImage(VICTORY_PICTURE);
-    ColorMapImage = LoadTerrainImage(COLOR_MAP_PICTURE);
-    HeightMapImage = LoadTerrainImage(HEIGHT_MAP_PICTURE);
-    BackgroundImage = LoadImage(BACKGROUND_PICTURE);
+        assets.TitleImages[i - 1] = LoadNumberedImage(TITLE_PICTURE, i);
+    assets.GameOverImage = LoadImage(GAME_OVER_PICTURE);
+    assets.VictoryImage = LoadImage(VICTORY_PICTURE);
+    assets.ColorMapImage = LoadTerrainImage(COLOR_MAP_PICTURE);
+    assets.HeightMapImage = LoadTerrainImage(HEIGHT_MAP_PICTURE);
+    assets.BackgroundImage = LoadImage(BACKGROUND_PICTURE);
     for (int i = 1; i <= EXPLOSION_FRAMES; i++)
-        ExplosionFrames[i - 1] = LoadNumberedImage(EXPLOSION_PICTURE, i);
+        assets.ExplosionFrames[i - 1] = LoadNumberedImage(EXPLOSION_PICTURE, i);
     for (int i = 1; i <= TREE_VARIANTS; i++) {
-        TreeImages[i - 1] = LoadNumberedImage(TREE_PICTURE, i);
-        LeavesImages[i - 1] = LoadNumberedImage(LEAVES_PICTURE, i);
+        assets.TreeImages[i - 1] = LoadNumberedImage(TREE_PICTURE, i);
+        assets.LeavesImages[i - 1] = LoadNumberedImage(LEAVES_PICTURE, i);
     }
-    ThujaImage = LoadImage(THUJA_PICTURE);
-    MushroomImage = LoadImage(MUSHROOM_PICTURE);
+    assets.ThujaImage = LoadImage(THUJA_PICTURE);
+    assets.MushroomImage = LoadImage(MUSHROOM_PICTURE);
 }

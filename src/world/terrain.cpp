@@ -51,12 +51,14 @@ void ComputeTexelNormal(int32_t tx, int32_t ty)
 
 // Texel row tx comes from stored row 2047 - tx, so the top of each picture
 // as viewed is row 0.
-static void CopyPictureRows(int32_t firstRow, int32_t endRow)
+static void CopyPictureRows(const Assets& assets, int32_t firstRow, int32_t endRow)
 {
+    const Image& colorMap = *assets.ColorMapImage;
+    const Image& heightMap = *assets.HeightMapImage;
     for (int32_t tx = firstRow; tx < endRow; tx++) {
         const int32_t k = TERRAIN_MASK - tx;
-        const uint8_t* color = ColorMapImage->pixels + (size_t)k * (size_t)ColorMapImage->stride;
-        const uint8_t* height = HeightMapImage->pixels + (size_t)k * (size_t)HeightMapImage->stride;
+        const uint8_t* color = colorMap.pixels + (size_t)k * (size_t)colorMap.stride;
+        const uint8_t* height = heightMap.pixels + (size_t)k * (size_t)heightMap.stride;
         Texel* row = TerrainMap + (size_t)tx * TERRAIN_SIZE;
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
             row[ty] = Texel{color[3 * ty], color[3 * ty + 1], color[3 * ty + 2], height[3 * ty]};
@@ -86,8 +88,9 @@ static void ComputeNormalRows(int32_t firstRow, int32_t endRow)
 // so the result is the same as one pass in order.
 constexpr int32_t ROWS_PER_PART = 32;
 
-void BuildTerrainMaps()
+void BuildTerrainMaps(const Assets& assets)
 {
-    ParallelFor(TERRAIN_SIZE, ROWS_PER_PART, CopyPictureRows);
+    ParallelFor(TERRAIN_SIZE, ROWS_PER_PART,
+                [&assets](int32_t firstRow, int32_t endRow) { CopyPictureRows(assets, firstRow, endRow); });
     ParallelFor(TERRAIN_SIZE, ROWS_PER_PART, ComputeNormalRows);
 }

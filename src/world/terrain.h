@@ -6,6 +6,8 @@
 #include "core/vec4.h"
 #include "core/vector_math.h"
 
+struct Assets;
+
 constexpr int TERRAIN_SIZE = 2048;
 constexpr int TERRAIN_MASK = TERRAIN_SIZE - 1;
 
@@ -25,7 +27,7 @@ inline int32_t TexelIndex(int32_t tx, int32_t ty)
 }
 
 // Fills both maps from ColorMapImage and HeightMapImage, then every normal.
-void BuildTerrainMaps();
+void BuildTerrainMaps(const Assets& assets);
 void ComputeTexelNormal(int32_t tx, int32_t ty);
 
 // The four texels around a world position and their weights. The integer

@@ -69,7 +69,7 @@ protected:
         catalogue.pictures.emplace_back(5 * W, 10, [](int32_t column, int32_t top) {
             return column == 0 && top == 9 ? KEY_COLOUR : CodeColour(column);
         });
-        BackgroundImage = &catalogue.pictures.back().image;
+        catalogue.assets.BackgroundImage = &catalogue.pictures.back().image;
         WorldObjects = objects.data();
         ObjectCount = 0;
         Game.player = PlayerRecord{};
@@ -94,7 +94,7 @@ protected:
             if ((int)frame >= limit)
                 Game.player.hp = 0;
         });
-        RunFrameLoop();
+        RunFrameLoop(catalogue.assets);
     }
 };
 

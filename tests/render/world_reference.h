@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/assets.h"
+
 // RenderWorldObjects read line by line: one object after another, each
 // transformed, tested, projected and drawn before the next, through the
 // reference blitter. The renderer must leave exactly the same buffers and
 // objects. Returns the slots of the objects whose sprite reached the screen.
-std::vector<int32_t> ReferenceRenderWorldObjects();
+std::vector<int32_t> ReferenceRenderWorldObjects(const Assets& assets);

@@ -89,7 +89,7 @@ protected:
         WorldObjects = objects.data();
         ObjectCount = (int32_t)objects.size();
         IndexWorldObjects();
-        RenderWorldObjects();
+        RenderWorldObjects(catalogue.assets);
     }
     int32_t CodeAtCentre() const { return CodeOf(screen.scene[screen.At(80, 30)]); }
 };
@@ -364,17 +364,17 @@ void ExpectObjectsAsTheReference(const std::vector<WorldObject>& fast, const std
 
 // The renderer draws fast on drawn, the reference draws reference on
 // expected; returns the slots the reference's sprites reached the screen from.
-std::vector<int32_t> RenderBoth(TestScreen& drawn, std::vector<WorldObject>& fast, TestScreen& expected,
-                                std::vector<WorldObject>& reference)
+std::vector<int32_t> RenderBoth(const Assets& assets, TestScreen& drawn, std::vector<WorldObject>& fast,
+                                TestScreen& expected, std::vector<WorldObject>& reference)
 {
     drawn.Install();
     WorldObjects = fast.data();
     ObjectCount = (int32_t)fast.size();
     IndexWorldObjects();
-    RenderWorldObjects();
+    RenderWorldObjects(assets);
     expected.Install();
     WorldObjects = reference.data();
-    return ReferenceRenderWorldObjects();
+    return ReferenceRenderWorldObjects(assets);
 }
 
 // The whole world of a game, against the reference, from cameras among
@@ -384,6 +384,7 @@ class WorldAgainstReference : public testing::Test {
 protected:
     static std::vector<WorldObject> world;
     std::deque<TestImage> pictures;
+    Assets assets = {};
     std::mt19937 random{977};
 
     static void SetUpTestSuite()
@@ -407,19 +408,19 @@ protected:
             for (int32_t animation = 0; animation < MONSTER_ANIMATIONS; animation++)
                 Settings.MonsterFrameCounts[set][animation] = 1 + (int32_t)(random() % 8);
         Settings.MonsterFrameCounts[3][8] = 0;  // corpses of set 3 show the body
-        for (auto& set : MonsterFrames)
+        for (auto& set : assets.MonsterFrames)
             for (auto& animation : set)
                 for (Image*& frame : animation)
                     frame = Picture();
-        BombImage = Picture();
-        BodyImage = Picture();
-        TreeImages[0] = Picture();
-        TreeImages[1] = Picture();
-        LeavesImages[0] = Picture();
-        LeavesImages[1] = Picture();
-        MushroomImage = Picture();
-        ThujaImage = Picture();
-        for (Image*& frame : ExplosionFrames)
+        assets.BombImage = Picture();
+        assets.BodyImage = Picture();
+        assets.TreeImages[0] = Picture();
+        assets.TreeImages[1] = Picture();
+        assets.LeavesImages[0] = Picture();
+        assets.LeavesImages[1] = Picture();
+        assets.MushroomImage = Picture();
+        assets.ThujaImage = Picture();
+        for (Image*& frame : assets.ExplosionFrames)
             frame = Picture();
     }
     void TearDown() override
@@ -493,7 +494,7 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
 
         for (WorldObject& object : fast)
             object.view = POISON;
-        const std::vector<int32_t> reached = RenderBoth(drawn, fast, expected, reference);
+        const std::vector<int32_t> reached = RenderBoth(assets, drawn, fast, expected, reference);
 
         SCOPED_TRACE(testing::Message() << "camera " << index << " at " << Game.player.position.x << ","
                                         << Game.player.position.y << " yaw " << Game.player.yaw << " size " << width << "x"
@@ -550,7 +551,7 @@ TEST_F(WorldAgainstReference, EveryStillObjectThatReachesTheScreenIsTransformed)
             }
             std::vector<WorldObject> reference = fast;
             TestScreen drawn(v.width, v.height), expected(v.width, v.height);
-            const std::vector<int32_t> reached = RenderBoth(drawn, fast, expected, reference);
+            const std::vector<int32_t> reached = RenderBoth(assets, drawn, fast, expected, reference);
 
             SCOPED_TRACE(testing::Message() << v.width << "x" << v.height << " view_dist " << v.viewDist << " yaw "
                                             << Game.player.yaw);

@@ -82,13 +82,13 @@ TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
 {
     switch (GetParam()) {
     case Screen::StartMenu:
-        RunStartMenu();
+        RunStartMenu(assets);
         break;
     case Screen::GameOver:
-        ShowGameOver();
+        ShowGameOver(assets);
         break;
     case Screen::Victory:
-        ShowVictory();
+        ShowVictory(assets);
         break;
     }
     ASSERT_EQ(handOvers, SCREEN_FRAMES);

@@ -181,6 +181,7 @@ struct TerrainPictures : ::testing::Test {
     std::vector<uint8_t> heightRows;
     Image colorImage;
     Image heightImage;
+    Assets maps = {};
 
     static Bgr Where(int32_t column, int32_t row)
     {
@@ -195,20 +196,15 @@ struct TerrainPictures : ::testing::Test {
                                 [](int32_t c, int32_t r) { return Bgr{HeightAt(c, r), 0xEE, 0xDD}; });
         colorImage = ImageOver(colorRows, COLOR_WIDTH, COLOR_HEIGHT);
         heightImage = ImageOver(heightRows, TERRAIN_SIZE, TERRAIN_SIZE);
-        ColorMapImage = &colorImage;
-        HeightMapImage = &heightImage;
-    }
-    void TearDown() override
-    {
-        ColorMapImage = nullptr;
-        HeightMapImage = nullptr;
+        maps.ColorMapImage = &colorImage;
+        maps.HeightMapImage = &heightImage;
     }
 };
 
 TEST_F(TerrainPictures, TexelRowsComeFromStoredRowsCountedDownFrom2047)
 {
     std::memset(TerrainMap, 0xCC, TEXELS * sizeof(Texel));
-    BuildTerrainMaps();
+    BuildTerrainMaps(maps);
     for (int32_t tx : {0, 1, 255, 256, 1024, 2046, 2047})
         for (int32_t ty : {0, 1, 300, 2047}) {
             const Texel texel = TerrainMap[TexelIndex(tx, ty)];
@@ -223,7 +219,7 @@ TEST_F(TerrainPictures, TexelRowsComeFromStoredRowsCountedDownFrom2047)
 TEST_F(TerrainPictures, BuiltNormalsEqualOnePassInOrderBitForBitOnAnyNumberOfThreads)
 {
     std::memset(NormalMap, 0, TEXELS * sizeof(Vec4));
-    BuildTerrainMaps();
+    BuildTerrainMaps(maps);
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
             ComputeTexelNormal(tx, ty);
@@ -233,7 +229,7 @@ TEST_F(TerrainPictures, BuiltNormalsEqualOnePassInOrderBitForBitOnAnyNumberOfThr
         SetParallelThreads(threads);
         std::memset(TerrainMap, 0xCC, TEXELS * sizeof(Texel));
         std::memset(NormalMap, 0xFF, TEXELS * sizeof(Vec4));
-        BuildTerrainMaps();
+        BuildTerrainMaps(maps);
         EXPECT_EQ(std::memcmp(texels.data(), TerrainMap, TEXELS * sizeof(Texel)), 0) << threads << " threads";
         EXPECT_EQ(std::memcmp(inOrder.data(), NormalMap, TEXELS * sizeof(Vec4)), 0) << threads << " threads";
     }
