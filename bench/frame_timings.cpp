@@ -96,6 +96,7 @@ Options options;
 SizeResult results[5];
 SetUpResult setUp;
 Assets assets;
+GameAudio audio;
 
 using Clock = std::chrono::steady_clock;
 const Clock::time_point programStart = Clock::now();
@@ -206,7 +207,7 @@ void StartUpTimed()
     PlatformOpenConsole();
     ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
     setUp.loadAssets = Timed([] { LoadAssets(assets); });
-    setUp.initSound = Timed(InitSound);
+    setUp.initSound = Timed([] { InitSound(audio); });
 }
 
 void ChooseSizeInMenu(const MenuSize& size)
@@ -214,7 +215,7 @@ void ChooseSizeInMenu(const MenuSize& size)
     phase = InMenu;
     menuFrames = 0;
     chosenSize = &size;
-    RunStartMenu(assets);
+    RunStartMenu(assets, audio);
     HeadlessSetKey(KeyEnter, false);
 }
 
@@ -296,7 +297,7 @@ SizeResult PlayAt(const MenuSize& size)
     HeadlessSetKey('W', true);
     HeadlessSetKey(KeySpace, true);
     const double cpuStart = ProcessCpuMilliseconds();
-    const double wall = Timed([] { RunFrameLoop(assets); });
+    const double wall = Timed([] { RunFrameLoop(assets, audio); });
     const double cpu = ProcessCpuMilliseconds() - cpuStart;
     HeadlessSetKey('W', false);
     HeadlessSetKey(KeySpace, false);

@@ -44,8 +44,9 @@ void BM_UpdateWorldObjects(benchmark::State& state)
 {
     BuildWorld();
     dt = 0.4f;
+    GameAudio silent;
     for (auto _ : state) {
-        UpdateWorldObjects();
+        UpdateWorldObjects(silent);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)ObjectCount;
@@ -62,6 +63,7 @@ void BM_Detonate(benchmark::State& state)
     WorldObject& bomb = WorldObjects[AppendWorldObject(KindBomb)];
     bomb.position = Vec4{tree.x + 1.0f, tree.y, tree.z, 0.0f};
     const std::vector<WorldObject> world(WorldObjects, WorldObjects + ObjectCount);
+    GameAudio silent;
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(world.begin(), world.end(), WorldObjects);
@@ -69,7 +71,7 @@ void BM_Detonate(benchmark::State& state)
         IndexWorldObjects();
         Game.player.frags = 0;
         state.ResumeTiming();
-        Detonate(&WorldObjects[ObjectCount - 1]);
+        Detonate(silent, &WorldObjects[ObjectCount - 1]);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)world.size();

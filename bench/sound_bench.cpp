@@ -18,21 +18,15 @@ static bool HaveSoundData(benchmark::State& state)
     return false;
 }
 
-static void ReleaseSound()
-{
-    SoundSystemRelease(AudioSystem);
-    AudioSystem = nullptr;
-    MusicChannel = SoundChannel{};
-}
-
 static void BM_InitSound(benchmark::State& state)
 {
     if (!HaveSoundData(state))
         return;
+    GameAudio audio;
     for (auto _ : state) {
-        InitSound();
+        InitSound(audio);
         state.PauseTiming();
-        ReleaseSound();
+        ReleaseSound(audio);
         state.ResumeTiming();
     }
 }
@@ -44,16 +38,17 @@ static void BM_UpdateListenerAndMusic(benchmark::State& state)
     if (!HaveSoundData(state))
         return;
     Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
-    InitSound();
+    GameAudio audio;
+    InitSound(audio);
     for (int64_t i = 0; i < state.range(0); i++) {
         SoundChannel held;
-        SoundSystemPlaySound(AudioSystem, BoomSound, true, &held);
+        SoundSystemPlaySound(audio.system, audio.boom, true, &held);
     }
     for (auto _ : state) {
         Game.player.yaw += 0.001f;
-        UpdateListenerAndMusic();
+        UpdateListenerAndMusic(audio);
     }
-    ReleaseSound();
+    ReleaseSound(audio);
 }
 BENCHMARK(BM_UpdateListenerAndMusic)->Arg(0)->Arg(98)->Unit(benchmark::kMicrosecond);
 
@@ -64,14 +59,15 @@ static void BM_PlaySoundAt(benchmark::State& state)
     if (!HaveSoundData(state))
         return;
     Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
-    InitSound();
-    UpdateListenerAndMusic();
+    GameAudio audio;
+    InitSound(audio);
+    UpdateListenerAndMusic(audio);
     int i = 0;
     for (auto _ : state) {
-        PlaySoundAt(GrowlSounds[i % 7], Vec4{1024.0f + (float)(i % 40), 1030.0f, 18.0f, 0.0f});
+        PlaySoundAt(audio, audio.growls[i % GROWL_SOUNDS], Vec4{1024.0f + (float)(i % 40), 1030.0f, 18.0f, 0.0f});
         i++;
     }
-    ReleaseSound();
+    ReleaseSound(audio);
 }
 BENCHMARK(BM_PlaySoundAt)->Unit(benchmark::kMicrosecond);
 

@@ -65,11 +65,11 @@ static void AdvanceThrow()
         Game.player.throwing = 0;
 }
 
-void UpdatePlayerInput(const Assets& assets)
+void UpdatePlayerInput(const Assets& assets, GameAudio& audio)
 {
     const PlayerInput input = ReadPlayerInput();
     if (input.menu_asked) {
-        RunStartMenu(assets);
+        RunStartMenu(assets, audio);
         PlatformCentreCursor();
     }
     ApplyPlayerInput(input);
@@ -80,7 +80,7 @@ static bool GameEnded()
     return Game.player.frags >= MONSTER_COUNT || Game.player.hp <= 0;
 }
 
-void RunFrameLoop(const Assets& assets)
+void RunFrameLoop(const Assets& assets, GameAudio& audio)
 {
     PlatformCentreCursor();
     frameTimePrev = PlatformTime();
@@ -97,11 +97,11 @@ void RunFrameLoop(const Assets& assets)
         AgeLights(dt);
         AdvanceFrameClock();
         AdvanceThrow();
-        UpdatePlayerInput(assets);
+        UpdatePlayerInput(assets, audio);
         MarkFrameStep(StepInput);
-        UpdateWorldObjects();
+        UpdateWorldObjects(audio);
         MarkFrameStep(StepUpdate);
-        UpdateListenerAndMusic();
+        UpdateListenerAndMusic(audio);
         MarkFrameStep(StepFrameEnd);
     } while (!GameEnded());
 }

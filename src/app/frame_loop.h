@@ -3,9 +3,10 @@
 #include <cstdint>
 
 struct Assets;
+struct GameAudio;
 
 // Plays one game until frags reach 1000 or hp drops to 0 or below.
-void RunFrameLoop(const Assets& assets);
+void RunFrameLoop(const Assets& assets, GameAudio& audio);
 
 // The drawing of one frame into the scene buffers: depth clear, panorama,
 // terrain, world objects and the player figure.
@@ -13,7 +14,7 @@ void DrawScene(const Assets& assets);
 
 // One pass of player input, with the start menu in between when Escape
 // asks for it.
-void UpdatePlayerInput(const Assets& assets);
+void UpdatePlayerInput(const Assets& assets, GameAudio& audio);
 
 // The clock readings of a frame: at its start and after each step.
 enum FrameStep {

@@ -18,7 +18,7 @@
 
 uint32_t gamesEnded;
 
-void StartUp(Assets& assets)
+void StartUp(Assets& assets, GameAudio& audio)
 {
     SeedRand(PlatformTime());
     LoadColorTable(COLOR_TABLE_FILE);
@@ -27,26 +27,27 @@ void StartUp(Assets& assets)
     // presenter shows the cleared frame, and allocates every buffer afresh.
     ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
     LoadAssets(assets);
-    InitSound();
+    InitSound(audio);
 }
 
 void RunMurkmoor()
 {
     UseGameFolders();
     ReadSettings();
-    // Lives as long as the program, which never returns from here.
+    // They live as long as the program, which never returns from here.
     Assets assets;
-    StartUp(assets);
+    GameAudio audio;
+    StartUp(assets, audio);
     for (;;) {
-        RunStartMenu(assets);
+        RunStartMenu(assets, audio);
         StartNewGame();
         BuildTerrainMaps(assets);
         PopulateWorld();
-        RunFrameLoop(assets);
+        RunFrameLoop(assets, audio);
         gamesEnded++;
         if (Game.player.hp > 0)
-            ShowVictory(assets);
+            ShowVictory(assets, audio);
         else
-            ShowGameOver(assets);
+            ShowGameOver(assets, audio);
     }
 }

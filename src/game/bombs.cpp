@@ -30,17 +30,17 @@ void ThrowBomb()
     b->velocity = {f.x * speed, f.y * speed, f.z * speed + Settings.L_BombThrowVert, 0.0f};
 }
 
-void UpdateBomb(WorldObject* bomb)
+void UpdateBomb(GameAudio& audio, WorldObject* bomb)
 {
     bomb->fuse -= FUSE_BURN * dt;
     if (bomb->fuse <= 0.0f)
-        Detonate(bomb);
+        Detonate(audio, bomb);
     else
-        FlightStep(bomb, FlightHook{nullptr, nullptr});
+        FlightStep(audio, bomb, FlightHook{nullptr, nullptr});
 }
 
 // No bounce and no sliding: touching the ground stops the object dead.
-void FlightStep(WorldObject* object, FlightHook hook)
+void FlightStep(GameAudio& audio, WorldObject* object, FlightHook hook)
 {
     if (!IsAirborne(*object))
         return;
@@ -54,7 +54,7 @@ void FlightStep(WorldObject* object, FlightHook hook)
         p.w = 0.0f;
         if (TerrainHeightAt(p.x, p.y) >= p.z) {
             if (hook.landing)
-                hook.landing(object);
+                hook.landing(audio, object);
             p.z = TerrainHeightAt(p.x, p.y);
             v.x = v.y = v.z = 0.0f;
         }

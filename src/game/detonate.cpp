@@ -62,7 +62,7 @@ static void RecomputeCraterNormals(Vec4 bomb)
 }
 
 // A monster is lifted gently and dies; an old corpse is thrown ten times harder.
-bool BlastHitsBody(int32_t index, Vec4 bomb, float dist)
+bool BlastHitsBody(GameAudio& audio, int32_t index, Vec4 bomb, float dist)
 {
     WorldObject* body = &WorldObjects[index];
     for (int a = 0; a <= 1; a++)
@@ -79,7 +79,7 @@ bool BlastHitsBody(int32_t index, Vec4 bomb, float dist)
     body->velocity = {KILL_THROW * e.x, KILL_THROW * e.y, KILL_THROW, 0.0f};
     SetObjectKind(index, KindCorpse);
     if (Rand() % TAUNT_CHANCE == 0)
-        PlaySoundAt(TauntSounds[Rand() % TAUNT_SOUNDS], Game.player.position);
+        PlaySoundAt(audio, audio.taunts[Rand() % TAUNT_SOUNDS], Game.player.position);
     return true;
 }
 
@@ -95,7 +95,7 @@ static void LoosenLeaves(int32_t treeId)
 }
 
 // The tree's removal moves the last object into its slot.
-bool BlastFellsTree(int32_t index, Vec4, float)
+bool BlastFellsTree(GameAudio&, int32_t index, Vec4, float)
 {
     const int32_t treeId = WorldObjects[index].tree_id;
     RemoveWorldObject(index);
@@ -124,13 +124,13 @@ static void WakeOverCrater(int32_t index, Vec4 bomb)
 }
 
 // False when the slot now holds another object, to be looked at too.
-static bool BlastObject(int32_t k, Vec4 bomb)
+static bool BlastObject(GameAudio& audio, int32_t k, Vec4 bomb)
 {
     const WorldObject* o = &WorldObjects[k];
     Vec4 away = {o->position.x - bomb.x, o->position.y - bomb.y, o->position.z - bomb.z, 0.0f};
     float dist = Length3(away);
     const auto reaction = IsObjectKind(o->kind) ? KIND_RULES[o->kind].blast : nullptr;
-    if (dist > BLAST_RADIUS || reaction == nullptr || reaction(k, bomb, dist)) {
+    if (dist > BLAST_RADIUS || reaction == nullptr || reaction(audio, k, bomb, dist)) {
         WakeOverCrater(k, bomb);
         return true;
     }
@@ -143,25 +143,25 @@ static bool BlastObject(int32_t k, Vec4 bomb)
 static uint64_t NearBlast[SLOT_WORDS];
 
 // The player is never hurt.
-static void Blast(Vec4 bomb)
+static void Blast(GameAudio& audio, Vec4 bomb)
 {
     static_assert(CRATER_REACH >= BLAST_RADIUS);
     SelectObjectsAround(bomb, CRATER_REACH, NearBlast);
     // The count is read anew each time: a reaction may remove objects.
     for (int32_t k = NextSlotIn(NearBlast, 0); k < ObjectCount;)
-        if (BlastObject(k, bomb))
+        if (BlastObject(audio, k, bomb))
             k = NextSlotIn(NearBlast, k + 1);
 }
 
-void Detonate(WorldObject* bomb)
+void Detonate(GameAudio& audio, WorldObject* bomb)
 {
     Vec4 at = bomb->position;
     DigCrater(at);
     RecomputeCraterNormals(at);
     AddLight(at, LIGHT_RADIUS_SQ, LIGHT_INTENSITY, LIGHT_LIFE);
-    PlaySoundAt(BoomSound, at);
+    PlaySoundAt(audio, audio.boom, at);
     // Both kinds step, so the slot's place in the index stays.
     bomb->kind = KindExplosion;
     bomb->anim_clock = 0.0f;
-    Blast(at);
+    Blast(audio, at);
 }

@@ -16,11 +16,11 @@ void PaintBlood(float x, float y, uint8_t red)
 }
 
 // Only a corpse that sinks below the ground splats, not one that arrives exactly on it.
-static void CorpseLands(WorldObject* corpse)
+static void CorpseLands(GameAudio& audio, WorldObject* corpse)
 {
     const Vec4& p = corpse->position;
     if (TerrainHeightAt(p.x, p.y) > p.z)
-        PlaySoundAt(SplatSound, Vec4{p.x, p.y, p.z, 0.0f});
+        PlaySoundAt(audio, audio.splat, Vec4{p.x, p.y, p.z, 0.0f});
 }
 
 static void CorpseBleeds(WorldObject* corpse)
@@ -28,10 +28,10 @@ static void CorpseBleeds(WorldObject* corpse)
     PaintBlood(corpse->position.x, corpse->position.y, TRAIL_BLOOD_RED);
 }
 
-void UpdateFalling(WorldObject* object)
+void UpdateFalling(GameAudio& audio, WorldObject* object)
 {
     if (object->kind == KindCorpse)
-        FlightStep(object, FlightHook{CorpseLands, CorpseBleeds});
+        FlightStep(audio, object, FlightHook{CorpseLands, CorpseBleeds});
     else
-        FlightStep(object, FlightHook{nullptr, nullptr});
+        FlightStep(audio, object, FlightHook{nullptr, nullptr});
 }

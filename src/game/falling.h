@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "sound/sound.h"
 #include "world/world_objects.h"
 
-void UpdateFalling(WorldObject* object);
+void UpdateFalling(GameAudio& audio, WorldObject* object);
 
 // Paints the texel under (x, y) blood-red with random dark green and blue.
 void PaintBlood(float x, float y, uint8_t red);

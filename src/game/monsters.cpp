@@ -23,13 +23,13 @@ constexpr double GROWL_DIVISOR_LIMIT = RAND_LIMIT + 1.0;
 
 // One in trunc(200 dt + 1) per frame: at short frames a monster growls
 // more often per second.
-static void MaybeGrowl(const WorldObject* monster)
+static void MaybeGrowl(GameAudio& audio, const WorldObject* monster)
 {
     int r = Rand();
     double divisor = (double)dt * 200.0 + 1.0;
     int k = divisor > GROWL_DIVISOR_LIMIT ? (int)GROWL_DIVISOR_LIMIT : (int)divisor;
     if (r % k == 0)
-        PlaySoundAt(GrowlSounds[Rand() % GROWL_SOUNDS], monster->position);
+        PlaySoundAt(audio, audio.growls[Rand() % GROWL_SOUNDS], monster->position);
 }
 
 static float Jitter(float scale)
@@ -71,11 +71,11 @@ static Vec4 ChooseMove(WorldObject* monster, Vec4 direction)
     return Wander(monster);
 }
 
-static void Bite()
+static void Bite(GameAudio& audio)
 {
     Game.player.hp -= Rand() % 5;
     Game.damage_flash = BITE_FLASH;
-    PlaySoundAt(HitSound, Game.player.position);
+    PlaySoundAt(audio, audio.hit, Game.player.position);
 }
 
 // A coordinate in (2047, 2048) ends in (-1, 0), which texel lookups truncate to 0.
@@ -91,14 +91,14 @@ static void WrapMonster(Vec4* p)
         p->y -= TERRAIN_SIZE;
 }
 
-bool UpdateMonster(WorldObject* monster, Vec4 target)
+bool UpdateMonster(GameAudio& audio, WorldObject* monster, Vec4 target)
 {
     Vec4& p = monster->position;
     Vec4 toTarget = {target.x - p.x, target.y - p.y, target.z - p.z, 0.0f};
     float dist = Length3(toTarget);
     bool near = dist < (float)Settings.view_dist;
     if (near)
-        MaybeGrowl(monster);
+        MaybeGrowl(audio, monster);
     bool hunting = dist < Settings.L_Monster_View_Dist;
     Vec4 direction = hunting ? Normalized3(toTarget) : HeadingVector(monster->heading);
     Vec4 move = ChooseMove(monster, direction);
@@ -108,7 +108,7 @@ bool UpdateMonster(WorldObject* monster, Vec4 target)
     p.z = TerrainHeightAt(p.x, p.y);
     monster->heading = RoundedAtan2(direction.y, direction.x) - HALF_PI;
     if (dist <= BITE_REACH && monster->attack_cooldown <= 0.0f) {
-        Bite();
+        Bite(audio);
         monster->attack_cooldown = BITE_COOLDOWN;
     }
     if (monster->attack_cooldown > 0.0f)

@@ -7,22 +7,22 @@
 
 static bool StepMonster(int32_t index, UpdatePass* pass)
 {
-    if (UpdateMonster(&WorldObjects[index], pass->target))
+    if (UpdateMonster(pass->audio, &WorldObjects[index], pass->target))
         pass->near = true;
     return true;
 }
 
-static bool StepBomb(int32_t index, UpdatePass*)
+static bool StepBomb(int32_t index, UpdatePass* pass)
 {
-    UpdateBomb(&WorldObjects[index]);
+    UpdateBomb(pass->audio, &WorldObjects[index]);
     return true;
 }
 
 // At rest it leaves the index until a blast wakes it.
-static bool StepFalling(int32_t index, UpdatePass*)
+static bool StepFalling(int32_t index, UpdatePass* pass)
 {
     WorldObject& object = WorldObjects[index];
-    UpdateFalling(&object);
+    UpdateFalling(pass->audio, &object);
     if (!IsAirborne(object))
         SetObjectStepping(index, false);
     return true;

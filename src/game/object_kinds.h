@@ -3,12 +3,14 @@
 #include <cstdint>
 
 #include "core/vec4.h"
+#include "sound/sound.h"
 #include "world/world_objects.h"
 
 // What one update of the world knows and gathers. The player stands still
 // while the objects step, so the point the monsters make for is worked out
 // once; a monster within view_dist of it sets near.
 struct UpdatePass {
+    GameAudio& audio;
     Vec4 target;
     bool near;
 };
@@ -22,7 +24,7 @@ struct KindRules {
     bool (*step)(int32_t index, UpdatePass* pass);
     // What a blast does to the object within its reach, null for nothing;
     // false when the slot now holds another object, to be looked at too.
-    bool (*blast)(int32_t index, Vec4 bomb, float distance);
+    bool (*blast)(GameAudio& audio, int32_t index, Vec4 bomb, float distance);
 };
 
 extern const KindRules KIND_RULES[OBJECT_KINDS];

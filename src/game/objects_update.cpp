@@ -5,9 +5,9 @@
 #include "game/player_control.h"
 #include "sound/sound.h"
 
-void UpdateWorldObjects()
+void UpdateWorldObjects(GameAudio& audio)
 {
-    UpdatePass pass = {PointAhead(), false};
+    UpdatePass pass = {audio, PointAhead(), false};
     // Slot order, as a walk over the whole table would go; a step that
     // leaves another object in its slot has that one stepped too.
     for (int32_t i = NextSteppingObject(0); i < ObjectCount;) {
@@ -16,6 +16,6 @@ void UpdateWorldObjects()
         i = NextSteppingObject(i);
     }
     if (!pass.near && Game.near_monster)
-        PlaySoundAt(NoMonstersSound, Game.player.position);
+        PlaySoundAt(audio, audio.no_monsters, Game.player.position);
     Game.near_monster = pass.near;
 }

@@ -1,4 +1,7 @@
 #pragma once
 
-// Steps every object of the world by its kind.
-void UpdateWorldObjects();
+struct GameAudio;
+
+// Steps every object of the world by its kind; the sounds they make play
+// on audio.
+void UpdateWorldObjects(GameAudio& audio);

@@ -8,7 +8,7 @@
 #include "sound/sound_frame.h"
 #include "world/assets.h"
 
-static void ShowEndPicture(const Image* picture, bool withHud)
+static void ShowEndPicture(GameAudio& audio, const Image* picture, bool withHud)
 {
     for (;;) {
         DrawScreenPicture(picture);
@@ -16,19 +16,19 @@ static void ShowEndPicture(const Image* picture, bool withHud)
             DrawHud();
         PresentFrame();
         // The music goes on while the screen is open.
-        UpdateListenerAndMusic();
+        UpdateListenerAndMusic(audio);
         if (PlatformKeyState(KeyEnter))
             return;
         PlatformRest(SCREEN_REST_MS);
     }
 }
 
-void ShowGameOver(const Assets& assets)
+void ShowGameOver(const Assets& assets, GameAudio& audio)
 {
-    ShowEndPicture(assets.GameOverImage, true);
+    ShowEndPicture(audio, assets.GameOverImage, true);
 }
 
-void ShowVictory(const Assets& assets)
+void ShowVictory(const Assets& assets, GameAudio& audio)
 {
-    ShowEndPicture(assets.VictoryImage, false);
+    ShowEndPicture(audio, assets.VictoryImage, false);
 }

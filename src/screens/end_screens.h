@@ -1,6 +1,7 @@
 #pragma once
 
 struct Assets;
+struct GameAudio;
 
-void ShowGameOver(const Assets& assets);
-void ShowVictory(const Assets& assets);
+void ShowGameOver(const Assets& assets, GameAudio& audio);
+void ShowVictory(const Assets& assets, GameAudio& audio);

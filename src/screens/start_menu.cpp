@@ -102,7 +102,7 @@ static bool ReadMenuKeys()
     return false;
 }
 
-void RunStartMenu(const Assets& assets)
+void RunStartMenu(const Assets& assets, GameAudio& audio)
 {
     PlatformSleep(OPENING_PAUSE_MS);
     // An ENTER or ESC pressed before the menu opened (the ENTER that closed
@@ -118,7 +118,7 @@ void RunStartMenu(const Assets& assets)
             WriteMenu();
         PresentFrame();
         // The music goes on while the menu is open.
-        UpdateListenerAndMusic();
+        UpdateListenerAndMusic(audio);
         if (ReadMenuKeys())
             break;
         RestUntilNextLook(titleClock);

@@ -1,5 +1,6 @@
 #pragma once
 
 struct Assets;
+struct GameAudio;
 
-void RunStartMenu(const Assets& assets);
+void RunStartMenu(const Assets& assets, GameAudio& audio);

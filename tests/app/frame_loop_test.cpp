@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/frame_loop.h"
+#include "sound/sound.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
 #include "core/game_state.h"
@@ -40,6 +41,7 @@ struct SceneShot {
 class FrameLoop : public testing::Test {
 protected:
     TestCatalogue catalogue;
+    GameAudio silent;
     std::vector<WorldObject> objects{4};
     std::vector<SceneShot> shots;
 
@@ -94,7 +96,7 @@ protected:
             if ((int)frame >= limit)
                 Game.player.hp = 0;
         });
-        RunFrameLoop(catalogue.assets);
+        RunFrameLoop(catalogue.assets, silent);
     }
 };
 

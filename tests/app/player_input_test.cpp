@@ -19,7 +19,7 @@ TEST_F(MenuFromPlay, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
     HeadlessSetKey(KeyEscape, true);
     HeadlessSetKey(KeyUp, true);
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput(assets);
+    UpdatePlayerInput(assets, audio);
     EXPECT_EQ(dt, 0.0f);
     EXPECT_NEAR(Game.player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
     EXPECT_FLOAT_EQ(Game.move_damping, 9.5f);
@@ -38,10 +38,10 @@ TEST_F(MenuFromPlay, ThePointerMovedDuringTheMenuTurnsNothingAfterIt)
     ChangeFrameSize(4, 2);
     HeadlessSetHandOverHook([](uint64_t, const Cell*, int32_t, int32_t) { HeadlessMoveCursor(150, 20); });
     HeadlessSetKey(KeyEscape, true);
-    UpdatePlayerInput(assets);
+    UpdatePlayerInput(assets, audio);
     HeadlessSetHandOverHook(nullptr);
     HeadlessSetKey(KeyEscape, false);
-    UpdatePlayerInput(assets);
+    UpdatePlayerInput(assets, audio);
     EXPECT_EQ(Game.player.yaw, 0.0f);
 }
 
@@ -49,7 +49,7 @@ TEST_F(MenuFromPlay, WithoutEscapeThePassKeepsItsDt)
 {
     const Assets assets = {};
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput(assets);
+    UpdatePlayerInput(assets, audio);
     EXPECT_EQ(dt, 1.0f);
     EXPECT_FLOAT_EQ(Game.player.yaw, 0.2f);
 }

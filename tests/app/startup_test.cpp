@@ -1,6 +1,7 @@
 // Start-up and the cycle of games, watched from the hand-over hook of the
 // whole program running in a child.
 
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/screen_picture.h"
-#include "sound/sound.h"
 #include "world/assets.h"
 #include "world/bmp_builder.h"
 #include "world/terrain.h"
@@ -58,9 +58,10 @@ void ReplaceTitlePictures()
     }
 }
 
+// The sound layer's output is open once InitSound has run.
 bool SoundStarted()
 {
-    return AudioSystem != nullptr && MusicSound != nullptr;
+    return alcGetCurrentContext() != nullptr;
 }
 
 bool InAGame()

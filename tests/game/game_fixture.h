@@ -74,6 +74,7 @@ class GameTest : public ::testing::Test {
 protected:
     std::vector<WorldObject> block = std::vector<WorldObject>(BLOCK_CAPACITY);
     SoundRecorder sounds;
+    GameAudio& audio = sounds.audio;
 
     void SetUp() override
     {

@@ -35,7 +35,7 @@ TEST_F(MonsterTest, DuringTheFirstFifteenDtUnitsAMonsterOnlyJittersInPlace)
     Vec4 start = monster.position;
     for (int frame = 0; frame < 30; frame++) {
         Vec4 before = monster.position;
-        UpdateMonster(&monster, PointAhead());
+        UpdateMonster(audio, &monster, PointAhead());
         for (float moved : {monster.position.x - before.x, monster.position.y - before.y})
             EXPECT_TRUE(std::fabs(moved) < 1e-4 || std::fabs(std::fabs(moved) - 0.1f) < 1e-4) << moved;
     }
@@ -43,7 +43,7 @@ TEST_F(MonsterTest, DuringTheFirstFifteenDtUnitsAMonsterOnlyJittersInPlace)
     EXPECT_LT(std::hypot(monster.position.x - start.x, monster.position.y - start.y), 3.0f);
     // Then it walks its heading, 0.15 a frame at dt 0.5.
     Vec4 before = monster.position;
-    UpdateMonster(&monster, PointAhead());
+    UpdateMonster(audio, &monster, PointAhead());
     Vec4 facing = HeadingVector(1.0f);
     float along = (monster.position.x - before.x) * facing.x + (monster.position.y - before.y) * facing.y;
     EXPECT_NEAR(along, 0.15f, 0.01f);
@@ -53,7 +53,7 @@ TEST_F(MonsterTest, DuringTheFirstFifteenDtUnitsAMonsterOnlyJittersInPlace)
 TEST_F(MonsterTest, AHuntingMonsterWalksAtTheFigureAndFacesIt)
 {
     WorldObject& monster = AddMonster(1034.0f, 1037.0f, 2.0f);
-    UpdateMonster(&monster, PointAhead());
+    UpdateMonster(audio, &monster, PointAhead());
     // 10 + 10 horizontally, 3.5 up to the figure's height: the horizontal
     // part of the unit step is 14.14 / 14.57 of 0.3.
     float moved = std::hypot(monster.position.x - 1034.0f, monster.position.y - 1037.0f);
@@ -70,7 +70,7 @@ TEST_F(MonsterTest, ARoamingMonsterKeepsItsHeading)
 {
     WorldObject& monster = AddMonster(1500.0f, 1500.0f, 2.5f);
     for (int frame = 0; frame < 10; frame++)
-        UpdateMonster(&monster, PointAhead());
+        UpdateMonster(audio, &monster, PointAhead());
     Vec4 facing = HeadingVector(monster.heading);
     Vec4 expected = HeadingVector(2.5f);
     EXPECT_NEAR(facing.x, expected.x, 1e-5);
@@ -93,11 +93,11 @@ TEST_F(MonsterTest, OnFlatGroundABiteReachesAboutOnePointNineFour)
         SCOPED_TRACE(c.horizontal);
         SetUp();
         WorldObject& monster = AddMonster(FIGURE_X + c.horizontal, FIGURE_Y);
-        UpdateMonster(&monster, PointAhead());
+        UpdateMonster(audio, &monster, PointAhead());
         std::vector<PlayedSound> played = sounds.Played();
         ASSERT_EQ(played.size(), c.bites ? 1u : 0u);
         if (c.bites) {
-            EXPECT_EQ(played[0].sound, HitSound);
+            EXPECT_EQ(played[0].sound, audio.hit);
             EXPECT_FALSE(played[0].positioned);
         }
         EXPECT_EQ(Game.damage_flash == 4.0f, c.bites);
@@ -111,7 +111,7 @@ TEST_F(MonsterTest, ABiteDrawsItsDamageAfterTheGrowlAndTheJitter)
     const uint32_t seed = SeedWhereFirstDraw(false, 201);
     std::vector<int> draws = Draws(seed, 4);
     WorldObject& monster = AddMonster(FIGURE_X + 1.0f, FIGURE_Y);
-    UpdateMonster(&monster, PointAhead());
+    UpdateMonster(audio, &monster, PointAhead());
     EXPECT_EQ(Game.player.hp, 100 - draws[3] % 5);
     EXPECT_EQ(DrawsTaken(seed), 4);
 }
@@ -120,11 +120,11 @@ TEST_F(MonsterTest, ACoolingMonsterDoesNotBiteAgain)
 {
     WorldObject& monster = AddMonster(FIGURE_X + 1.0f, FIGURE_Y);
     monster.attack_cooldown = 0.5f;
-    UpdateMonster(&monster, PointAhead());
+    UpdateMonster(audio, &monster, PointAhead());
     EXPECT_EQ(Game.player.hp, 100);
     EXPECT_EQ(Game.damage_flash, 0.0f);
     EXPECT_FLOAT_EQ(monster.attack_cooldown, -0.5f);
-    UpdateMonster(&monster, PointAhead());
+    UpdateMonster(audio, &monster, PointAhead());
     EXPECT_EQ(Game.damage_flash, 4.0f);
     EXPECT_FLOAT_EQ(monster.attack_cooldown, 9.0f);
 }
@@ -135,7 +135,7 @@ TEST_F(MonsterTest, TwoBitesInOneFrameBothCountButFlashOnce)
     AddMonster(FIGURE_X + 1.0f, FIGURE_Y);
     AddMonster(FIGURE_X - 1.0f, FIGURE_Y);
     std::vector<int> draws = Draws(seed, 200);
-    UpdateWorldObjects();
+    UpdateWorldObjects(audio);
     EXPECT_EQ(Game.damage_flash, 4.0f);
     // The first bite is the fourth draw; the second monster may growl first.
     int second = draws[4] % 201 == 0 ? 8 : 7;
@@ -164,12 +164,12 @@ TEST_F(MonsterTest, AGrowlComesOnceInTruncTwoHundredDtPlusOne)
             WorldObject& monster = AddMonster(1060.0f, 1060.0f);
             Vec4 growledAt = monster.position;
             uint32_t seed = SeedWhereFirstDraw(growls, c.k);
-            EXPECT_TRUE(UpdateMonster(&monster, PointAhead()));
+            EXPECT_TRUE(UpdateMonster(audio, &monster, PointAhead()));
             EXPECT_EQ(DrawsTaken(seed), growls ? 4 : 3);
             std::vector<PlayedSound> played = sounds.Played();
             ASSERT_EQ(played.size(), growls ? 1u : 0u);
             if (growls) {
-                EXPECT_TRUE(OneOf(played[0].sound, GrowlSounds));
+                EXPECT_TRUE(OneOf(played[0].sound, audio.growls));
                 ExpectAt(played[0], growledAt);
             }
         }
@@ -184,7 +184,7 @@ TEST_F(MonsterTest, AtDtZeroEveryNearMonsterGrowlsAndNoneMoves)
     Vec4 start = monster.position;
     for (uint32_t seed = 1; seed <= 20; seed++) {
         SeedRand(seed);
-        UpdateMonster(&monster, PointAhead());
+        UpdateMonster(audio, &monster, PointAhead());
         EXPECT_EQ(DrawsTaken(seed), 4);
     }
     EXPECT_EQ(monster.position.x, start.x);
@@ -196,7 +196,7 @@ TEST_F(MonsterTest, AFarMonsterNeitherGrowlsNorCountsAsNear)
 {
     WorldObject& monster = AddMonster(1500.0f, 1500.0f);
     SeedRand(7);
-    EXPECT_FALSE(UpdateMonster(&monster, PointAhead()));
+    EXPECT_FALSE(UpdateMonster(audio, &monster, PointAhead()));
     EXPECT_EQ(DrawsTaken(7), 2);
 }
 
@@ -214,10 +214,10 @@ TEST_F(MonsterTest, PositionsWrapIntoMinusOneToTwoThousandFortySeven)
     for (const MonsterWrapCase& c : cases) {
         SCOPED_TRACE(c.before);
         WorldObject& monster = AddMonster(c.before, 300.0f);
-        UpdateMonster(&monster, PointAhead());
+        UpdateMonster(audio, &monster, PointAhead());
         EXPECT_NEAR(monster.position.x, c.after, 1e-3);
         monster.position = {300.0f, c.before, 0.0f, 0.0f};
-        UpdateMonster(&monster, PointAhead());
+        UpdateMonster(audio, &monster, PointAhead());
         EXPECT_NEAR(monster.position.y, c.after, 1e-3);
     }
 }
@@ -249,7 +249,7 @@ TEST_F(MonsterAtTheShoreTest, OnlyATimerAtExactlyZeroReloadsAtWater)
         SetUp();
         WorldObject& monster = AddMonster(1500.5f, c.water ? 1000.5f : 900.5f);
         monster.wander_timer = c.before;
-        UpdateMonster(&monster, PointAhead());
+        UpdateMonster(audio, &monster, PointAhead());
         EXPECT_FLOAT_EQ(monster.wander_timer, c.after);
     }
 }
@@ -260,10 +260,10 @@ TEST_F(MonsterAtTheShoreTest, TheTimerFallingByHalvesReachesZeroAndThenWaterRelo
     WorldObject& monster = AddMonster(1500.5f, 1000.5f);
     monster.wander_timer = 15.0f;
     for (int frame = 0; frame < 30; frame++)
-        UpdateMonster(&monster, PointAhead());
+        UpdateMonster(audio, &monster, PointAhead());
     ASSERT_EQ(monster.wander_timer, 0.0f);
     monster.position.y = 1000.5f;
-    UpdateMonster(&monster, PointAhead());
+    UpdateMonster(audio, &monster, PointAhead());
     EXPECT_EQ(monster.wander_timer, 50.0f);
 }
 
@@ -271,7 +271,7 @@ TEST_F(MonsterAtTheShoreTest, ARoamerFacingWaterJittersAlongTheShoreAndKeepsItsH
 {
     WorldObject& monster = AddMonster(1500.5f, 1000.5f);
     for (int frame = 0; frame < 50; frame++) {
-        UpdateMonster(&monster, PointAhead());
+        UpdateMonster(audio, &monster, PointAhead());
         EXPECT_GE(TerrainHeightAt(monster.position.x, monster.position.y), WATERLEVEL);
         EXPECT_NEAR(HeadingVector(monster.heading).y, 1.0f, 1e-5);
     }
@@ -285,7 +285,7 @@ TEST_F(MonsterAtTheShoreTest, InWaterTheSearchStopsAtTheEleventhTry)
     const uint32_t seed = SeedWhereFirstDraw(false, 201);
     std::vector<int> draws = Draws(seed, 30);
     WorldObject& monster = AddMonster(1060.5f, 1060.5f);
-    UpdateMonster(&monster, PointAhead());
+    UpdateMonster(audio, &monster, PointAhead());
     EXPECT_EQ(DrawsTaken(seed), 1 + 2 + 22);
     EXPECT_FLOAT_EQ(monster.position.x, 1060.5f + (float)(draws[23] % 3 - 1) * 0.2f);
     EXPECT_FLOAT_EQ(monster.position.y, 1060.5f + (float)(draws[24] % 3 - 1) * 0.2f);
@@ -296,7 +296,7 @@ TEST_F(MonsterAtTheShoreTest, OnDryGroundAWanderingMonsterTakesItsFirstTry)
     std::vector<int> draws = Draws(3, 5);
     WorldObject& monster = AddMonster(1500.5f, 900.5f);
     monster.wander_timer = 5.0f;
-    UpdateMonster(&monster, PointAhead());
+    UpdateMonster(audio, &monster, PointAhead());
     EXPECT_EQ(DrawsTaken(3), 4);
     EXPECT_FLOAT_EQ(monster.position.x, 1500.5f + (float)(draws[2] % 3 - 1) * 0.2f);
     EXPECT_FLOAT_EQ(monster.position.y, 900.5f + (float)(draws[3] % 3 - 1) * 0.2f);

@@ -12,11 +12,11 @@ using EndScreensTest = ScreenTest;
 TEST_F(EndScreensTest, EnterAlreadyHeldShowsOneFrame)
 {
     HeadlessSetKey(KeyEnter, true);
-    ShowVictory(assets);
+    ShowVictory(assets, audio);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].At(0, 0), VICTORY_CELL);
 
-    ShowGameOver(assets);
+    ShowGameOver(assets, audio);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].At(24, 79), GAME_OVER_CELL);
     EXPECT_TRUE(rests.empty());
@@ -28,7 +28,7 @@ TEST_F(EndScreensTest, RestBetweenLooksButNotAfterEnter)
         frames.clear();
         rests.clear();
         TapAt(HeadlessFramesHandedOver() + 3, KeyEnter);
-        show(assets);
+        show(assets, audio);
         ASSERT_EQ(frames.size(), 3u);
         ASSERT_EQ(rests.size(), 2u);
         for (size_t i = 0; i < rests.size(); i++) {
@@ -46,7 +46,7 @@ TEST_F(EndScreensTest, GameOverShowsTheFinalCountsUntilEnter)
     frameTimePrev = 4000;
     frameTimeNow = 4000;
     TapAt(3, KeyEnter);
-    ShowGameOver(assets);
+    ShowGameOver(assets, audio);
 
     ASSERT_EQ(frames.size(), 3u);
     const std::string hud = "HP:-3  FRAGS:37  monsters left:963  ammo: unlimited  FPS:";
@@ -63,7 +63,7 @@ TEST_F(EndScreensTest, GameOverShowsTheFinalCountsUntilEnter)
 TEST_F(EndScreensTest, VictoryHasNoHudLine)
 {
     TapAt(2, KeyEnter);
-    ShowVictory(assets);
+    ShowVictory(assets, audio);
 
     ASSERT_EQ(frames.size(), 2u);
     for (const RecordedFrame& shown : frames) {

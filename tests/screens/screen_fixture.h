@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 #include "world/assets.h"
 
 // A small picture made in memory: one colour, but for its first stored pixel
@@ -125,6 +126,7 @@ protected:
     std::vector<RecordedRest> rests;
     bool restsTakeTime = false;  // each rest moves the clock as a real one would
     Assets assets = {};  // the screens' pictures below
+    GameAudio audio;     // silent unless a test loads the sounds
 
 private:
     void OnHandOver(uint64_t frame)

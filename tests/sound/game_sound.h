@@ -34,4 +34,5 @@ protected:
     std::string gameDirectory;
     std::string previousDirectory;
     Recording recording;
+    GameAudio audio;
 };
