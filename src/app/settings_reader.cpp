@@ -23,7 +23,7 @@ constexpr int32_t LEAST_DRAWN_FRAMES = 1;
     std::printf("\nSomething wrong with config.lua. Press any key to exit");
     std::fflush(stdout);
     PlatformWaitForKey();
-    PlatformExit(1);
+    PlatformExit(FATAL_EXIT_STATUS);
 }
 
 // NaN compares false with everything, so the game's range tests would let

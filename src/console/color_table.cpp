@@ -12,7 +12,7 @@ const Pixel* LastConvertedPixels;
 
 [[noreturn]] static void RejectColorTable(const char* path, const std::string& reason, bool missing)
 {
-    PlatformFatal(1, "Cannot read the colour table %s: %s.\n%s%s", EscapeControls(PlatformFilePath(path)).c_str(),
+    PlatformFatal("Cannot read the colour table %s: %s.\n%s%s", EscapeControls(PlatformFilePath(path)).c_str(),
                   EscapeControls(reason).c_str(), missing ? PlatformMissingDataHint() : "", missing ? "\n" : "");
 }
 

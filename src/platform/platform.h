@@ -2,7 +2,8 @@
 
 // Our own layer in place of the Windows console, input, timing and file
 // calls the game was designed around. Game code calls only this layer. A
-// backend (terminal or headless) is chosen at link time.
+// backend (terminal, windows or headless; template/ shows what a new one
+// fills in) is chosen at link time.
 
 #include <cstdint>
 #include <cstdio>
@@ -54,8 +55,12 @@ void PlatformRest(uint32_t milliseconds);
 // Ends the process with the console restored.
 [[noreturn]] void PlatformExit(int code);
 
-// Restores the console, prints the message on standard output and exits.
-[[noreturn]] void PlatformFatal(int code, const char* format, ...) PRINTF_FORMAT(2, 3);
+// The status of every end by an error the game cannot go on after.
+constexpr int FATAL_EXIT_STATUS = 1;
+
+// Restores the console, prints the message on standard output and exits
+// with FATAL_EXIT_STATUS.
+[[noreturn]] void PlatformFatal(const char* format, ...) PRINTF_FORMAT(1, 2);
 
 // The host's name for a file the game names its way, for opening and
 // messages: config.lua and data/ are taken from the game's folders

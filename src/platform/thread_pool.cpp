@@ -24,35 +24,39 @@ struct ParallelRun {
     int32_t helpers;  // workers 0 .. helpers - 1 take parts
 };
 
-// The run is published by its number. Before the caller writes the next
-// one it sets the number to WRITING_RUN and waits until no worker is in a
-// run; a worker counts itself in and then reads the number again, so it
-// either holds the caller back or sees that a new run is on its way. A
-// worker that joins late finds every part taken and never calls the work.
-constexpr uint64_t WRITING_RUN = ~0ull;
-static ParallelRun currentRun;
-static std::atomic<uint64_t> runNumber;
-static std::atomic<int32_t> nextPart;
-static std::atomic<int32_t> partsDone;
-static std::atomic<int32_t> workersInRun;
-
-static std::once_flag poolStarted;
-static int32_t workersStarted;
-static std::atomic<int32_t> threadsTakingPart{1};
-
 // A worker that found no run for a while, or takes no part, sleeps on its
 // own condition until it is wanted: the caller wakes worker 0, and each
 // worker woken wakes the next one the run wants. A worker marks itself
 // asleep and looks at the run number under the lock, and a waker reads the
 // mark after the run is published: no run can slip past a worker on its
 // way to sleep.
-// Never destroyed: detached workers sleep on them until the process ends.
 struct Sleeper {
     std::condition_variable wakeUp;
     std::atomic<bool> asleep{false};
 };
-static std::mutex& sleepLock = *new std::mutex;
-static Sleeper* const sleepers = new Sleeper[MAX_THREADS];
+
+// The run is published by its number. Before the caller writes the next
+// one it sets the number to WRITING_RUN and waits until no worker is in a
+// run; a worker counts itself in and then reads the number again, so it
+// either holds the caller back or sees that a new run is on its way. A
+// worker that joins late finds every part taken and never calls the work.
+constexpr uint64_t WRITING_RUN = ~0ull;
+
+// The pool's state, one record.
+struct ThreadPool {
+    ParallelRun current_run;
+    std::atomic<uint64_t> run_number;
+    std::atomic<int32_t> next_part;
+    std::atomic<int32_t> parts_done;
+    std::atomic<int32_t> workers_in_run;
+    std::once_flag started;
+    int32_t workers_started;
+    std::atomic<int32_t> threads_taking_part{1};
+    // Never destroyed: detached workers sleep on them until the process ends.
+    std::mutex& sleep_lock = *new std::mutex;
+    Sleeper* const sleepers = new Sleeper[MAX_THREADS];
+};
+static ThreadPool pool;
 
 static void CpuRelax()
 {
@@ -65,19 +69,19 @@ static void CpuRelax()
 
 static void WakeIfAsleep(int32_t worker)
 {
-    Sleeper& sleeper = sleepers[worker];
+    Sleeper& sleeper = pool.sleepers[worker];
     if (!sleeper.asleep.load())
         return;
-    std::lock_guard<std::mutex> hold(sleepLock);
+    std::lock_guard<std::mutex> hold(pool.sleep_lock);
     sleeper.wakeUp.notify_one();
 }
 
 static void TakeParts(const ParallelRun& run)
 {
-    for (int32_t part; (part = nextPart.fetch_add(1, std::memory_order_relaxed)) < run.parts;) {
+    for (int32_t part; (part = pool.next_part.fetch_add(1, std::memory_order_relaxed)) < run.parts;) {
         const int32_t first = part * run.grain;
         run.work(first, std::min(first + run.grain, run.count), run.context);
-        partsDone.fetch_add(1, std::memory_order_release);
+        pool.parts_done.fetch_add(1, std::memory_order_release);
     }
 }
 
@@ -88,7 +92,7 @@ static bool IsNewRun(uint64_t number, uint64_t seen)
 
 static bool SitsOut(int32_t index)
 {
-    return index + 1 >= threadsTakingPart.load(std::memory_order_relaxed);
+    return index + 1 >= pool.threads_taking_part.load(std::memory_order_relaxed);
 }
 
 // Spins a while (unless this worker sits out every run), then sleeps,
@@ -97,18 +101,18 @@ static uint64_t AwaitRun(int32_t index, uint64_t seen)
 {
     const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
     for (int32_t i = 1; !SitsOut(index); i++) {
-        const uint64_t number = runNumber.load(std::memory_order_acquire);
+        const uint64_t number = pool.run_number.load(std::memory_order_acquire);
         if (IsNewRun(number, seen))
             return number;
         CpuRelax();
         if (i % 64 == 0 && std::chrono::steady_clock::now() > until)
             break;
     }
-    Sleeper& sleeper = sleepers[index];
-    std::unique_lock<std::mutex> hold(sleepLock);
+    Sleeper& sleeper = pool.sleepers[index];
+    std::unique_lock<std::mutex> hold(pool.sleep_lock);
     sleeper.asleep.store(true);
     uint64_t number;
-    sleeper.wakeUp.wait(hold, [&] { return IsNewRun(number = runNumber.load(), seen); });
+    sleeper.wakeUp.wait(hold, [&] { return IsNewRun(number = pool.run_number.load(), seen); });
     sleeper.asleep.store(false);
     return number;
 }
@@ -119,64 +123,64 @@ static void WorkerLoop(int32_t index)
     for (;;) {
         const uint64_t number = AwaitRun(index, seen);
         seen = number;
-        workersInRun.fetch_add(1);
-        if (runNumber.load() == number && index < currentRun.helpers) {
-            if (index + 1 < currentRun.helpers)
+        pool.workers_in_run.fetch_add(1);
+        if (pool.run_number.load() == number && index < pool.current_run.helpers) {
+            if (index + 1 < pool.current_run.helpers)
                 WakeIfAsleep(index + 1);
-            TakeParts(currentRun);
+            TakeParts(pool.current_run);
         }
-        workersInRun.fetch_sub(1, std::memory_order_release);
+        pool.workers_in_run.fetch_sub(1, std::memory_order_release);
     }
 }
 
 static void StartPool()
 {
     const int32_t wanted = std::min(PlatformUsableCores(), MAX_THREADS) - 1;
-    for (; workersStarted < wanted; workersStarted++) {
+    for (; pool.workers_started < wanted; pool.workers_started++) {
         try {
-            std::thread(WorkerLoop, workersStarted).detach();
+            std::thread(WorkerLoop, pool.workers_started).detach();
         } catch (const std::system_error&) {
             break;  // the parts run on fewer threads
         }
     }
-    threadsTakingPart.store(workersStarted + 1);
+    pool.threads_taking_part.store(pool.workers_started + 1);
 }
 
 int32_t ParallelThreads()
 {
-    std::call_once(poolStarted, StartPool);
-    return threadsTakingPart.load(std::memory_order_relaxed);
+    std::call_once(pool.started, StartPool);
+    return pool.threads_taking_part.load(std::memory_order_relaxed);
 }
 
 void SetParallelThreads(int32_t threads)
 {
-    std::call_once(poolStarted, StartPool);
-    threadsTakingPart.store(std::clamp(threads, 1, workersStarted + 1), std::memory_order_relaxed);
+    std::call_once(pool.started, StartPool);
+    pool.threads_taking_part.store(std::clamp(threads, 1, pool.workers_started + 1), std::memory_order_relaxed);
 }
 
 void RunParallel(int32_t count, int32_t grain, PartWork work, void* context)
 {
     if (count <= 0)
         return;
-    std::call_once(poolStarted, StartPool);
+    std::call_once(pool.started, StartPool);
     grain = std::max(grain, 1);
     const int32_t parts = (count - 1) / grain + 1;
-    const int32_t helpers = std::min(threadsTakingPart.load(std::memory_order_relaxed), parts) - 1;
+    const int32_t helpers = std::min(pool.threads_taking_part.load(std::memory_order_relaxed), parts) - 1;
     if (helpers == 0) {
         for (int32_t first = 0; first < count; first += grain)
             work(first, std::min(first + grain, count), context);
         return;
     }
-    const uint64_t number = runNumber.load(std::memory_order_relaxed) + 1;
-    runNumber.store(WRITING_RUN);
-    while (workersInRun.load() != 0)
+    const uint64_t number = pool.run_number.load(std::memory_order_relaxed) + 1;
+    pool.run_number.store(WRITING_RUN);
+    while (pool.workers_in_run.load() != 0)
         CpuRelax();  // a late worker of the last run is on its way out
-    currentRun = {work, context, count, grain, parts, helpers};
-    nextPart.store(0, std::memory_order_relaxed);
-    partsDone.store(0, std::memory_order_relaxed);
-    runNumber.store(number);
+    pool.current_run = {work, context, count, grain, parts, helpers};
+    pool.next_part.store(0, std::memory_order_relaxed);
+    pool.parts_done.store(0, std::memory_order_relaxed);
+    pool.run_number.store(number);
     WakeIfAsleep(0);
-    TakeParts(currentRun);
-    while (partsDone.load(std::memory_order_acquire) != parts)
+    TakeParts(pool.current_run);
+    while (pool.parts_done.load(std::memory_order_acquire) != parts)
         CpuRelax();
 }

@@ -49,9 +49,9 @@ static void Check(SoundResult result, const char* path = nullptr)
     if (result == SOUND_OK)
         return;
     if (path != nullptr)
-        PlatformFatal(-1, "FMOD error! (%d) %s\n%s%s%s\n", (int)result, SoundErrorString(result),
+        PlatformFatal("FMOD error! (%d) %s\n%s%s%s\n", (int)result, SoundErrorString(result),
                       EscapeControls(path).c_str(), *SoundFileProblem() ? ": " : "", SoundFileProblem());
-    PlatformFatal(-1, "FMOD error! (%d) %s\n", (int)result, SoundErrorString(result));
+    PlatformFatal("FMOD error! (%d) %s\n", (int)result, SoundErrorString(result));
 }
 
 static Sound* LoadSound(SoundSystem* system, const char* gamePath, uint32_t mode, SoundPriority priority,

@@ -11,7 +11,7 @@ static Image* LoadTerrainImage(const char* path)
 {
     Image* image = LoadImage(path);
     if (image->width < TERRAIN_SIZE || image->height < TERRAIN_SIZE)
-        PlatformFatal(1, "The terrain map %s is %d x %d pixels; it must be at least %d x %d.\n",
+        PlatformFatal("The terrain map %s is %d x %d pixels; it must be at least %d x %d.\n",
                       EscapeControls(PlatformFilePath(path)).c_str(), image->width, image->height, TERRAIN_SIZE,
                       TERRAIN_SIZE);
     return image;
@@ -25,7 +25,7 @@ static void LoadMonsterFrames(Assets& assets)
             const int32_t count = Settings.MonsterFrameCounts[set][animation];
             // The table has no room for more; the settings should not allow it.
             if (count > MONSTER_FRAMES)
-                PlatformFatal(1, "Monster set %d, animation %d has %d frames; at most %d are possible.\n", set + 1,
+                PlatformFatal("Monster set %d, animation %d has %d frames; at most %d are possible.\n", set + 1,
                               animation + 1, count, MONSTER_FRAMES);
             for (int frame = 0; frame < count; frame++) {
                 FormatPath(path, MONSTER_FRAME_FILE, set + 1, animation + 1, frame + 1);

@@ -28,7 +28,7 @@ static uint16_t ReadU16(const uint8_t* bytes)
 
 [[noreturn]] static void RejectImage(const char* path, const char* reason)
 {
-    PlatformFatal(1, "Cannot load the picture %s: %s.\n", EscapeControls(PlatformFilePath(path)).c_str(),
+    PlatformFatal("Cannot load the picture %s: %s.\n", EscapeControls(PlatformFilePath(path)).c_str(),
                   EscapeControls(reason).c_str());
 }
 

@@ -172,7 +172,7 @@ static Vec4 DrawDryPlace(const char* what, float sink, bool awayFromPlayer)
             continue;
         return Vec4{x, y, z, 0.0f};
     }
-    PlatformFatal(1, "Cannot place the %s: %d random places were all below the water level %g%s.\n", what,
+    PlatformFatal("Cannot place the %s: %d random places were all below the water level %g%s.\n", what,
                   MAX_PLACE_DRAWS, Settings.waterlevel,
                   awayFromPlayer ? " or within 20 units of the player's start" : "");
 }
@@ -246,7 +246,7 @@ void PopulateWorld()
     if (!WorldObjects)
         WorldObjects = new (std::nothrow) WorldObject[OBJECT_CAPACITY];
     if (!WorldObjects)
-        PlatformFatal(1, "Not enough memory for the world objects.\n");
+        PlatformFatal("Not enough memory for the world objects.\n");
     for (int32_t i = 0; i < ObjectCount; i++)
         PlaceMonster(WorldObjects[i]);
     for (int32_t i = 0; i < TREE_COUNT; i++)

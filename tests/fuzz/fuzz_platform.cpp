@@ -14,11 +14,11 @@ void PlatformExit(int code)
     throw FuzzExit{code};
 }
 
-void PlatformFatal(int code, const char* format, ...)
+void PlatformFatal(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
     std::vprintf(format, arguments);
     va_end(arguments);
-    PlatformExit(code);
+    PlatformExit(FATAL_EXIT_STATUS);
 }

@@ -183,16 +183,16 @@ def data_rows():
     for name in SOUNDS:
         path = "data/sounds/" + name
         rows.append(Row("missing " + name, "`%s` missing" % path, remove(path),
-                        "FMOD error! (4) File not found.\n" + path, 255))
+                        "FMOD error! (4) File not found.\n" + path, 1))
     rows.append(Row("missing music.mp3", "`data/music/music.mp3` missing", remove("data/music/music.mp3"),
-                    "FMOD error! (4) File not found.\ndata/music/music.mp3", 255))
+                    "FMOD error! (4) File not found.\ndata/music/music.mp3", 1))
     unreadable = "FMOD error! (6) The sound file could not be read to its end, or holds no sound.\n"
     rows += [
         Row("fifo boom.wav", "`data/sounds/boom.wav` a FIFO", make_fifo("data/sounds/boom.wav"),
-            unreadable + "data/sounds/boom.wav: it is not a regular file", 255),
+            unreadable + "data/sounds/boom.wav: it is not a regular file", 1),
         Row("endless music.mp3", "`data/music/music.mp3` a link to `/dev/zero`",
             link_to("data/music/music.mp3", "/dev/zero"),
-            unreadable + "data/music/music.mp3: it is not a regular file", 255),
+            unreadable + "data/music/music.mp3: it is not a regular file", 1),
     ]
     return rows
 

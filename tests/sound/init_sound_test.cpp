@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/platform.h"
 #include "sound/game_sound.h"
 #include "sound/test_directory.h"
 #include "support/stdout_to_stderr.h"
@@ -50,7 +51,7 @@ TEST_P(BrokenFileTest, EndsTheGameWithTheResultAndTheFilesName)
             ASSERT_EQ(chdir(gameDirectory.c_str()), 0);
             InitSoundOn(audio, SOUND_OUTPUT_LOOPBACK);
         },
-        testing::ExitedWithCode(255), "^" + EscapeRegex(message) + "$");
+        testing::ExitedWithCode(FATAL_EXIT_STATUS), "^" + EscapeRegex(message) + "$");
 }
 
 INSTANTIATE_TEST_SUITE_P(

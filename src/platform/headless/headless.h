@@ -45,8 +45,7 @@ CapturedFrame HeadlessLastHandedOver();
 using WriteHook = std::function<void(const Cell* cells, int32_t width, int32_t height)>;
 void HeadlessSetWriteHook(WriteHook hook);
 
-// What the presenter thread wrote to the console last, and how often.
-uint64_t HeadlessFramesWritten();
+// What the presenter thread wrote to the console last.
 CapturedFrame HeadlessLastWritten();
 
 std::string HeadlessTitle();

@@ -13,17 +13,14 @@
 #include "platform/platform.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/terminal_session.h"
+#include "platform/terminal/terminal_state.h"
 
 // How long the exit waits for the releases of the keys still held: a key
 // let go with the one that ended the game comes within a few tens of ms.
 constexpr uint32_t EXIT_RELEASE_WAIT_MS = 100;
 
-// The restore's request to finish, and the reader's word that it has.
-static int finishRequest[2] = {-1, -1};
-static int finished[2] = {-1, -1};
-static std::atomic<bool> awaitReleases;
-// The reader thread's; a plain record, so that nothing destroys it at exit.
-static TerminalInput readerInput;
+// This file's part of the backend's record.
+static constexpr TerminalReader& reader = Terminal.reader;
 
 static void Act(TerminalInput& input, const InputListener& listener)
 {
@@ -70,13 +67,13 @@ static void NoteSize(int fd, TerminalInput& input)
 
 static void ReadInput(int fd, KeyStateTable* keys, InputListener listener)
 {
-    TerminalInput* input = &readerInput;
+    TerminalInput* input = &reader.input;
     ResetTerminalInput(*input);
     const timespec pause = {0, 250000000};
     for (;;) {
         NoteSize(fd, *input);
         uint8_t bytes[256];
-        pollfd ready[2] = {{fd, POLLIN, 0}, {finishRequest[0], POLLIN, 0}};
+        pollfd ready[2] = {{fd, POLLIN, 0}, {reader.finish_request[0], POLLIN, 0}};
         const uint32_t wait = std::min<uint32_t>(TerminalInputWait(*input, PlatformTime()), 250);
         if (poll(ready, 2, (int)wait) > 0) {
             if (ready[1].revents != 0)
@@ -98,26 +95,26 @@ static void ReadInput(int fd, KeyStateTable* keys, InputListener listener)
             listener.statusAnswered();
         }
     }
-    if (awaitReleases)
+    if (reader.await_releases)
         DropReleases(fd, *input, *keys);
     const char done = 1;
-    (void)!write(finished[1], &done, 1);
+    (void)!write(reader.finished[1], &done, 1);
 }
 
 // On the restoring thread, maybe in a signal handler: only signal-safe calls.
 static void FinishInput(bool releases)
 {
-    awaitReleases = releases;
+    reader.await_releases = releases;
     const char request = 1;
-    if (write(finishRequest[1], &request, 1) != 1)
+    if (write(reader.finish_request[1], &request, 1) != 1)
         return;
-    pollfd done = {finished[0], POLLIN, 0};
+    pollfd done = {reader.finished[0], POLLIN, 0};
     poll(&done, 1, (int)EXIT_RELEASE_WAIT_MS * 2);
 }
 
 void StartInputReader(int input, KeyStateTable* keys, InputListener listener)
 {
-    if (pipe2(finishRequest, O_CLOEXEC) != 0 || pipe2(finished, O_CLOEXEC) != 0)
+    if (pipe2(reader.finish_request, O_CLOEXEC) != 0 || pipe2(reader.finished, O_CLOEXEC) != 0)
         return;
     NoteInputFinisher(FinishInput);
     // Signals sent to the process go to the other threads; a crash of this

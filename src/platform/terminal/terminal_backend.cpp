@@ -21,19 +21,10 @@
 #include "platform/terminal/frame_encoder.h"
 #include "platform/terminal/input_reader.h"
 #include "platform/terminal/terminal_session.h"
+#include "platform/terminal/terminal_state.h"
 #include "platform/terminal/write_pacing.h"
 
-constexpr int32_t DESKTOP_WIDTH = 1920;
-constexpr int32_t DESKTOP_HEIGHT = 1080;
-
-static KeyStateTable keys;
-static std::atomic<int32_t> cursorX{DESKTOP_WIDTH / 2};
-static std::atomic<int32_t> cursorY{DESKTOP_HEIGHT / 2};
-
-// Main thread: the title and the frame size asked for.
-static char title[256];
-static bool titleAllowed;  // the terminal gives its own title back
-static int32_t askedWidth, askedHeight;
+TerminalBackend Terminal;
 
 // The terminals, by the name TERM gives, known to keep a stack of titles,
 // so that their own comes back when we leave. Others (rxvt-unicode) are not
@@ -52,20 +43,6 @@ static bool TitleStackKnown(const char* term)
     }
     return false;
 }
-
-// What the reader thread saw come in, for the threads that wait for it.
-// Counted under the lock, so that a waiter misses no change.
-struct Arrivals {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::atomic<uint64_t> keys;     // key events
-    std::atomic<uint64_t> answers;  // answers to status questions
-    std::atomic<int64_t> answeredAt;  // the last one's, in monotonic microseconds
-};
-static Arrivals* arrivals = new Arrivals;  // never destroyed: threads wait on it during exit
-
-// Main thread: the key events when the game last looked at a key.
-static uint64_t keysLookedAt;
 
 // A device status question: a terminal answers it once it has taken in
 // everything written before it.
@@ -88,8 +65,6 @@ struct Presenter {
     WritePacing pacing{};  // for terminals that answer before they draw
     int64_t pacedSince = 0;  // when the next frame began to wait for it
 };
-static Presenter* presenter;
-static std::atomic<uint64_t> framesHandedOver;
 
 // Time stopped for the shell does not pass for the game: a frame after a
 // stop of a minute is a frame, not a minute of play.
@@ -110,20 +85,20 @@ void PlatformSleep(uint32_t milliseconds)
 
 int16_t PlatformKeyState(int virtualKey)
 {
-    keysLookedAt = arrivals->keys;
-    return QueryKey(keys, virtualKey, PlatformTime());
+    Terminal.keys_looked_at = Terminal.arrivals->keys;
+    return QueryKey(Terminal.keys, virtualKey, PlatformTime());
 }
 
 static void Count(std::atomic<uint64_t>& arrived)
 {
     {
-        std::lock_guard<std::mutex> hold(arrivals->lock);
+        std::lock_guard<std::mutex> hold(Terminal.arrivals->lock);
         arrived++;
     }
-    arrivals->changed.notify_all();
+    Terminal.arrivals->changed.notify_all();
 }
 
-static void KeysArrived() { Count(arrivals->keys); }
+static void KeysArrived() { Count(Terminal.arrivals->keys); }
 
 static int64_t MonotonicMicroseconds()
 {
@@ -134,8 +109,8 @@ static int64_t MonotonicMicroseconds()
 
 static void StatusAnswered()
 {
-    arrivals->answeredAt = MonotonicMicroseconds();
-    Count(arrivals->answers);
+    Terminal.arrivals->answeredAt = MonotonicMicroseconds();
+    Count(Terminal.arrivals->answers);
 }
 
 static int32_t OnDesktop(int32_t value, int32_t size)
@@ -145,20 +120,20 @@ static int32_t OnDesktop(int32_t value, int32_t size)
 
 void PlatformGetCursor(int32_t* x, int32_t* y)
 {
-    *x = cursorX;
-    *y = cursorY;
+    *x = Terminal.cursor_x;
+    *y = Terminal.cursor_y;
 }
 
 void PlatformSetCursor(int32_t x, int32_t y)
 {
-    cursorX = OnDesktop(x, DESKTOP_WIDTH);
-    cursorY = OnDesktop(y, DESKTOP_HEIGHT);
+    Terminal.cursor_x = OnDesktop(x, DESKTOP_WIDTH);
+    Terminal.cursor_y = OnDesktop(y, DESKTOP_HEIGHT);
 }
 
 void PlatformCentreCursor()
 {
-    cursorX = DESKTOP_WIDTH / 2;
-    cursorY = DESKTOP_HEIGHT / 2;
+    Terminal.cursor_x = DESKTOP_WIDTH / 2;
+    Terminal.cursor_y = DESKTOP_HEIGHT / 2;
 }
 
 static void MoveOnDesktop(std::atomic<int32_t>& coordinate, int32_t delta, int32_t size)
@@ -172,8 +147,8 @@ static void MoveOnDesktop(std::atomic<int32_t>& coordinate, int32_t delta, int32
 // recentring is lost, as it would be with a real mouse.
 static void MoveCursor(int32_t dx, int32_t dy)
 {
-    MoveOnDesktop(cursorX, dx, DESKTOP_WIDTH);
-    MoveOnDesktop(cursorY, dy, DESKTOP_HEIGHT);
+    MoveOnDesktop(Terminal.cursor_x, dx, DESKTOP_WIDTH);
+    MoveOnDesktop(Terminal.cursor_y, dy, DESKTOP_HEIGHT);
 }
 
 int32_t PlatformDesktopWidth() { return DESKTOP_WIDTH; }
@@ -195,68 +170,84 @@ static void WriteText(const std::string& text)
 
 static void SendTitle()
 {
-    if (titleAllowed)
-        WriteText(std::string("\x1b]2;") + title + "\x1b\\");
+    if (Terminal.title_allowed)
+        WriteText(std::string("\x1b]2;") + Terminal.title + "\x1b\\");
 }
 
 // The xterm window operation; terminals that do not allow it ignore it.
 static void AskForSize()
 {
-    if (askedWidth <= 0 || askedHeight <= 0)
+    if (Terminal.asked_width <= 0 || Terminal.asked_height <= 0)
         return;
     int32_t columns, rows;
     TerminalSize(&columns, &rows);
-    if (columns == askedWidth && rows == askedHeight)
+    if (columns == Terminal.asked_width && rows == Terminal.asked_height)
         return;
     NoteSizeRequested();
-    WriteText("\x1b[8;" + std::to_string(askedHeight) + ";" + std::to_string(askedWidth) + "t");
+    WriteText("\x1b[8;" + std::to_string(Terminal.asked_height) + ";" + std::to_string(Terminal.asked_width) + "t");
+}
+
+// The one way out of an error, as err(3) has it: the terminal given back,
+// the message on the stream, the one status.
+[[noreturn]] static void ExitFatally(FILE* stream, const char* format, va_list arguments)
+{
+    RestoreTerminal();
+    std::vfprintf(stream, format, arguments);
+    PlatformExit(FATAL_EXIT_STATUS);
+}
+
+// Where standard output is not what the player sees.
+[[noreturn]] static void FatalOnStandardError(const char* format, ...) PRINTF_FORMAT(1, 2);
+static void FatalOnStandardError(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ExitFatally(stderr, format, arguments);
 }
 
 void PlatformOpenConsole()
 {
-    if (presenter)
+    if (Terminal.presenter)
         return;
-    if (!isatty(TERMINAL_OUTPUT)) {
-        std::fprintf(stderr, "Murkmoor draws in a terminal, and its standard output is not one.\n");
-        std::exit(1);
-    }
-    presenter = new Presenter;
-    titleAllowed = TitleStackKnown(std::getenv("TERM"));
-    presenter->colors = BuildColorParams(
+    if (!isatty(TERMINAL_OUTPUT))
+        FatalOnStandardError("Murkmoor draws in a terminal, and its standard output is not one.\n");
+    Terminal.presenter = new Presenter;
+    Terminal.title_allowed = TitleStackKnown(std::getenv("TERM"));
+    Terminal.presenter->colors = BuildColorParams(
         ChooseColorMode(std::getenv("MURKMOOR_COLORS"), std::getenv("COLORTERM"), std::getenv("TERM")));
     int32_t columns, rows;
     TerminalSize(&columns, &rows);
-    ResetTerminalScreen(presenter->screen, columns, rows);
+    ResetTerminalScreen(Terminal.presenter->screen, columns, rows);
     CatchTerminalSignals();
     const int input = OpenTerminalInput();
     MakeTerminalRaw(input >= 0 ? input : TERMINAL_OUTPUT, false, true);
     TakeOverScreen(columns, rows);
-    if (title[0] != '\0')
+    if (Terminal.title[0] != '\0')
         SendTitle();
     AskForSize();
     if (input >= 0)
-        StartInputReader(input, &keys, {MoveCursor, KeysArrived, StatusAnswered});
+        StartInputReader(input, &Terminal.keys, {MoveCursor, KeysArrived, StatusAnswered});
 }
 
 void PlatformSetTitle(const char* newTitle)
 {
     // Control characters would end the title sequence early.
-    char clean[sizeof title] = {};
+    char clean[sizeof Terminal.title] = {};
     for (size_t i = 0; newTitle[i] != '\0' && i + 1 < sizeof clean; i++)
         clean[i] = (uint8_t)newTitle[i] < 0x20 || newTitle[i] == 0x7F ? ' ' : newTitle[i];
-    if (std::strcmp(clean, title) == 0)
+    if (std::strcmp(clean, Terminal.title) == 0)
         return;
-    std::memcpy(title, clean, sizeof title);
+    std::memcpy(Terminal.title, clean, sizeof Terminal.title);
     if (ScreenTakenOver())
         SendTitle();
 }
 
 void PlatformSetConsoleSize(int32_t width, int32_t height)
 {
-    if (width == askedWidth && height == askedHeight)
+    if (width == Terminal.asked_width && height == Terminal.asked_height)
         return;
-    askedWidth = width;
-    askedHeight = height;
+    Terminal.asked_width = width;
+    Terminal.asked_height = height;
     if (ScreenTakenOver())
         AskForSize();
 }
@@ -267,17 +258,17 @@ void PlatformSetConsoleSize(int32_t width, int32_t height)
 // it sends never wait behind frames.
 static bool AwaitTerminal(Presenter& p)
 {
-    if (arrivals->answers >= p.asked) {
-        NoteFrameAnswered(p.pacing, arrivals->answeredAt);
+    if (Terminal.arrivals->answers >= p.asked) {
+        NoteFrameAnswered(p.pacing, Terminal.arrivals->answeredAt);
         return false;
     }
-    const bool answering = arrivals->answers > 0;
-    std::unique_lock<std::mutex> hold(arrivals->lock);
+    const bool answering = Terminal.arrivals->answers > 0;
+    std::unique_lock<std::mutex> hold(Terminal.arrivals->lock);
     const auto bound = std::chrono::milliseconds(answering ? ANSWER_WAIT_MS : FIRST_ANSWER_WAIT_MS);
-    if (arrivals->changed.wait_for(hold, bound, [&] { return arrivals->answers >= p.asked; })) {
-        NoteFrameAnswered(p.pacing, arrivals->answeredAt);
+    if (Terminal.arrivals->changed.wait_for(hold, bound, [&] { return Terminal.arrivals->answers >= p.asked; })) {
+        NoteFrameAnswered(p.pacing, Terminal.arrivals->answeredAt);
     } else {
-        p.asked = arrivals->answers;
+        p.asked = Terminal.arrivals->answers;
         p.unanswered = !answering;
     }
     return true;
@@ -312,26 +303,27 @@ static void WriteFrame(Presenter& p)
 
 void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
 {
-    if (!presenter || !ScreenTakenOver())
+    if (!Terminal.presenter || !ScreenTakenOver())
         return;
-    const uint64_t handedOver = framesHandedOver;
+    Presenter& p = *Terminal.presenter;
+    const uint64_t handedOver = Terminal.frames_handed_over;
     // After a wait these cells may be old: the presenter's next pass brings
     // the newest.
-    const bool waited = AwaitTerminal(*presenter);
-    if ((AwaitDrawing(*presenter) || waited) && framesHandedOver != handedOver)
+    const bool waited = AwaitTerminal(p);
+    if ((AwaitDrawing(p) || waited) && Terminal.frames_handed_over != handedOver)
         return;
     if (TakeResize()) {
         int32_t columns, rows;
         TerminalSize(&columns, &rows);
-        ResetTerminalScreen(presenter->screen, columns, rows);
-        presenter->pacing = {};  // a terminal resizing its window draws slowly for a while
+        ResetTerminalScreen(p.screen, columns, rows);
+        p.pacing = {};  // a terminal resizing its window draws slowly for a while
     }
-    EncodeFrame(presenter->screen, presenter->colors, cells, width, height, presenter->bytes);
-    if (presenter->bytes.empty())
+    EncodeFrame(p.screen, p.colors, cells, width, height, p.bytes);
+    if (p.bytes.empty())
         return;
-    WriteFrame(*presenter);
-    if (!presenter->unanswered || arrivals->answers > 0) {
-        presenter->asked++;
+    WriteFrame(p);
+    if (!p.unanswered || Terminal.arrivals->answers > 0) {
+        p.asked++;
         WriteTerminal(ASK_STATUS, sizeof ASK_STATUS - 1);
     }
 }
@@ -343,8 +335,8 @@ void PlatformRestoreConsole()
 
 void PlatformFrameHandedOver(const Cell*, int32_t, int32_t)
 {
-    framesHandedOver++;
-    if (TakeScreenRetaken() && title[0] != '\0')
+    Terminal.frames_handed_over++;
+    if (TakeScreenRetaken() && Terminal.title[0] != '\0')
         SendTitle();
 }
 
@@ -383,20 +375,17 @@ void PlatformExit(int code)
     std::exit(code);
 }
 
-void PlatformFatal(int code, const char* format, ...)
+void PlatformFatal(const char* format, ...)
 {
-    RestoreTerminal();
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
-    va_end(arguments);
-    PlatformExit(code);
+    ExitFatally(stdout, format, arguments);
 }
 
 // Returns early for a key reported since the game last looked at one.
 void PlatformRest(uint32_t milliseconds)
 {
-    std::unique_lock<std::mutex> hold(arrivals->lock);
-    arrivals->changed.wait_for(hold, std::chrono::milliseconds(milliseconds),
-                               [] { return arrivals->keys != keysLookedAt; });
+    std::unique_lock<std::mutex> hold(Terminal.arrivals->lock);
+    Terminal.arrivals->changed.wait_for(hold, std::chrono::milliseconds(milliseconds),
+                                        [] { return Terminal.arrivals->keys != Terminal.keys_looked_at; });
 }

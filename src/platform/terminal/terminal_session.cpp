@@ -16,33 +16,10 @@
 #include <mutex>
 
 #include "platform/terminal/frame_encoder.h"
+#include "platform/terminal/terminal_state.h"
 
-static int modeTerminal = -1;
-static termios savedMode;
-static termios rawMode;
-static std::atomic<bool> modeSaved;
-static std::atomic<bool> screenTaken;
-static std::atomic<bool> keyboardFlagsPushed;
-static std::atomic<bool> sizeRequested;
-static std::atomic<bool> restoring;
-static std::atomic<bool> restored;
-// The first signal that ends the process: the end is its, whatever comes after.
-static std::atomic<int> firstSignal;
-// Held by whoever gives the terminal back or takes it again.
-static std::atomic<bool> handingOver;
-// Given back while the process is stopped: writes are dropped.
-static std::atomic<bool> givenBack;
-static std::atomic<bool> screenGivenBack;
-static std::atomic<void (*)()> restoreHook;
-static std::atomic<int64_t> stoppedMs;
-static std::atomic<bool> retaken;  // the screen taken again since the last look
-static std::atomic<bool> updateOpen;  // a frame's write is cut short inside its update
-static std::atomic<void (*)(bool)> inputFinisher;
-// The thread (by kernel id) inside a write, 0 for none; a restore waits for
-// it so that a frame does not land on the screen given back.
-static std::atomic<long> writer;
-static std::mutex* writeLock = new std::mutex;  // never destroyed: writers may run during exit
-static std::atomic<bool> resized;
+// This file's part of the backend's record.
+static constexpr TerminalSession& session = Terminal.session;
 
 // Prepared at take-over: a signal handler can only write them out. CAN
 // ends any sequence a write cut short.
@@ -69,8 +46,6 @@ static const int TERMINATING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SI
 static const int STOP_SIGNALS[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Raised by a fault of the thread itself; a thread may not block them.
 static const int FAULT_SIGNALS[] = {SIGILL, SIGTRAP, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
-static char restoreSize[32];
-static size_t restoreSizeLength;
 
 static long ThreadId()
 {
@@ -97,33 +72,34 @@ int OpenTerminalInput()
 
 bool MakeTerminalRaw(int terminal, bool waitForOneByte, bool rawOutput)
 {
-    if (modeSaved || tcgetattr(terminal, &savedMode) != 0)
+    if (session.mode_saved || tcgetattr(terminal, &session.saved_mode) != 0)
         return false;
-    termios raw = savedMode;
+    termios raw = session.saved_mode;
     raw.c_iflag &= ~(tcflag_t)(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~(tcflag_t)(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     if (rawOutput)
         raw.c_oflag &= ~(tcflag_t)OPOST;
     raw.c_cc[VMIN] = waitForOneByte ? 1 : 0;
     raw.c_cc[VTIME] = 0;
-    rawMode = raw;
-    modeTerminal = terminal;
-    modeSaved = true;
+    session.raw_mode = raw;
+    session.mode_terminal = terminal;
+    session.mode_saved = true;
     return tcsetattr(terminal, TCSANOW, &raw) == 0;
 }
 
 void RestoreTerminalMode()
 {
-    if (!modeSaved.exchange(false))
+    if (!session.mode_saved.exchange(false))
         return;
-    tcflush(modeTerminal, TCIFLUSH);
-    tcsetattr(modeTerminal, TCSANOW, &savedMode);
+    tcflush(session.mode_terminal, TCIFLUSH);
+    tcsetattr(session.mode_terminal, TCSANOW, &session.saved_mode);
 }
 
 void TakeOverScreen(int columns, int rows)
 {
-    restoreSizeLength = (size_t)std::snprintf(restoreSize, sizeof restoreSize, "\x1b[8;%d;%dt", rows, columns);
-    screenTaken = true;
+    session.restore_size_length =
+        (size_t)std::snprintf(session.restore_size, sizeof session.restore_size, "\x1b[8;%d;%dt", rows, columns);
+    session.screen_taken = true;
     // Then the questions: are the mouse reports in pixels, how large are a
     // cell and the window, and does the terminal speak the kitty keyboard
     // protocol.
@@ -134,7 +110,7 @@ void TakeOverScreen(int columns, int rows)
 
 bool ScreenTakenOver()
 {
-    return screenTaken;
+    return session.screen_taken;
 }
 
 // A stop never lands inside a write, whose rest would reach the screen
@@ -154,52 +130,52 @@ struct StopsBlocked {
 
 static bool Writable()
 {
-    return !restoring && !givenBack;
+    return !session.restoring && !session.given_back;
 }
 
 void WriteTerminal(const char* bytes, size_t length)
 {
     StopsBlocked stops;
-    std::lock_guard<std::mutex> lock(*writeLock);
-    writer = ThreadId();
+    std::lock_guard<std::mutex> lock(*session.write_lock);
+    session.writer = ThreadId();
     if (Writable())
         WriteAll(bytes, length);
-    writer = 0;
+    session.writer = 0;
 }
 
 void WriteTerminalUpdate(const char* bytes, size_t length)
 {
     constexpr size_t begin = sizeof BEGIN_UPDATE - 1;
     StopsBlocked stops;
-    std::lock_guard<std::mutex> lock(*writeLock);
-    writer = ThreadId();
+    std::lock_guard<std::mutex> lock(*session.write_lock);
+    session.writer = ThreadId();
     if (Writable() && length >= begin) {
         WriteAll(bytes, begin);
-        updateOpen = true;
+        session.update_open = true;
         WriteAll(bytes + begin, length - begin);
-        updateOpen = false;
+        session.update_open = false;
     }
-    writer = 0;
+    session.writer = 0;
 }
 
 void NoteKeyboardFlagsPushed()
 {
-    keyboardFlagsPushed = true;
+    session.keyboard_flags_pushed = true;
 }
 
 void NoteSizeRequested()
 {
-    sizeRequested = true;
+    session.size_requested = true;
 }
 
 void NoteInputFinisher(void (*finish)(bool awaitReleases))
 {
-    inputFinisher = finish;
+    session.input_finisher = finish;
 }
 
 void NoteRestoreHook(void (*hook)())
 {
-    restoreHook = hook;
+    session.restore_hook = hook;
 }
 
 static int64_t MillisecondsNow()
@@ -234,10 +210,10 @@ static void DropInputUntilAnswered()
     const int64_t end = MillisecondsNow() + ATTRIBUTES_ANSWER_WAIT_MS;
     size_t matched = 0;
     for (int64_t now = MillisecondsNow(); now < end; now = MillisecondsNow()) {
-        pollfd ready = {modeTerminal, POLLIN, 0};
+        pollfd ready = {session.mode_terminal, POLLIN, 0};
         char bytes[256];
         ssize_t count = 0;
-        if (poll(&ready, 1, (int)(end - now)) > 0 && (count = read(modeTerminal, bytes, sizeof bytes)) <= 0)
+        if (poll(&ready, 1, (int)(end - now)) > 0 && (count = read(session.mode_terminal, bytes, sizeof bytes)) <= 0)
             return;
         for (ssize_t i = 0; i < count; i++)
             if (AnswerEnds(matched, bytes[i]))
@@ -250,7 +226,7 @@ static void WaitForWriter()
     const long self = ThreadId();
     const timespec millisecond = {0, 1000000};
     for (int waited = 0; waited < 200; waited++) {
-        const long current = writer;
+        const long current = session.writer;
         if (current == 0 || current == self)
             return;
         nanosleep(&millisecond, nullptr);
@@ -270,7 +246,7 @@ static void AwaitFlag(const std::atomic<bool>& flag, bool value)
 static void LeaveScreen()
 {
     WriteAll(CANCEL, sizeof CANCEL - 1);
-    if (updateOpen)
+    if (session.update_open)
         WriteAll(END_UPDATE, sizeof END_UPDATE - 1);
     WriteAll(LEAVE_MODES, sizeof LEAVE_MODES - 1);
 }
@@ -280,14 +256,14 @@ static void RestoreScreen()
     LeaveScreen();
     // The releases of keys still held would reach the shell in the
     // protocol's form once the flags are popped.
-    if (void (*finish)(bool) = inputFinisher)
-        finish(keyboardFlagsPushed);
-    if (keyboardFlagsPushed)
+    if (void (*finish)(bool) = session.input_finisher)
+        finish(session.keyboard_flags_pushed);
+    if (session.keyboard_flags_pushed)
         WriteAll(POP_KEYBOARD_FLAGS, sizeof POP_KEYBOARD_FLAGS - 1);
     DropInputUntilAnswered();
     WriteAll(LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
-    if (sizeRequested)
-        WriteAll(restoreSize, restoreSizeLength);
+    if (session.size_requested)
+        WriteAll(session.restore_size, session.restore_size_length);
 }
 
 // Exactly once, whatever arrives: nothing interrupts it on its thread, and
@@ -297,19 +273,19 @@ void RestoreTerminal()
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
-    if (restoring.exchange(true)) {
-        AwaitFlag(restored, true);
+    if (session.restoring.exchange(true)) {
+        AwaitFlag(session.restored, true);
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         return;
     }
-    if (void (*hook)() = restoreHook)
+    if (void (*hook)() = session.restore_hook)
         hook();
-    AwaitFlag(handingOver, false);
+    AwaitFlag(session.handing_over, false);
     WaitForWriter();
-    if (screenTaken.exchange(false))
+    if (session.screen_taken.exchange(false))
         RestoreScreen();
     RestoreTerminalMode();
-    restored = true;
+    session.restored = true;
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -338,32 +314,32 @@ static void TakeDefaultAction(int signal)
 static void DieOf(int signal)
 {
     int none = 0;
-    firstSignal.compare_exchange_strong(none, signal);
+    session.first_signal.compare_exchange_strong(none, signal);
     RestoreTerminal();
-    TakeDefaultAction(firstSignal);
-    _exit(128 + firstSignal);
+    TakeDefaultAction(session.first_signal);
+    _exit(128 + session.first_signal);
 }
 
 // The terminal as the shell had it, for as long as the process is stopped.
 static void GiveBack()
 {
-    if (handingOver.exchange(true))
+    if (session.handing_over.exchange(true))
         return;
-    if (!restoring && !givenBack && (screenTaken || modeSaved)) {
-        givenBack = true;
+    if (!session.restoring && !session.given_back && (session.screen_taken || session.mode_saved)) {
+        session.given_back = true;
         WaitForWriter();
-        const bool screen = screenTaken.exchange(false);
+        const bool screen = session.screen_taken.exchange(false);
         if (screen) {
             LeaveScreen();
-            if (keyboardFlagsPushed)
+            if (session.keyboard_flags_pushed)
                 WriteAll(POP_KEYBOARD_FLAGS, sizeof POP_KEYBOARD_FLAGS - 1);
             WriteAll(LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
         }
-        screenGivenBack = screen;
-        if (modeSaved)
-            tcsetattr(modeTerminal, TCSANOW, &savedMode);
+        session.screen_given_back = screen;
+        if (session.mode_saved)
+            tcsetattr(session.mode_terminal, TCSANOW, &session.saved_mode);
     }
-    handingOver = false;
+    session.handing_over = false;
 }
 
 // Again as the game had it, once it is in the foreground, and every cell
@@ -371,22 +347,22 @@ static void GiveBack()
 static void TakeAgain(int)
 {
     const int saved = errno;
-    const int terminal = modeTerminal >= 0 ? modeTerminal : TERMINAL_OUTPUT;
-    if (!handingOver.exchange(true)) {
-        if (givenBack && !restoring && tcgetpgrp(terminal) == getpgrp()) {
-            if (modeSaved)
-                tcsetattr(modeTerminal, TCSANOW, &rawMode);
-            if (screenGivenBack) {
+    const int terminal = session.mode_terminal >= 0 ? session.mode_terminal : TERMINAL_OUTPUT;
+    if (!session.handing_over.exchange(true)) {
+        if (session.given_back && !session.restoring && tcgetpgrp(terminal) == getpgrp()) {
+            if (session.mode_saved)
+                tcsetattr(session.mode_terminal, TCSANOW, &session.raw_mode);
+            if (session.screen_given_back) {
                 WriteAll(ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
-                if (keyboardFlagsPushed)
+                if (session.keyboard_flags_pushed)
                     WriteAll(PUSH_KEYBOARD_FLAGS, sizeof PUSH_KEYBOARD_FLAGS - 1);
-                screenTaken = true;
-                retaken = true;
+                session.screen_taken = true;
+                session.retaken = true;
             }
-            givenBack = false;
-            resized = true;
+            session.given_back = false;
+            session.resized = true;
         }
-        handingOver = false;
+        session.handing_over = false;
     }
     errno = saved;
 }
@@ -397,11 +373,11 @@ static void TakeAgain(int)
 static void StopForTheShell(int signal)
 {
     const int saved = errno;
-    if (!restoring) {
+    if (!session.restoring) {
         GiveBack();
         const int64_t stopped = MillisecondsNow();
         TakeDefaultAction(signal);  // stopped here until SIGCONT
-        stoppedMs += MillisecondsNow() - stopped;
+        session.stopped_ms += MillisecondsNow() - stopped;
         Catch(signal, StopForTheShell);
         TakeAgain(SIGCONT);
     }
@@ -410,22 +386,22 @@ static void StopForTheShell(int signal)
 
 int64_t StoppedMilliseconds()
 {
-    return stoppedMs;
+    return session.stopped_ms;
 }
 
 bool TakeScreenRetaken()
 {
-    return retaken.exchange(false);
+    return session.retaken.exchange(false);
 }
 
 static void NoteResize(int)
 {
-    resized = true;
+    session.resized = true;
 }
 
 bool TakeResize()
 {
-    return resized.exchange(false);
+    return session.resized.exchange(false);
 }
 
 static void RestoreAtExit()
@@ -435,10 +411,9 @@ static void RestoreAtExit()
 
 void CatchTerminalSignals()
 {
-    static bool caught;
-    if (caught)
+    if (session.signals_caught)
         return;
-    caught = true;
+    session.signals_caught = true;
     for (int signal : TERMINATING_SIGNALS)
         Catch(signal, DieOf);
     for (int signal : STOP_SIGNALS)

@@ -1,13 +1,12 @@
 #include "platform/windows/console_host.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
-static ConsoleHost host = ConsoleHost::NoWindow;
-// Asked once: under Wine each GetConsoleWindow is a round trip to the console.
-static HWND consoleWindow;
-static std::atomic<bool> focusedByEvents{true};
+#include "platform/windows/windows_state.h"
+
+// This file's part of the backend's record.
+static constexpr WindowsConsoleHost& host = Windows.host;
 
 // The window a pseudo console gives GetConsoleWindow: hidden, never in front.
 static bool PseudoConsoleWindow(HWND window)
@@ -19,34 +18,34 @@ static bool PseudoConsoleWindow(HWND window)
 
 void FindConsoleHost()
 {
-    consoleWindow = GetConsoleWindow();
-    const HWND window = consoleWindow;
+    host.window = GetConsoleWindow();
+    const HWND window = host.window;
     if (std::getenv("WT_SESSION") != nullptr || (window != nullptr && PseudoConsoleWindow(window)))
-        host = ConsoleHost::Terminal;
+        host.kind = ConsoleHost::Terminal;
     else if (window != nullptr && IsWindowVisible(window))
-        host = ConsoleHost::OwnWindow;
+        host.kind = ConsoleHost::OwnWindow;
     else
-        host = ConsoleHost::NoWindow;
+        host.kind = ConsoleHost::NoWindow;
 }
 
-ConsoleHost ConsoleHostKind() { return host; }
-bool ConsoleFollowsSizes() { return host != ConsoleHost::Terminal; }
+ConsoleHost ConsoleHostKind() { return host.kind; }
+bool ConsoleFollowsSizes() { return host.kind != ConsoleHost::Terminal; }
 
 bool ConsoleHasFocus()
 {
-    if (host == ConsoleHost::OwnWindow)
-        return GetForegroundWindow() == consoleWindow;
-    return focusedByEvents;
+    if (host.kind == ConsoleHost::OwnWindow)
+        return GetForegroundWindow() == host.window;
+    return host.focused_by_events;
 }
 
-void NoteConsoleFocus(bool focused) { focusedByEvents = focused; }
+void NoteConsoleFocus(bool focused) { host.focused_by_events = focused; }
 
 bool PointerHome(POINT* home)
 {
     // A terminal that has the focus is the foreground window.
-    const HWND window = host == ConsoleHost::OwnWindow ? consoleWindow
-                        : host == ConsoleHost::Terminal ? GetForegroundWindow()
-                                                        : nullptr;
+    const HWND window = host.kind == ConsoleHost::OwnWindow ? host.window
+                        : host.kind == ConsoleHost::Terminal ? GetForegroundWindow()
+                                                             : nullptr;
     RECT area;
     if (window == nullptr || !GetWindowRect(window, &area))
         return false;

@@ -16,32 +16,10 @@
 #include "platform/windows/console_host.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_input.h"
+#include "platform/windows/windows_state.h"
 
-static KeyStateTable keys;
-static KeyPresses presses;
-// Set once GetAsyncKeyState has shown a key held: from then on it, not the
-// console's events or an estimate, says how long a key is held (Wine in a
-// terminal never does).
-static std::atomic<bool> asyncKeysWork;
+WindowsBackend Windows;
 
-// Main thread: the title and the frame size asked for before the console opens.
-static char title[256];
-static int32_t askedWidth, askedHeight;
-static bool opened;
-// Main thread: keys and the pointer are the game's only while its console
-// has the focus, looked at once a frame (each look costs a round trip under
-// Wine), with where the pointer is held then; the keyboard's state as the
-// game last saw it.
-static bool focused;
-static bool pointerHomeKnown;
-static POINT pointerHome;
-static bool stateHeld[VIRTUAL_KEY_COUNT];
-// After a centring the pointer is held home, turning nothing, until it has
-// stayed there a while: Wine takes the move at once, then may still report
-// the old place from the display's events for a frame or more.
-static bool pointerSettles = true;
-static bool pointerAtHome;
-static uint32_t settlingSince, atHomeSince;
 constexpr uint32_t POINTER_STILL_MS = 150;
 constexpr uint32_t POINTER_SETTLE_MS = 600;
 
@@ -70,34 +48,34 @@ void PlatformSleep(uint32_t milliseconds)
 static void FollowFocus()
 {
     const bool now = ConsoleHasFocus();
-    if (focused && !now) {
-        ReleaseAllKeys(keys);
-        ForgetPresses(presses);
-        std::fill(std::begin(stateHeld), std::end(stateHeld), false);
+    if (Windows.focused && !now) {
+        ReleaseAllKeys(Windows.keys);
+        ForgetPresses(*Windows.presses);
+        std::fill(std::begin(Windows.state_held), std::end(Windows.state_held), false);
     }
-    if (!focused && now)
+    if (!Windows.focused && now)
         PlatformCentreCursor();
-    focused = now;
-    pointerHomeKnown = focused && PointerHome(&pointerHome);
+    Windows.focused = now;
+    Windows.pointer_home_known = Windows.focused && PointerHome(&Windows.pointer_home);
 }
 
 int16_t PlatformKeyState(int virtualKey)
 {
-    const int16_t async = focused ? GetAsyncKeyState(virtualKey) : 0;
+    const int16_t async = Windows.focused ? GetAsyncKeyState(virtualKey) : 0;
     const bool held = (async & 0x8000) != 0;
     if (held)
-        asyncKeysWork = true;
+        Windows.async_keys_work = true;
     if (virtualKey >= 0 && virtualKey < VIRTUAL_KEY_COUNT) {
-        if (held && !stateHeld[virtualKey])
-            StateShowsPress(presses, virtualKey);
-        stateHeld[virtualKey] = held;
+        if (held && !Windows.state_held[virtualKey])
+            StateShowsPress(*Windows.presses, virtualKey);
+        Windows.state_held[virtualKey] = held;
     }
-    const int16_t events = QueryKey(keys, virtualKey, PlatformTime());
-    if (!focused)
+    const int16_t events = QueryKey(Windows.keys, virtualKey, PlatformTime());
+    if (!Windows.focused)
         return 0;
     // Where the keyboard's state works it alone says what is held: a key-up
     // that the console missed, its window having lost the focus, holds no key.
-    return (int16_t)(async | (asyncKeysWork ? events & 1 : events));
+    return (int16_t)(async | (Windows.async_keys_work ? events & 1 : events));
 }
 
 // The game holds the cursor at the desktop's centre; the pointer itself is
@@ -110,11 +88,11 @@ static POINT DesktopCentre()
 static void Settle(bool atHome)
 {
     const uint32_t now = PlatformTime();
-    if (atHome && !pointerAtHome)
-        atHomeSince = now;
-    pointerAtHome = atHome;
-    const bool still = atHome && TimeReached(now, atHomeSince + POINTER_STILL_MS);
-    pointerSettles = !still && !TimeReached(now, settlingSince + POINTER_SETTLE_MS);
+    if (atHome && !Windows.pointer_at_home)
+        Windows.at_home_since = now;
+    Windows.pointer_at_home = atHome;
+    const bool still = atHome && TimeReached(now, Windows.at_home_since + POINTER_STILL_MS);
+    Windows.pointer_settles = !still && !TimeReached(now, Windows.settling_since + POINTER_SETTLE_MS);
 }
 
 void PlatformGetCursor(int32_t* x, int32_t* y)
@@ -122,11 +100,11 @@ void PlatformGetCursor(int32_t* x, int32_t* y)
     const POINT centre = DesktopCentre();
     *x = centre.x;
     *y = centre.y;
-    const POINT& home = pointerHome;
+    const POINT& home = Windows.pointer_home;
     POINT pointer;
-    if (!pointerHomeKnown || !GetCursorPos(&pointer))
+    if (!Windows.pointer_home_known || !GetCursorPos(&pointer))
         return;
-    if (pointerSettles) {
+    if (Windows.pointer_settles) {
         Settle(pointer.x == home.x && pointer.y == home.y);
         return;
     }
@@ -137,45 +115,79 @@ void PlatformGetCursor(int32_t* x, int32_t* y)
 void PlatformSetCursor(int32_t x, int32_t y)
 {
     const POINT centre = DesktopCentre();
-    if (pointerHomeKnown)
-        SetCursorPos(pointerHome.x + x - centre.x, pointerHome.y + y - centre.y);
+    if (Windows.pointer_home_known)
+        SetCursorPos(Windows.pointer_home.x + x - centre.x, Windows.pointer_home.y + y - centre.y);
 }
 
 void PlatformCentreCursor()
 {
-    pointerSettles = true;
-    pointerAtHome = false;
-    settlingSince = PlatformTime();
+    Windows.pointer_settles = true;
+    Windows.pointer_at_home = false;
+    Windows.settling_since = PlatformTime();
 }
 
 int32_t PlatformDesktopWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int32_t PlatformDesktopHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
+// A console opened for the game alone, as by a double-click, closes with
+// it: the message waits there for the player to read it. Asked as the
+// program starts, before anything else can attach to the console.
+static bool ConsoleIsTheGamesAlone()
+{
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+static const bool consoleOpenedForTheGame = ConsoleIsTheGamesAlone();
+
+// The one way out of an error, as err(3) has it: the console given back,
+// the message on the stream (on standard output, the console's, it waits
+// for a key in a console that closes with the game), the one status.
+[[noreturn]] static void ExitFatally(FILE* stream, const char* format, va_list arguments)
+{
+    RestoreWindowsConsole();
+    std::vfprintf(stream, format, arguments);
+    if (stream == stdout && consoleOpenedForTheGame) {
+        std::printf("Press any key to exit");
+        PlatformWaitForKey();
+    }
+    PlatformExit(FATAL_EXIT_STATUS);
+}
+
+// Where standard output is not what the player sees.
+[[noreturn]] static void FatalOnStandardError(const char* format, ...) PRINTF_FORMAT(1, 2);
+static void FatalOnStandardError(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ExitFatally(stderr, format, arguments);
+}
+
 void PlatformOpenConsole()
 {
-    if (opened)
+    if (Windows.opened)
         return;
-    opened = true;
-    TakeOverConsole();
-    if (title[0] != '\0')
-        SetWindowsConsoleTitle(title);
-    SetWindowsConsoleSize(askedWidth, askedHeight);
-    StartConsoleInput(&keys, &presses, &asyncKeysWork);
+    Windows.opened = true;
+    if (!TakeOverConsole())
+        FatalOnStandardError("Murkmoor draws in a console, and its standard output is not one.\n");
+    if (Windows.title[0] != '\0')
+        SetWindowsConsoleTitle(Windows.title);
+    SetWindowsConsoleSize(Windows.asked_width, Windows.asked_height);
+    StartConsoleInput(&Windows.keys, Windows.presses, &Windows.async_keys_work);
     FollowFocus();
 }
 
 void PlatformSetTitle(const char* newTitle)
 {
-    if (std::strncmp(newTitle, title, sizeof title - 1) == 0)
+    if (std::strncmp(newTitle, Windows.title, sizeof Windows.title - 1) == 0)
         return;
-    std::snprintf(title, sizeof title, "%s", newTitle);
-    SetWindowsConsoleTitle(title);
+    std::snprintf(Windows.title, sizeof Windows.title, "%s", newTitle);
+    SetWindowsConsoleTitle(Windows.title);
 }
 
 void PlatformSetConsoleSize(int32_t width, int32_t height)
 {
-    askedWidth = width;
-    askedHeight = height;
+    Windows.asked_width = width;
+    Windows.asked_height = height;
     SetWindowsConsoleSize(width, height);
 }
 
@@ -221,26 +233,9 @@ void PlatformExit(int code)
     std::exit(code);
 }
 
-// A console opened for the game alone, as by a double-click, closes with
-// it: the message waits there for the player to read it. Asked as the
-// program starts, before anything else can attach to the console.
-static bool ConsoleIsTheGamesAlone()
+void PlatformFatal(const char* format, ...)
 {
-    DWORD processes[2];
-    return GetConsoleProcessList(processes, 2) == 1;
-}
-static const bool consoleOpenedForTheGame = ConsoleIsTheGamesAlone();
-
-void PlatformFatal(int code, const char* format, ...)
-{
-    RestoreWindowsConsole();
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
-    va_end(arguments);
-    if (consoleOpenedForTheGame) {
-        std::printf("Press any key to exit");
-        PlatformWaitForKey();
-    }
-    PlatformExit(code);
+    ExitFatally(stdout, format, arguments);
 }

@@ -4,36 +4,17 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 #include "platform/windows/console_fit.h"
 #include "platform/windows/console_host.h"
+#include "platform/windows/windows_state.h"
 
 static_assert(sizeof(Cell) == sizeof(CHAR_INFO), "a Cell is written as a CHAR_INFO");
 
-// What the console was like before, to give it back; under consoleLock,
-// which also keeps the presenter's write from landing after the restore.
-struct ConsoleFound {
-    HANDLE shell;  // the shell's screen buffer, shown again at the end
-    HANDLE input;
-    CONSOLE_SCREEN_BUFFER_INFO screen;
-    CONSOLE_CURSOR_INFO cursor;
-    CONSOLE_FONT_INFOEX font;
-    bool fontKnown;
-    COORD largestWindow;  // with that font
-    DWORD inputMode;
-    char title[1024];
-};
-
-static std::mutex& consoleLock = *new std::mutex;  // never destroyed: the presenter may write during exit
-static ConsoleFound found;
-static bool takenOver;
-// The game's own screen buffer, the console's alternate screen: the
-// shell's text, size and scroll position stay as they were under it.
-static HANDLE screen;
-static char gameTitle[256];
-static char sizeHint[160];  // added to the title while the frame does not fit
+// This file's part of the backend's record.
+static constexpr WindowsConsole& console = Windows.console;
+static constexpr ConsoleFound& found = Windows.console.found;
 
 static BOOL WINAPI OnConsoleEvent(DWORD)
 {
@@ -72,26 +53,25 @@ static void NoteWhatWasFound(const CONSOLE_SCREEN_BUFFER_INFO& shellScreen)
         found.title[0] = '\0';
 }
 
-void TakeOverConsole()
+bool TakeOverConsole()
 {
     CONSOLE_SCREEN_BUFFER_INFO shellScreen;
-    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &shellScreen)) {
-        std::fprintf(stderr, "Murkmoor draws in a console, and its standard output is not one.\n");
-        std::exit(1);
-    }
-    std::lock_guard<std::mutex> lock(consoleLock);
-    if (takenOver)
-        return;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &shellScreen))
+        return false;
+    std::lock_guard<std::mutex> lock(*console.lock);
+    if (console.taken_over)
+        return true;
     FindConsoleHost();
     NoteWhatWasFound(shellScreen);
-    screen = OwnScreen();
+    console.screen = OwnScreen();
     CONSOLE_CURSOR_INFO hidden = found.cursor;
     hidden.bVisible = FALSE;
-    SetConsoleCursorInfo(screen, &hidden);
+    SetConsoleCursorInfo(console.screen, &hidden);
     // No quick edit: a click would stop the game's output until the next key.
     SetConsoleMode(found.input, ENABLE_EXTENDED_FLAGS | ENABLE_PROCESSED_INPUT);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
-    takenOver = true;
+    console.taken_over = true;
+    return true;
 }
 
 static void ResizeBufferAndWindow(HANDLE buffer, COORD size, SMALL_RECT window)
@@ -106,9 +86,9 @@ static void ResizeBufferAndWindow(HANDLE buffer, COORD size, SMALL_RECT window)
 
 static void GiveBackShellScreen()
 {
-    if (screen != found.shell) {
+    if (console.screen != found.shell) {
         SetConsoleActiveScreenBuffer(found.shell);
-        CloseHandle(screen);
+        CloseHandle(console.screen);
     } else {
         ResizeBufferAndWindow(found.shell, found.screen.dwSize, found.screen.srWindow);
         SetConsoleCursorInfo(found.shell, &found.cursor);
@@ -122,10 +102,10 @@ static void GiveBackShellScreen()
 
 void RestoreWindowsConsole()
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    if (!takenOver)
+    std::lock_guard<std::mutex> lock(*console.lock);
+    if (!console.taken_over)
         return;
-    takenOver = false;
+    console.taken_over = false;
     GiveBackShellScreen();
     SetConsoleTitleA(found.title);
     SetConsoleMode(found.input, found.inputMode);
@@ -133,16 +113,16 @@ void RestoreWindowsConsole()
 
 static void ShowTitle()
 {
-    char shown[sizeof gameTitle + sizeof sizeHint];
-    std::snprintf(shown, sizeof shown, "%s%s", gameTitle, sizeHint);
+    char shown[sizeof console.game_title + sizeof console.size_hint];
+    std::snprintf(shown, sizeof shown, "%s%s", console.game_title, console.size_hint);
     SetConsoleTitleA(shown);
 }
 
 void SetWindowsConsoleTitle(const char* title)
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    std::snprintf(gameTitle, sizeof gameTitle, "%s", title);
-    if (takenOver)
+    std::lock_guard<std::mutex> lock(*console.lock);
+    std::snprintf(console.game_title, sizeof console.game_title, "%s", title);
+    if (console.taken_over)
         ShowTitle();
 }
 
@@ -150,13 +130,14 @@ void SetWindowsConsoleTitle(const char* title)
 static void HintAtSize(int32_t width, int32_t height, COORD shows)
 {
     if (shows.X >= width && shows.Y >= height)
-        sizeHint[0] = '\0';
+        console.size_hint[0] = '\0';
     else if (ConsoleFollowsSizes())
-        std::snprintf(sizeHint, sizeof sizeHint, "  [%dx%d does not fit the screen: %dx%d cells show]", width,
-                      height, shows.X, shows.Y);
+        std::snprintf(console.size_hint, sizeof console.size_hint,
+                      "  [%dx%d does not fit the screen: %dx%d cells show]", width, height, shows.X, shows.Y);
     else
-        std::snprintf(sizeHint, sizeof sizeHint, "  [%dx%d of %dx%d cells show: conhost.exe murkmoor.exe shows all]",
-                      shows.X, shows.Y, width, height);
+        std::snprintf(console.size_hint, sizeof console.size_hint,
+                      "  [%dx%d of %dx%d cells show: conhost.exe murkmoor.exe shows all]", shows.X, shows.Y, width,
+                      height);
     ShowTitle();
 }
 
@@ -164,34 +145,37 @@ static void HintAtSize(int32_t width, int32_t height, COORD shows)
 static COORD TerminalShows()
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(screen, &info))
+    if (!GetConsoleScreenBufferInfo(console.screen, &info))
         return {0, 0};
     return {(SHORT)(info.srWindow.Right - info.srWindow.Left + 1), (SHORT)(info.srWindow.Bottom - info.srWindow.Top + 1)};
 }
 
 static COORD ResizeToFit(int32_t width, int32_t height)
 {
-    const COORD largest = found.fontKnown ? FitConsoleFont(screen, found.font, found.largestWindow, width, height)
-                                          : GetLargestConsoleWindowSize(screen);
+    const COORD largest = found.fontKnown
+                              ? FitConsoleFont(console.screen, found.font, found.largestWindow, width, height)
+                              : GetLargestConsoleWindowSize(console.screen);
     const COORD shows = {(SHORT)std::min<int32_t>(width, largest.X), (SHORT)std::min<int32_t>(height, largest.Y)};
-    ResizeBufferAndWindow(screen, {(SHORT)width, (SHORT)height}, {0, 0, (SHORT)(shows.X - 1), (SHORT)(shows.Y - 1)});
+    ResizeBufferAndWindow(console.screen, {(SHORT)width, (SHORT)height},
+                          {0, 0, (SHORT)(shows.X - 1), (SHORT)(shows.Y - 1)});
     return shows;
 }
 
 void SetWindowsConsoleSize(int32_t width, int32_t height)
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    if (!takenOver || width <= 0 || height <= 0)
+    std::lock_guard<std::mutex> lock(*console.lock);
+    if (!console.taken_over || width <= 0 || height <= 0)
         return;
     HintAtSize(width, height, ConsoleFollowsSizes() ? ResizeToFit(width, height) : TerminalShows());
 }
 
 void WriteWindowsConsole(const Cell* cells, int32_t width, int32_t height)
 {
-    std::lock_guard<std::mutex> lock(consoleLock);
-    if (!takenOver)
+    std::lock_guard<std::mutex> lock(*console.lock);
+    if (!console.taken_over)
         return;
     // The console clips the region to its buffer: a smaller one shows the top-left part.
     SMALL_RECT region = {0, 0, (SHORT)(width - 1), (SHORT)(height - 1)};
-    WriteConsoleOutputA(screen, (const CHAR_INFO*)cells, {(SHORT)width, (SHORT)height}, {0, 0}, &region);
+    WriteConsoleOutputA(console.screen, (const CHAR_INFO*)cells, {(SHORT)width, (SHORT)height}, {0, 0},
+                        &region);
 }

@@ -6,7 +6,8 @@
 
 // The console window the game draws in: taken over once, given back as it
 // was found (size, title, cursor, input mode), also on Ctrl+C and on close.
-void TakeOverConsole();
+// False when standard output is no console.
+bool TakeOverConsole();
 void RestoreWindowsConsole();
 void SetWindowsConsoleTitle(const char* title);
 void SetWindowsConsoleSize(int32_t width, int32_t height);

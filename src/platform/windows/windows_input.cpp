@@ -8,10 +8,10 @@
 #include "platform/platform.h"
 #include "platform/windows/console_host.h"
 #include "platform/windows/console_keys.h"
+#include "platform/windows/windows_state.h"
 
 constexpr DWORD RECORDS_PER_READ = 128;
 
-static HANDLE inputArrived;  // set after each read, for the rest
 
 // The key events, apart; a terminal's focus events say where its keys go.
 static size_t KeyEvents(const INPUT_RECORD* records, DWORD count, ConsoleKeyEvent* events)
@@ -37,7 +37,7 @@ static void ReadInput(HANDLE input, KeyStateTable* keys, KeyPresses* presses, co
         if (woke == WAIT_OBJECT_0 && ReadConsoleInputA(input, records, RECORDS_PER_READ, &count)) {
             FeedConsoleKeys(*holds, *keys, *presses, events, KeyEvents(records, count, events), *asyncKeysWork,
                             PlatformTime());
-            SetEvent(inputArrived);
+            SetEvent(Windows.input_arrived);
         } else if (woke != WAIT_TIMEOUT) {
             Sleep(250);  // standard input is no console: nothing to read, but no need to spin
         }
@@ -47,14 +47,14 @@ static void ReadInput(HANDLE input, KeyStateTable* keys, KeyPresses* presses, co
 
 void StartConsoleInput(KeyStateTable* keys, KeyPresses* presses, const std::atomic<bool>* asyncKeysWork)
 {
-    inputArrived = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    Windows.input_arrived = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     std::thread(ReadInput, GetStdHandle(STD_INPUT_HANDLE), keys, presses, asyncKeysWork).detach();
 }
 
 void RestUntilConsoleInput(uint32_t milliseconds)
 {
-    if (inputArrived)
-        WaitForSingleObject(inputArrived, milliseconds);
+    if (Windows.input_arrived)
+        WaitForSingleObject(Windows.input_arrived, milliseconds);
     else
         Sleep(milliseconds);
 }
