@@ -8,7 +8,8 @@
 
 // What one update of the world knows and gathers. The player stands still
 // while the objects step, so the point the monsters make for is worked out
-// once; a monster within view_dist of it sets near.
+// once; a monster within view_dist of it sets near. The objects' sounds
+// play on audio.
 struct UpdatePass {
     GameAudio& audio;
     Vec4 target;
