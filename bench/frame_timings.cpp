@@ -27,20 +27,20 @@
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
-#include "platform/thread_pool.h"
 #include "game/objects_update.h"
 #include "game/player_control.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/thread_pool.h"
 #include "screens/start_menu.h"
 #include "sound/sound.h"
 #include "world/assets.h"
 #include "world/lights.h"
+#include "world/population.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
@@ -95,8 +95,7 @@ struct SetUpResult {
 Options options;
 SizeResult results[5];
 SetUpResult setUp;
-Assets assets;
-GameAudio audio;
+Session session;
 
 using Clock = std::chrono::steady_clock;
 const Clock::time_point programStart = Clock::now();
@@ -183,12 +182,12 @@ void ScriptMenu()
 // die before the last frame, which ends the game.
 void ScriptPlay()
 {
-    const int32_t frame = FrameLog.count;
+    const int32_t frame = session.frame_log.count;
     const int32_t step = frame % 80;
     HeadlessSetKey(KeyLeft, step < 10);
     if (step >= 40 && step < 50)
         HeadlessMoveCursor(5, 0);
-    Game.player.hp = frame + 1 < options.frames ? 100 : 0;
+    session.world.player.hp = frame + 1 < options.frames ? 100 : 0;
 }
 
 void OnHandOver(uint64_t, const Cell*, int32_t, int32_t)
@@ -202,12 +201,12 @@ void OnHandOver(uint64_t, const Cell*, int32_t, int32_t)
 // StartUp's steps in its order, the two large ones timed.
 void StartUpTimed()
 {
-    SeedRand(options.seed);
+    SeedRand(session.world.random, options.seed);
     LoadColorTable(COLOR_TABLE_FILE);
     PlatformOpenConsole();
     ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
-    setUp.loadAssets = Timed([] { LoadAssets(assets); });
-    setUp.initSound = Timed([] { InitSound(audio); });
+    setUp.loadAssets = Timed([] { LoadAssets(session.assets); });
+    setUp.initSound = Timed([] { InitSound(session.audio); });
 }
 
 void ChooseSizeInMenu(const MenuSize& size)
@@ -215,7 +214,7 @@ void ChooseSizeInMenu(const MenuSize& size)
     phase = InMenu;
     menuFrames = 0;
     chosenSize = &size;
-    RunStartMenu(assets, audio);
+    RunStartMenu(session.world, session.assets, session.audio, session.clock);
     HeadlessSetKey(KeyEnter, false);
 }
 
@@ -223,11 +222,16 @@ void ChooseSizeInMenu(const MenuSize& size)
 // left behind, so that every size plays the very same game.
 void NewGame()
 {
-    ResetGameState();
-    StartNewGame();
-    setUp.buildTerrain.push_back(Timed([] { BuildTerrainMaps(assets); }));
-    SeedRand(options.seed);  // every size plays the same world
-    setUp.populate.push_back(Timed(PopulateWorld));
+    // The pictures and sounds stay loaded.
+    const Assets assets = session.assets;
+    const GameAudio audio = session.audio;
+    session = Session{};
+    session.assets = assets;
+    session.audio = audio;
+    StartNewGame(session.world);
+    setUp.buildTerrain.push_back(Timed([] { BuildTerrainMaps(session.world, session.assets); }));
+    SeedRand(session.world.random, options.seed);  // every size plays the same world
+    setUp.populate.push_back(Timed([] { PopulateWorld(session.world); }));
 }
 
 double Percentile(std::vector<double> values, double fraction)
@@ -292,22 +296,22 @@ SizeResult PlayAt(const MenuSize& size)
     ChooseSizeInMenu(size);
     NewGame();
     std::vector<FrameTimes> frames((size_t)options.frames);
-    FrameLog = {frames.data(), options.frames, 0};
+    session.frame_log = {frames.data(), options.frames, 0};
     phase = Playing;
     HeadlessSetKey('W', true);
     HeadlessSetKey(KeySpace, true);
     const double cpuStart = ProcessCpuMilliseconds();
-    const double wall = Timed([] { RunFrameLoop(assets, audio); });
+    const double wall = Timed([] { RunFrameLoop(session); });
     const double cpu = ProcessCpuMilliseconds() - cpuStart;
     HeadlessSetKey('W', false);
     HeadlessSetKey(KeySpace, false);
-    frames.resize((size_t)FrameLog.count);
-    FrameLog = {};
+    frames.resize((size_t)session.frame_log.count);
+    session.frame_log = {};
     SizeResult result = Summarise(size, frames);
     result.wallMean = wall / (double)frames.size();
     result.cpuMean = cpu / (double)frames.size();
-    result.frags = Game.player.frags;
-    result.objects = ObjectCount;
+    result.frags = session.world.player.frags;
+    result.objects = session.world.ObjectCount;
     return result;
 }
 

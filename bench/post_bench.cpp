@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "platform/thread_pool.h"
 #include "post/bloom.h"
@@ -9,8 +8,12 @@
 #include "post/lighting.h"
 #include "post/post_chain.h"
 #include "world/lights.h"
+#include "world/world.h"
 
 namespace {
+
+// The bench's world, built once for its runs.
+World world;
 
 // Settings as the sample config.lua has them, every pass on.
 void EnableEveryPass()
@@ -62,19 +65,20 @@ void PrepareFrame(benchmark::State& state)
     ResizeConsole();
     EnableEveryPass();
     FillScene();
-    Game.lights.count = 0;
-    AddLight(Vec4{1000.0f, 1008.0f, 15.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
-    Game.damage_flash = 0.0f;
-    RunPostChain();
-    state.counters["lights"] = (double)Game.lights.count;
+    world.lights.count = 0;
+    AddLight(world.lights, Vec4{1000.0f, 1008.0f, 15.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
+    AddGlobalLight(world.lights);
+    RunPostChain(world, DamageFlash{});
+    state.counters["lights"] = (double)world.lights.count;
 }
 
 void BM_PostChain(benchmark::State& state)
 {
     PrepareFrame(state);
     for (auto _ : state) {
-        AgeLights(0.0f);  // removes the global light, keeps the explosion
-        RunPostChain();
+        AgeLights(world.lights, 0.0f);  // removes the global light, keeps the explosion
+        AddGlobalLight(world.lights);
+        RunPostChain(world, DamageFlash{});
         benchmark::DoNotOptimize(BackCells[0]);
     }
 }
@@ -84,7 +88,7 @@ void BM_Lighting(benchmark::State& state)
 {
     PrepareFrame(state);
     for (auto _ : state) {
-        ApplyLighting();
+        ApplyLighting(world.lights);
         benchmark::DoNotOptimize(LitPixels[0]);
     }
 }

@@ -11,7 +11,6 @@
 #include "app/settings_reader.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -19,10 +18,16 @@
 #include "render/terrain_renderer.h"
 #include "render/world_renderer.h"
 #include "world/assets.h"
+#include "world/population.h"
 #include "world/terrain.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
+
+// The bench's world, built once for its runs.
+World world;
+ObjectPass objectPass;
 
 constexpr float TURN_PER_FRAME = 0.05f;
 
@@ -37,12 +42,12 @@ bool WorldLoaded()
             return false;
         ReadSettings();
         LoadAssets(assets);
-        BuildTerrainMaps(assets);
-        Game.player = PlayerRecord{};
-        Game.player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
-        Game.player.hp = 100;
-        SeedRand(12345);
-        PopulateWorld();
+        BuildTerrainMaps(world, assets);
+        world.player = PlayerRecord{};
+        world.player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
+        world.player.hp = 100;
+        SeedRand(world.random, 12345);
+        PopulateWorld(world);
         return true;
     }();
     return loaded;
@@ -52,11 +57,11 @@ bool WorldLoaded()
 // full turn on the spot and its view of the land.
 void TurnCamera()
 {
-    Game.player.yaw += TURN_PER_FRAME;
-    if (Game.player.yaw >= TWO_PI)
-        Game.player.yaw -= TWO_PI;
-    const Vec4 eye = Game.player.position;
-    Game.player.position.z = std::max(Settings.waterlevel + 2.0f, TerrainHeightAt(eye.x, eye.y) + 3.5f);
+    world.player.yaw += TURN_PER_FRAME;
+    if (world.player.yaw >= TWO_PI)
+        world.player.yaw -= TWO_PI;
+    const Vec4 eye = world.player.position;
+    world.player.position.z = std::max(Settings.waterlevel + 2.0f, TerrainHeightAt(world, eye.x, eye.y) + 3.5f);
 }
 
 // The single passes start from a cleared depth buffer, as in a frame.
@@ -72,34 +77,41 @@ bool Prepare(benchmark::State& state)
         return false;
     }
     ChangeFrameSize((int32_t)state.range(0), (int32_t)state.range(1));
-    Game.player.yaw = 0.0f;
-    dt = 0.0f;
+    world.player.yaw = 0.0f;
     return true;
 }
 
 // Times one pass a frame, the camera turned before each.
-void TimePass(benchmark::State& state, void (*pass)(const Assets&))
+void TimePass(benchmark::State& state, void (*pass)(World& world, ObjectPass& objectPass, float dt))
 {
     if (!Prepare(state))
         return;
     for (auto _ : state) {
         TurnCamera();
-        pass(assets);
+        pass(world, objectPass, 0.0f);
         benchmark::ClobberMemory();
     }
-    state.counters["objects"] = (double)ObjectCount;
+    state.counters["objects"] = (double)world.ObjectCount;
 }
 
-void TerrainPass(const Assets&)
+void TerrainPass(World& world, ObjectPass&, float)
 {
     ClearDepth();
-    RenderTerrain(Game.player.position, HeadingVector(Game.player.yaw));
+    RenderTerrain(world, world.player.position, HeadingVector(world.player.yaw));
 }
 
-void ObjectsPass(const Assets& loaded)
+// The frame's drawing, its steps unrecorded.
+void ScenePass(World& world, ObjectPass& objectPass, float dt)
+{
+    FrameTimeLog unrecorded;
+    DrawScene(world, assets, objectPass, unrecorded, dt);
+}
+
+void ObjectsPass(World& world, ObjectPass& objectPass, float dt)
 {
     ClearDepth();
-    RenderWorldObjects(loaded);
+    ViewWorldObjects(world, objectPass, dt);
+    RenderWorldObjects(world, assets, objectPass);
 }
 
 void FrameSizes(benchmark::internal::Benchmark* b)
@@ -108,7 +120,7 @@ void FrameSizes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK_CAPTURE(TimePass, DrawScene, DrawScene)->Apply(FrameSizes);
+BENCHMARK_CAPTURE(TimePass, DrawScene, ScenePass)->Apply(FrameSizes);
 BENCHMARK_CAPTURE(TimePass, RenderTerrain, TerrainPass)->Apply(FrameSizes);
 BENCHMARK_CAPTURE(TimePass, RenderWorldObjects, ObjectsPass)->Apply(FrameSizes);
 

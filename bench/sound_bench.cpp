@@ -6,9 +6,12 @@
 
 #include <filesystem>
 
-#include "core/game_state.h"
 #include "sound/sound.h"
 #include "sound/sound_frame.h"
+#include "world/world.h"
+
+// The listener's world.
+static World world;
 
 static bool HaveSoundData(benchmark::State& state)
 {
@@ -37,7 +40,7 @@ static void BM_UpdateListenerAndMusic(benchmark::State& state)
 {
     if (!HaveSoundData(state))
         return;
-    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     GameAudio audio;
     InitSound(audio);
     for (int64_t i = 0; i < state.range(0); i++) {
@@ -45,8 +48,8 @@ static void BM_UpdateListenerAndMusic(benchmark::State& state)
         SoundSystemPlaySound(audio.system, audio.boom, true, &held);
     }
     for (auto _ : state) {
-        Game.player.yaw += 0.001f;
-        UpdateListenerAndMusic(audio);
+        world.player.yaw += 0.001f;
+        UpdateListenerAndMusic(world, audio);
     }
     ReleaseSound(audio);
 }
@@ -58,10 +61,10 @@ static void BM_PlaySoundAt(benchmark::State& state)
 {
     if (!HaveSoundData(state))
         return;
-    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     GameAudio audio;
     InitSound(audio);
-    UpdateListenerAndMusic(audio);
+    UpdateListenerAndMusic(world, audio);
     int i = 0;
     for (auto _ : state) {
         PlaySoundAt(audio, audio.growls[i % GROWL_SOUNDS], Vec4{1024.0f + (float)(i % 40), 1030.0f, 18.0f, 0.0f});

@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "app/settings_reader.h"
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "world/assets.h"
+#include "world/population.h"
 #include "world/terrain.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
+
+// The bench's world, built once for its runs.
+World world;
 
 std::vector<uint8_t> madeUpRows;
 Image madeUpImage;
@@ -85,18 +89,18 @@ void BM_BuildTerrainMaps(benchmark::State& state)
 {
     LoadTerrainPictures();
     for (auto _ : state)
-        BuildTerrainMaps(assets);
+        BuildTerrainMaps(world, assets);
 }
 BENCHMARK(BM_BuildTerrainMaps)->Unit(benchmark::kMillisecond);
 
 void BM_PopulateWorld(benchmark::State& state)
 {
     LoadTerrainPictures();
-    BuildTerrainMaps(assets);
-    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
-    SeedRand(1);
+    BuildTerrainMaps(world, assets);
+    world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    SeedRand(world.random, 1);
     for (auto _ : state)
-        PopulateWorld();
+        PopulateWorld(world);
 }
 BENCHMARK(BM_PopulateWorld)->Unit(benchmark::kMillisecond);
 
@@ -105,7 +109,7 @@ template <typename Sample>
 void SampleAlongARay(benchmark::State& state, Sample sample)
 {
     LoadTerrainPictures();
-    BuildTerrainMaps(assets);
+    BuildTerrainMaps(world, assets);
     float x = 1024.3f, y = 1024.7f;
     for (auto _ : state) {
         sample(x, y);
@@ -119,13 +123,13 @@ void SampleAlongARay(benchmark::State& state, Sample sample)
 
 void BM_TerrainHeightAt(benchmark::State& state)
 {
-    SampleAlongARay(state, [](float x, float y) { benchmark::DoNotOptimize(TerrainHeightAt(x, y)); });
+    SampleAlongARay(state, [](float x, float y) { benchmark::DoNotOptimize(TerrainHeightAt(world, x, y)); });
 }
 BENCHMARK(BM_TerrainHeightAt);
 
 void BM_TerrainColorAt(benchmark::State& state)
 {
-    SampleAlongARay(state, [](float x, float y) { benchmark::DoNotOptimize(TerrainColorAt(x, y)); });
+    SampleAlongARay(state, [](float x, float y) { benchmark::DoNotOptimize(TerrainColorAt(world, x, y)); });
 }
 BENCHMARK(BM_TerrainColorAt);
 
@@ -133,7 +137,7 @@ void BM_TerrainNormalAt(benchmark::State& state)
 {
     Vec4 normal{};
     SampleAlongARay(state, [&normal](float x, float y) {
-        TerrainNormalAt(x, y, &normal);
+        TerrainNormalAt(world, x, y, &normal);
         benchmark::DoNotOptimize(normal);
     });
 }

@@ -5,8 +5,6 @@
 #include "console/hud.h"
 #include "console/presenter.h"
 #include "core/constants.h"
-#include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
 #include "game/objects_update.h"
@@ -24,84 +22,94 @@
 constexpr float THROW_ANIMATION_SPEED = 1.5f;
 constexpr float FRAME_CLOCK_SCALE = 0.01f;
 
-FrameTimeLog FrameLog;
-
-static void MarkFrameStep(FrameStep step)
+void MarkFrameStep(FrameTimeLog& log, FrameStep step)
 {
-    if (FrameLog.count >= FrameLog.capacity)
+    if (log.count >= log.capacity)
         return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    FrameLog.frames[FrameLog.count].at[step] = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    log.frames[log.count].at[step] = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
     if (step == StepFrameEnd)
-        FrameLog.count++;
+        log.count++;
 }
 
-void DrawScene(const Assets& assets)
+void DrawScene(World& world, const Assets& assets, ObjectPass& objectPass, FrameTimeLog& log, float dt)
 {
-    const Vec4 view = HeadingVector(Game.player.yaw);
-    DrawBackground(assets, view);
-    MarkFrameStep(StepBackground);
-    RenderTerrain(Game.player.position, view);
-    MarkFrameStep(StepTerrain);
-    RenderWorldObjects(assets);
-    MarkFrameStep(StepObjects);
-    DrawPlayerFigure(assets, view);
-    MarkFrameStep(StepFigure);
+    const Vec4 view = HeadingVector(world.player.yaw);
+    DrawBackground(world, assets, view);
+    MarkFrameStep(log, StepBackground);
+    RenderTerrain(world, world.player.position, view);
+    MarkFrameStep(log, StepTerrain);
+    ViewWorldObjects(world, objectPass, dt);
+    RenderWorldObjects(world, assets, objectPass);
+    MarkFrameStep(log, StepObjects);
+    DrawPlayerFigure(world, assets, view);
+    MarkFrameStep(log, StepFigure);
 }
 
-static void AdvanceFrameClock()
+static void AdvanceFrameClock(FrameClock& clock)
 {
-    frameTimePrev = frameTimeNow;
-    frameTimeNow = PlatformTime();
-    dt = FrameDelta(frameTimeNow, frameTimePrev, FRAME_CLOCK_SCALE);
+    clock.frameTimePrev = clock.frameTimeNow;
+    clock.frameTimeNow = PlatformTime();
+    clock.dt = FrameDelta(clock.frameTimeNow, clock.frameTimePrev, FRAME_CLOCK_SCALE);
 }
 
-static void AdvanceThrow()
+static void AdvanceThrow(PlayerRecord& player, float dt)
 {
-    if (!Game.player.throwing)
+    if (!player.throwing)
         return;
-    Game.player.figure_time += dt * THROW_ANIMATION_SPEED;
-    if (Game.player.figure_time > (float)Settings.MonsterFrameCounts[FIGURE_SET][THROW_ANIMATION])
-        Game.player.throwing = 0;
+    player.figure_time += dt * THROW_ANIMATION_SPEED;
+    if (player.figure_time > (float)Settings.MonsterFrameCounts[FIGURE_SET][THROW_ANIMATION])
+        player.throwing = 0;
 }
 
-void UpdatePlayerInput(const Assets& assets, GameAudio& audio)
+void UpdatePlayerInput(World& world, const Assets& assets, GameAudio& audio, PlayerControl& control, FrameClock& clock)
 {
-    const PlayerInput input = ReadPlayerInput();
+    const PlayerInput input = ReadPlayerInput(world, clock.dt);
     if (input.menu_asked) {
-        RunStartMenu(assets, audio);
+        RunStartMenu(world, assets, audio, clock);
         PlatformCentreCursor();
     }
-    ApplyPlayerInput(input);
+    ApplyPlayerInput(world, control, input, clock.dt);
 }
 
-static bool GameEnded()
+static bool GameEnded(const PlayerRecord& player)
 {
-    return Game.player.frags >= MONSTER_COUNT || Game.player.hp <= 0;
+    return player.frags >= MONSTER_COUNT || player.hp <= 0;
 }
 
-void RunFrameLoop(const Assets& assets, GameAudio& audio)
+// The sky's light joins the lights before the picture is lit, and the
+// flash runs down after the picture it flushed.
+static void FinishPicture(Session& session)
 {
+    AddGlobalLight(session.world.lights);
+    RunPostChain(session.world, session.flash);
+    AgeDamageFlash(session.flash, session.clock.dt);
+    MarkFrameStep(session.frame_log, StepPostChain);
+    RecordFrameRate(session.hud, session.clock);
+    DrawHud(session.hud, session.world.player);
+    PresentFrame();
+    MarkFrameStep(session.frame_log, StepHandOver);
+}
+
+void RunFrameLoop(Session& session)
+{
+    World& world = session.world;
+    FrameClock& clock = session.clock;
     PlatformCentreCursor();
-    frameTimePrev = PlatformTime();
-    frameTimeNow = PlatformTime();
-    dt = 0.0f;
+    RestartFrameClock(clock);
     do {
-        MarkFrameStep(StepFrameStart);
-        DrawScene(assets);
-        RunPostChain();
-        MarkFrameStep(StepPostChain);
-        DrawHud();
-        PresentFrame();
-        MarkFrameStep(StepHandOver);
-        AgeLights(dt);
-        AdvanceFrameClock();
-        AdvanceThrow();
-        UpdatePlayerInput(assets, audio);
-        MarkFrameStep(StepInput);
-        UpdateWorldObjects(audio);
-        MarkFrameStep(StepUpdate);
-        UpdateListenerAndMusic(audio);
-        MarkFrameStep(StepFrameEnd);
-    } while (!GameEnded());
+        MarkFrameStep(session.frame_log, StepFrameStart);
+        DrawScene(world, session.assets, session.object_pass, session.frame_log, clock.dt);
+        FinishPicture(session);
+        AgeLights(world.lights, clock.dt);
+        AdvanceFrameClock(clock);
+        AdvanceThrow(world.player, clock.dt);
+        UpdatePlayerInput(world, session.assets, session.audio, session.control, clock);
+        MarkFrameStep(session.frame_log, StepInput);
+        if (UpdateWorldObjects(world, session.audio, clock.dt))
+            StartDamageFlash(session.flash);
+        MarkFrameStep(session.frame_log, StepUpdate);
+        UpdateListenerAndMusic(world, session.audio);
+        MarkFrameStep(session.frame_log, StepFrameEnd);
+    } while (!GameEnded(world.player));
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,8 +18,6 @@
 #include "app/startup.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
-#include "core/random.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -187,21 +186,22 @@ static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t 
     WriteFile(DumpName(frame, "ppm"), image);
 }
 
-[[noreturn]] static void Stop(uint64_t frame)
+[[noreturn]] static void Stop(const Session& session, uint64_t frame)
 {
+    const World& world = session.world;
     std::printf("frames=%llu games=%u hp=%d frags=%d objects=%d seed=%u\n", (unsigned long long)frame,
-                gamesEnded, Game.player.hp, Game.player.frags, ObjectCount, RandSeed());
+                session.games_ended, world.player.hp, world.player.frags, world.ObjectCount, world.random.seed);
     PlatformExit(0);
 }
 
-static void OnHandOver(uint64_t frame, const Cell* cells, int32_t width, int32_t height)
+static void OnHandOver(const Session& session, uint64_t frame, const Cell* cells, int32_t width, int32_t height)
 {
     if (!options.dumpDir.empty() && (options.dumpAll || options.dumpAt.count(frame)))
         DumpFrame(frame, cells, width, height);
     // Scripted input still to come may close the last end screen first.
     if ((options.frames && frame >= options.frames) ||
-        (options.games && gamesEnded >= options.games && nextEvent == events.size()))
-        Stop(frame);
+        (options.games && session.games_ended >= options.games && nextEvent == events.size()))
+        Stop(session, frame);
     ApplyEvents(frame);
 }
 
@@ -216,7 +216,11 @@ int main(int argc, char** argv)
     HeadlessReset();
     HeadlessSetClock(options.clock);
     HeadlessSetClockStep(options.step);
-    HeadlessSetHandOverHook(OnHandOver);
+    const auto running = std::make_unique<Session>();
+    Session& session = *running;
+    HeadlessSetHandOverHook([&session](uint64_t frame, const Cell* cells, int32_t width, int32_t height) {
+        OnHandOver(session, frame, cells, width, height);
+    });
     ApplyEvents(0);
-    RunMurkmoor();
+    RunMurkmoor(session);
 }

@@ -4,7 +4,6 @@
 #include "app/settings_reader.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "platform/game_folders.h"
@@ -13,41 +12,37 @@
 #include "screens/start_menu.h"
 #include "sound/sound.h"
 #include "world/assets.h"
+#include "world/population.h"
 #include "world/terrain.h"
-#include "world/world_objects.h"
 
-uint32_t gamesEnded;
-
-void StartUp(Assets& assets, GameAudio& audio)
+void StartUp(Session& session)
 {
-    SeedRand(PlatformTime());
+    SeedRand(session.world.random, PlatformTime());
     LoadColorTable(COLOR_TABLE_FILE);
     PlatformOpenConsole();
     // Sized twice: the second pass sets the console's size again once the
     // presenter shows the cleared frame, and allocates every buffer afresh.
     ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
-    LoadAssets(assets);
-    InitSound(audio);
+    LoadAssets(session.assets);
+    InitSound(session.audio);
 }
 
-void RunMurkmoor()
+void RunMurkmoor(Session& session)
 {
+    World& world = session.world;
     UseGameFolders();
     ReadSettings();
-    // They live as long as the program, which never returns from here.
-    Assets assets;
-    GameAudio audio;
-    StartUp(assets, audio);
+    StartUp(session);
     for (;;) {
-        RunStartMenu(assets, audio);
-        StartNewGame();
-        BuildTerrainMaps(assets);
-        PopulateWorld();
-        RunFrameLoop(assets, audio);
-        gamesEnded++;
-        if (Game.player.hp > 0)
-            ShowVictory(assets, audio);
+        RunStartMenu(world, session.assets, session.audio, session.clock);
+        StartNewGame(world);
+        BuildTerrainMaps(world, session.assets);
+        PopulateWorld(world);
+        RunFrameLoop(session);
+        session.games_ended++;
+        if (world.player.hp > 0)
+            ShowVictory(world, session.assets, session.audio);
         else
-            ShowGameOver(assets, audio);
+            ShowGameOver(world, session.assets, session.audio, session.hud, session.clock);
     }
 }

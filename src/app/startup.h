@@ -1,17 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include "app/session.h"
 
-// Games whose frame loop has ended since the program started.
-extern uint32_t gamesEnded;
+void StartUp(Session& session);
 
-struct Assets;
-struct GameAudio;
-
-// Loads the pictures into assets and the sounds into audio, among the rest
-// of the start-up.
-void StartUp(Assets& assets, GameAudio& audio);
-
-// The game's folders, ReadSettings, StartUp and the endless cycle of games:
-// the whole program after the platform backend has been chosen.
-[[noreturn]] void RunMurkmoor();
+// The game's folders, ReadSettings, StartUp and the endless cycle of games
+// in the session: the whole program after the platform backend has been
+// chosen.
+[[noreturn]] void RunMurkmoor(Session& session);

@@ -6,7 +6,6 @@
 #include "console/frame_buffers.h"
 #include "core/constants.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 
 constexpr uint16_t HUD_ATTRIBUTE = 12;  // bright red on black
 
@@ -18,27 +17,30 @@ void FormatLine(char* buffer, const char* format, ...)
     va_end(arguments);
 }
 
-// Stores the rate of the frame just measured; returns the mean of the last ten.
-static float RecordFrameRate()
+void RecordFrameRate(HudHistory& hud, const FrameClock& clock)
 {
     // The elapsed time plus one as a float: an unsigned sum would wrap to
     // zero for the largest difference.
-    const uint32_t elapsed = frameTimeNow - frameTimePrev;
-    Game.fps_history[Game.fps_slot] = 1000.0f / ((float)elapsed + 1.0f);
-    Game.fps_slot = (Game.fps_slot + 1) % FPS_SAMPLES;
+    const uint32_t elapsed = clock.frameTimeNow - clock.frameTimePrev;
+    hud.fps_history[hud.fps_slot] = 1000.0f / ((float)elapsed + 1.0f);
+    hud.fps_slot = (hud.fps_slot + 1) % FPS_SAMPLES;
+}
+
+static float MeanFrameRate(const HudHistory& hud)
+{
     float sum = 0.0f;
     for (int i = 0; i < FPS_SAMPLES; i++)
-        sum += Game.fps_history[i];
+        sum += hud.fps_history[i];
     return sum * 0.1f;
 }
 
-void DrawHud()
+void DrawHud(const HudHistory& hud, const PlayerRecord& player)
 {
-    const float average = RecordFrameRate();
+    const float average = MeanFrameRate(hud);
     char line[LINE_BUFFER_SIZE];
     FormatLine(line, "HP:%d  FRAGS:%d  monsters left:%d  ammo: unlimited  FPS:%0.1f  x=%d y=%d",
-               Game.player.hp, Game.player.frags, MONSTER_COUNT - Game.player.frags, average,
-               (int)Game.player.position.x, (int)Game.player.position.y);
+               player.hp, player.frags, MONSTER_COUNT - player.frags, average,
+               (int)player.position.x, (int)player.position.y);
     // A line longer than the frame goes on in the next row, but never past
     // the last cell.
     const int32_t cells = frameWidth * frameHeight;

@@ -1,21 +1,13 @@
 #include "core/random.h"
 
-static uint32_t randState = 1;
-static uint32_t randSeed = 1;
-
-void SeedRand(uint32_t seed)
+void SeedRand(RandomState& random, uint32_t seed)
 {
-    randState = seed;
-    randSeed = seed;
+    random.state = seed;
+    random.seed = seed;
 }
 
-uint32_t RandSeed()
+int Rand(RandomState& random)
 {
-    return randSeed;
-}
-
-int Rand()
-{
-    randState = randState * 214013u + 2531011u;
-    return (int)((randState >> 16) & RAND_LIMIT);
+    random.state = random.state * 214013u + 2531011u;
+    return (int)((random.state >> 16) & RAND_LIMIT);
 }

@@ -1,7 +1,6 @@
 #include "game/bombs.h"
 
 #include "core/constants.h"
-#include "core/frame_clock.h"
 #include "core/settings.h"
 #include "game/detonate.h"
 #include "game/player_control.h"
@@ -14,35 +13,35 @@ constexpr float GRAVITY = 0.2f;
 constexpr float FUSE_BURN = 0.1f;  // dt is in tenths of a second
 constexpr float EXPLOSION_FRAME_RATE = 2.0f;
 
-void ThrowBomb()
+void ThrowBomb(World& world)
 {
     // A full block refuses the bomb rather than write past its end.
-    if (ObjectCount >= ObjectCapacity)
+    if (world.ObjectCount >= world.ObjectCapacity)
         return;
-    Vec4 p = PointAhead();
-    Vec4 l = LeftVector();
-    WorldObject* b = &WorldObjects[AppendWorldObject(KindBomb)];
+    Vec4 p = PointAhead(world.player);
+    Vec4 l = LeftVector(world.player);
+    WorldObject* b = &world.WorldObjects[AppendWorldObject(world, KindBomb)];
     b->position = {p.x + l.x * THROW_SIDE_OFFSET, p.y + l.y * THROW_SIDE_OFFSET, p.z + l.z * THROW_SIDE_OFFSET, 0.0f};
-    b->position.z = TerrainHeightAt(b->position.x, b->position.y) + THROW_HEIGHT;
+    b->position.z = TerrainHeightAt(world, b->position.x, b->position.y) + THROW_HEIGHT;
     b->fuse = Settings.L_BombThrowTimer;
-    Vec4 f = ForwardVector();
+    Vec4 f = ForwardVector(world.player);
     float speed = Settings.L_BombThrowHor;
     b->velocity = {f.x * speed, f.y * speed, f.z * speed + Settings.L_BombThrowVert, 0.0f};
 }
 
-void UpdateBomb(GameAudio& audio, WorldObject* bomb)
+void UpdateBomb(World& world, GameAudio& audio, WorldObject* bomb, float dt)
 {
     bomb->fuse -= FUSE_BURN * dt;
     if (bomb->fuse <= 0.0f)
-        Detonate(audio, bomb);
+        Detonate(world, audio, bomb);
     else
-        FlightStep(audio, bomb, FlightHook{nullptr, nullptr});
+        FlightStep(world, audio, bomb, FlightHook{nullptr, nullptr}, dt);
 }
 
 // No bounce and no sliding: touching the ground stops the object dead.
-void FlightStep(GameAudio& audio, WorldObject* object, FlightHook hook)
+void FlightStep(World& world, GameAudio& audio, WorldObject* object, FlightHook hook, float dt)
 {
-    if (!IsAirborne(*object))
+    if (!IsAirborne(world, *object))
         return;
     Vec4& p = object->position;
     Vec4& v = object->velocity;
@@ -52,31 +51,31 @@ void FlightStep(GameAudio& audio, WorldObject* object, FlightHook hook)
         p.y += v.y * step;
         p.z += v.z * step;
         p.w = 0.0f;
-        if (TerrainHeightAt(p.x, p.y) >= p.z) {
+        if (TerrainHeightAt(world, p.x, p.y) >= p.z) {
             if (hook.landing)
-                hook.landing(audio, object);
-            p.z = TerrainHeightAt(p.x, p.y);
+                hook.landing(world, audio, object);
+            p.z = TerrainHeightAt(world, p.x, p.y);
             v.x = v.y = v.z = 0.0f;
         }
         if (hook.sub_step)
-            hook.sub_step(object);
+            hook.sub_step(world, object);
     }
     v.z -= GRAVITY * dt;
     v.w = 0.0f;
 }
 
-bool IsAirborne(const WorldObject& object)
+bool IsAirborne(const World& world, const WorldObject& object)
 {
     const Vec4& p = object.position;
-    return !(p.z <= TerrainHeightAt(p.x, p.y));
+    return !(p.z <= TerrainHeightAt(world, p.x, p.y));
 }
 
-bool StepExplosion(int32_t index)
+bool StepExplosion(World& world, int32_t index, float dt)
 {
-    WorldObject* explosion = &WorldObjects[index];
+    WorldObject* explosion = &world.WorldObjects[index];
     explosion->anim_clock += EXPLOSION_FRAME_RATE * dt;
     if (explosion->anim_clock < (float)EXPLOSION_FRAMES)
         return false;
-    RemoveWorldObject(index);
+    RemoveWorldObject(world, index);
     return true;
 }

@@ -5,32 +5,31 @@
 #include "game/falling.h"
 #include "game/monsters.h"
 
-static bool StepMonster(int32_t index, UpdatePass* pass)
+static bool StepMonster(World& world, int32_t index, UpdatePass* pass)
 {
-    if (UpdateMonster(pass->audio, &WorldObjects[index], pass->target))
-        pass->near = true;
+    UpdateMonster(world, &world.WorldObjects[index], *pass);
     return true;
 }
 
-static bool StepBomb(int32_t index, UpdatePass* pass)
+static bool StepBomb(World& world, int32_t index, UpdatePass* pass)
 {
-    UpdateBomb(pass->audio, &WorldObjects[index]);
+    UpdateBomb(world, pass->audio, &world.WorldObjects[index], pass->dt);
     return true;
 }
 
 // At rest it leaves the index until a blast wakes it.
-static bool StepFalling(int32_t index, UpdatePass* pass)
+static bool StepFalling(World& world, int32_t index, UpdatePass* pass)
 {
-    WorldObject& object = WorldObjects[index];
-    UpdateFalling(pass->audio, &object);
-    if (!IsAirborne(object))
-        SetObjectStepping(index, false);
+    WorldObject& object = world.WorldObjects[index];
+    UpdateFalling(world, pass->audio, &object, pass->dt);
+    if (!IsAirborne(world, object))
+        SetObjectStepping(world, index, false);
     return true;
 }
 
-static bool StepExplosionIn(int32_t index, UpdatePass*)
+static bool StepExplosionIn(World& world, int32_t index, UpdatePass* pass)
 {
-    return !StepExplosion(index);
+    return !StepExplosion(world, index, pass->dt);
 }
 
 // Bombs and explosions are left alone by a blast: no chain reactions.

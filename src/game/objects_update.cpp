@@ -1,21 +1,21 @@
 #include "game/objects_update.h"
 
-#include "core/game_state.h"
 #include "game/object_kinds.h"
 #include "game/player_control.h"
 #include "sound/sound.h"
 
-void UpdateWorldObjects(GameAudio& audio)
+bool UpdateWorldObjects(World& world, GameAudio& audio, float dt)
 {
-    UpdatePass pass = {audio, PointAhead(), false};
+    UpdatePass pass = {audio, PointAhead(world.player), dt, false, false};
     // Slot order, as a walk over the whole table would go; a step that
     // leaves another object in its slot has that one stepped too.
-    for (int32_t i = NextSteppingObject(0); i < ObjectCount;) {
-        if (KIND_RULES[WorldObjects[i].kind].step(i, &pass))
+    for (int32_t i = NextSteppingObject(world, 0); i < world.ObjectCount;) {
+        if (KIND_RULES[world.WorldObjects[i].kind].step(world, i, &pass))
             i++;
-        i = NextSteppingObject(i);
+        i = NextSteppingObject(world, i);
     }
-    if (!pass.near && Game.near_monster)
-        PlaySoundAt(audio, audio.no_monsters, Game.player.position);
-    Game.near_monster = pass.near;
+    if (!pass.near && world.near_monster)
+        PlaySoundAt(audio, audio.no_monsters, world.player.position);
+    world.near_monster = pass.near;
+    return pass.bitten;
 }

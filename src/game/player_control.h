@@ -2,14 +2,22 @@
 
 #include <cstdint>
 
+#include "core/player.h"
 #include "core/vec4.h"
+#include "world/world.h"
 
-extern int32_t screenCentreX;
-extern int32_t screenCentreY;
+// The player control's own state, kept from game to game, in units of dt:
+// until the next throw, and the damping of a walk that starts, which builds
+// up while walking.
+struct PlayerControl {
+    float throw_cooldown = 0.0f;
+    float move_damping = 0.0f;
+};
 
-Vec4 ForwardVector();
-Vec4 LeftVector();
-Vec4 PointAhead();
+Vec4 ForwardVector(const PlayerRecord& player);
+Vec4 LeftVector(const PlayerRecord& player);
+// Where the figure stands, ahead of the eye.
+Vec4 PointAhead(const PlayerRecord& player);
 
 // A pass of player input comes in two halves, so that the start menu,
 // which Escape asks for, can open between them: the menu resets dt, and
@@ -22,6 +30,6 @@ struct PlayerInput {
 };
 
 // Reads the mouse (the cursor goes back to the centre) and Escape.
-PlayerInput ReadPlayerInput();
+PlayerInput ReadPlayerInput(const World& world, float dt);
 // Walks, turns and throws by the keys held.
-void ApplyPlayerInput(const PlayerInput& input);
+void ApplyPlayerInput(World& world, PlayerControl& control, const PlayerInput& input, float dt);

@@ -1,4 +1,14 @@
 #pragma once
 
+// The red flash of a bite, in units of dt: started by the bite, it flushes
+// the picture red while above 0 and runs down after each frame it shows.
+struct DamageFlash {
+    float timer = 0.0f;
+};
+
+void StartDamageFlash(DamageFlash& flash);
+// The flash is drawn also in the frame that runs the timer out.
+void AgeDamageFlash(DamageFlash& flash, float dt);
+
 // Flushes OutputPixels red.
 void ApplyDamageFlash();

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "post/color_byte.h"
 #include "post/pixel_rows.h"
@@ -49,13 +48,13 @@ static void AddLightPart(const Light& light, const Vec4* position, const Vec4* n
     }
 }
 
-static void LightBlock(int32_t first, int32_t count)
+static void LightBlock(const LightTable& lights, int32_t first, int32_t count)
 {
     float b[LIGHT_BLOCK];
     for (int32_t k = 0; k < count; k++)
         b[k] = Settings.L_Light_Abmient;
-    for (int32_t j = 0; j < Game.lights.count; j++) {
-        const Light& light = Game.lights.lights[j];
+    for (int32_t j = 0; j < lights.count; j++) {
+        const Light& light = lights.lights[j];
         if (ReachesBlock(light, PositionBuffer + first, count))
             AddLightPart(light, PositionBuffer + first, NormalBuffer + first, b, count);
     }
@@ -68,10 +67,10 @@ static void LightBlock(int32_t first, int32_t count)
     }
 }
 
-void ApplyLighting()
+void ApplyLighting(const LightTable& lights)
 {
-    ForFramePixels([](int32_t first, int32_t end) {
+    ForFramePixels([&lights](int32_t first, int32_t end) {
         for (int32_t i = first; i < end; i += LIGHT_BLOCK)
-            LightBlock(i, end - i < LIGHT_BLOCK ? end - i : LIGHT_BLOCK);
+            LightBlock(lights, i, end - i < LIGHT_BLOCK ? end - i : LIGHT_BLOCK);
     });
 }

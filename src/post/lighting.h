@@ -1,4 +1,6 @@
 #pragma once
 
+#include "world/lights.h"
+
 // Lights ScenePixels into LitPixels by the ambient part and the game's lights.
-void ApplyLighting();
+void ApplyLighting(const LightTable& lights);

@@ -4,19 +4,12 @@
 
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "post/bloom.h"
 #include "post/damage_flash.h"
 #include "post/fog.h"
 #include "post/lighting.h"
 #include "post/underwater_tint.h"
-#include "world/lights.h"
-
-// Lies beyond the y = 0 edge of the world, high up, reaching most of it.
-static const Vec4 GLOBAL_LIGHT_POSITION = {0.0f, -2048.0f, 1000.0f, 0.0f};
-constexpr float GLOBAL_LIGHT_RADIUS_SQ = 16777216.0f;
 
 static void CopyPixels(Pixel* to, const Pixel* from)
 {
@@ -25,12 +18,10 @@ static void CopyPixels(Pixel* to, const Pixel* from)
 
 // A pass that is off is replaced by a plain copy, so that every buffer keeps
 // its role whatever is enabled.
-void RunPostChain()
+void RunPostChain(const World& world, const DamageFlash& flash)
 {
-    // Added every frame; its life of 0 lets the next AgeLights remove it.
-    AddLight(GLOBAL_LIGHT_POSITION, GLOBAL_LIGHT_RADIUS_SQ, 1.0f, 0.0f);
     if (Settings.L_Light_Enabled)
-        ApplyLighting();
+        ApplyLighting(world.lights);
     else
         CopyPixels(LitPixels, ScenePixels);
     ApplyUnderwaterTint();
@@ -40,10 +31,7 @@ void RunPostChain()
         CopyPixels(OutputPixels, LitPixels);
     if (Settings.L_Bloom_Enabled)
         ApplyBloom();
-    // The flash is drawn also in the frame that runs the timer out.
-    if (Game.damage_flash > 0.0f) {
-        Game.damage_flash = Game.damage_flash - dt;
+    if (flash.timer > 0.0f)
         ApplyDamageFlash();
-    }
     ConvertToCells(OutputPixels, Settings.L_HDR_Nonlinear_Tonemaping_Enabled);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
-// ScenePixels through lighting, the underwater tint, fog, bloom and the
-// damage flash into BackCells.
-void RunPostChain();
+#include "post/damage_flash.h"
+#include "world/world.h"
+
+// ScenePixels through lighting by the world's lights, the underwater tint,
+// fog, bloom and the damage flash into BackCells.
+void RunPostChain(const World& world, const DamageFlash& flash);

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
 #include "core/settings.h"
-#include "platform/thread_pool.h"
 #include "core/vector_math.h"
+#include "platform/thread_pool.h"
 #include "render/sprite.h"
 #include "world/assets.h"
 
@@ -35,13 +34,13 @@ static bool PanoramaCopy(const Image* panorama, int32_t c, int32_t stripWidth, S
 // A band of rows per thread. The strip is five screens wide and repeated
 // once to its left, so the two copies always cover the screen; it moves
 // right as the yaw grows.
-void DrawBackground(const Assets& assets, Vec4 view)
+void DrawBackground(const World& world, const Assets& assets, Vec4 view)
 {
     SpriteBlit copies[2];
     int32_t n = 0;
     if (frameWidth > 0 && frameHeight > 0) {
         const int32_t A = PANORAMA_SCREENS * frameWidth;
-        const float B = (float)frameWidth * Game.player.yaw * (float)PANORAMA_SCREENS * INV_TWO_PI;
+        const float B = (float)frameWidth * world.player.yaw * (float)PANORAMA_SCREENS * INV_TWO_PI;
         n += PanoramaCopy(assets.BackgroundImage, (int32_t)B, A, &copies[n]);
         n += PanoramaCopy(assets.BackgroundImage, (int32_t)(B - (float)A), A, &copies[n]);
     }

@@ -2,7 +2,6 @@
 
 #include "console/frame_buffers.h"
 #include "core/constants.h"
-#include "core/game_state.h"
 #include "core/rounded_trig.h"
 #include "core/settings.h"
 #include "render/sprite.h"
@@ -14,15 +13,16 @@ constexpr float FIGURE_ASPECT = 2.0f * PLANE_HALF_WIDTH * SCREEN_HEIGHTS_PER_UNI
 
 // On the ground or the water surface straight ahead of the eye, turned by
 // the direction the player last moved in.
-void DrawPlayerFigure(const Assets& assets, Vec4 f)
+void DrawPlayerFigure(const World& world, const Assets& assets, Vec4 f)
 {
-    const Vec4 eye = Game.player.position;
+    const PlayerRecord& player = world.player;
+    const Vec4 eye = player.position;
     const float px = eye.x + ProjectionScale * f.x;
     const float py = eye.y + ProjectionScale * f.y;
-    const float ground = TerrainHeightAt(px, py);
+    const float ground = TerrainHeightAt(world, px, py);
     const float pz = (ground > Settings.waterlevel ? ground : Settings.waterlevel) + FIGURE_LIFT;
     const float dx = px - eye.x, dy = py - eye.y, dz = pz - eye.z;
-    const SineCosine turn = RoundedSinCos(-Game.player.yaw);
+    const SineCosine turn = RoundedSinCos(-player.yaw);
     const float s = turn.sin, c = turn.cos;
     const float d = dy * c + dx * s;
     const float l = dx * c - dy * s;
@@ -31,7 +31,7 @@ void DrawPlayerFigure(const Assets& assets, Vec4 f)
     const float sw = sh * FIGURE_ASPECT;
     const int32_t column = (int32_t)((float)(frameWidth / 2) - sw * 0.5f + W * l * ProjectionScale / d * SCREEN_WIDTHS_PER_UNIT);
     const int32_t row = (int32_t)((float)(frameHeight / 2) - sh - dz * H * ProjectionScale / d * SCREEN_HEIGHTS_PER_UNIT);
-    const int32_t animation = Game.player.throwing ? THROW_ANIMATION : ViewedDirection(Game.player.yaw, Game.player.move_heading);
-    DrawSprite(AnimationFrame(assets, FIGURE_SET, animation, Game.player.figure_time), column, row, (int32_t)sw, (int32_t)sh, d,
+    const int32_t animation = player.throwing ? THROW_ANIMATION : ViewedDirection(player.yaw, player.move_heading);
+    DrawSprite(AnimationFrame(assets, FIGURE_SET, animation, player.figure_time), column, row, (int32_t)sw, (int32_t)sh, d,
                Vec4{px, py, pz, 0.0f}, Vec4{f.x, f.y, 0.0f, 0.0f});
 }

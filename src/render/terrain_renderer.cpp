@@ -18,6 +18,7 @@ constexpr float WATER_HORIZON = 1.26f;
 constexpr float START_BEHIND = 6.0f;
 
 struct ColumnRay {
+    const World* world;  // whose terrain the ray samples
     int32_t column;
     Vec4 eye;
     Vec4 start;        // the previous position before the first sample
@@ -37,9 +38,9 @@ static Vec4 Cross3(Vec4 a, Vec4 b)
 }
 
 // Colour as floats, for the blend with the previous sample.
-static Tint TintOf(const BilinearTaps& t)
+static Tint TintOf(const World& world, const BilinearTaps& t)
 {
-    const TerrainColor color = ColorAtTaps(t);
+    const TerrainColor color = ColorAtTaps(world, t);
     return {(float)color.blue, (float)color.green, (float)color.red};
 }
 
@@ -76,7 +77,7 @@ static int32_t ProjectBatch(const ColumnRay& ray, float s, Sample* batch)
         sample.py = ray.eye.y + s * ray.step.y;
         const float pz = ray.eye.z + s * ray.step.z;
         sample.taps = BilinearAt(sample.px, sample.py);
-        sample.h = HeightAtTaps(sample.taps);
+        sample.h = HeightAtTaps(*ray.world, sample.taps);
         const float surface = s > ray.waterFromS ? waterlevel : sample.h;
         sample.yproj = (surface - pz) * ray.rowScale / (s * ProjectionScale);
     }
@@ -97,7 +98,7 @@ struct March {
 // Fills the rows the sample uncovers, plus the start row; returns true once
 // the column is complete. Colour and normal are looked up only when a pixel
 // is drawn: most far samples uncover no row at all.
-static bool FillRows(March& m, const Sample& sample)
+static bool FillRows(const World& world, March& m, const Sample& sample)
 {
     const int32_t W = frameWidth;
     const int32_t top = frameHeight - 1;
@@ -111,10 +112,10 @@ static bool FillRows(March& m, const Sample& sample)
         if (!(DepthBuffer[p] > sample.s))
             continue;
         if (!shaded) {
-            current = TintOf(sample.taps);
-            normal = NormalAtTaps(sample.taps);
+            current = TintOf(world, sample.taps);
+            normal = NormalAtTaps(world, sample.taps);
             if (!m.previousKnown)
-                m.previous = TintOf(m.previousTaps);
+                m.previous = TintOf(world, m.previousTaps);
             shaded = true;
         }
         const float a = ((float)y - m.ylast) / span;
@@ -154,7 +155,7 @@ static void MarchColumn(const ColumnRay& ray)
     float s = FIRST_SAMPLE;
     for (int32_t n; (n = ProjectBatch(ray, s, batch)) > 0; s = batch[n - 1].s + SAMPLE_STEP)
         for (int32_t k = 0; k < n; k++)
-            if (FillRows(m, batch[k]))
+            if (FillRows(*ray.world, m, batch[k]))
                 return;
 }
 
@@ -188,7 +189,7 @@ static void MarchColumns(const TerrainView& view, int32_t first, int32_t end)
 // its own pixels.
 constexpr int32_t COLUMNS_PER_PART = 4;
 
-void RenderTerrain(Vec4 eye, Vec4 direction)
+void RenderTerrain(const World& world, Vec4 eye, Vec4 direction)
 {
     const float lastS = (float)(Settings.view_dist - 1);
     if (lastS < 1.0f)
@@ -205,6 +206,7 @@ void RenderTerrain(Vec4 eye, Vec4 direction)
                    eye.z + ProjectionScale * f.z - PLANE_HALF_WIDTH * right.z - PLANE_HALF_HEIGHT * screenUp.z,
                    0.0f};
     ColumnRay& ray = view.common;
+    ray.world = &world;
     ray.eye = eye;
     ray.start = {eye.x - START_BEHIND * direction.x, eye.y - START_BEHIND * direction.y,
                  eye.z - START_BEHIND * direction.z, 0.0f};

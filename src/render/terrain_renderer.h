@@ -1,5 +1,7 @@
 #pragma once
 
 #include "core/vec4.h"
+#include "world/world.h"
 
-void RenderTerrain(Vec4 eye, Vec4 direction);
+// The world's terrain as the eye sees it along the direction.
+void RenderTerrain(const World& world, Vec4 eye, Vec4 direction);

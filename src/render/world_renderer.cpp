@@ -4,16 +4,13 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
-#include <vector>
 
 #include "console/frame_buffers.h"
 #include "core/constants.h"
-#include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/rounded_trig.h"
 #include "core/settings.h"
-#include "platform/thread_pool.h"
 #include "core/vector_math.h"
+#include "platform/thread_pool.h"
 #include "render/sprite.h"
 #include "world/assets.h"
 #include "world/world_objects.h"
@@ -40,7 +37,7 @@ const Image* AnimationFrame(const Assets& assets, int32_t set, int32_t animation
     return assets.MonsterFrames[set][animation][(int32_t)clock % count];
 }
 
-static void AdvanceWalk(WorldObject& monster)
+static void AdvanceWalk(WorldObject& monster, float dt)
 {
     monster.anim_clock = monster.anim_clock + dt * WALK_ANIMATION_SPEED;
 }
@@ -116,13 +113,6 @@ static constexpr bool EveryKindHasAPicture()
 }
 static_assert(EveryKindHasAPicture());
 
-// The frame's camera, as every object's transform and projection use it.
-struct ObjectCamera {
-    float yaw, s, c;
-    Vec4 eye;
-    float farthest, W, H, halfW, halfH;
-};
-
 struct Square {
     int32_t left, top, size;
 };
@@ -181,22 +171,12 @@ static WorldBox ViewedBox(const ObjectCamera& camera)
             (float)(camera.eye.x + maxX + ROUNDING_ROOM), (float)(camera.eye.y + maxY + ROUNDING_ROOM)};
 }
 
-// Objects of this many slots are transformed by one thread at a time. A
-// part writes only its own objects and its own stretch of ShownObjects:
-// the indices, in order, of those whose sprite reaches the screen.
-constexpr int32_t OBJECTS_PER_PART = 4096;
-constexpr int32_t MAX_PARTS = (OBJECT_CAPACITY + OBJECTS_PER_PART - 1) / OBJECTS_PER_PART;
+// A part writes only its own objects and its own stretch of shown_objects.
 static_assert(OBJECTS_PER_PART % SLOTS_PER_WORD == 0);
-static int32_t ShownObjects[OBJECT_CAPACITY];
-static int32_t ShownCount[MAX_PARTS];
-// The frame's objects to transform: those that move and the still ones in
-// the viewed box. The others keep the view of the last frame that had them,
-// which nothing reads.
-static uint64_t SelectedSlots[SLOT_WORDS];
 
 // The object gets its view; a monster in the depth range walks on, seen or
 // not. Returns whether its sprite reaches the screen.
-static bool TransformObject(const ObjectCamera& camera, WorldObject& object)
+static bool TransformObject(const ObjectCamera& camera, float dt, WorldObject& object)
 {
     const float dx = object.position.x - camera.eye.x;
     const float dy = object.position.y - camera.eye.y;
@@ -208,39 +188,31 @@ static bool TransformObject(const ObjectCamera& camera, WorldObject& object)
         return false;
     const float k = KIND_LOOKS[object.kind].size;
     if (object.kind == KindMonster)
-        AdvanceWalk(object);
+        AdvanceWalk(object, dt);
     const Square square = Project(camera, object, k);
     return SpriteShows(square.left, square.top, square.size, square.size);
 }
 
-static void TransformObjects(const ObjectCamera& camera, int32_t first, int32_t end)
+static void TransformObjects(World& world, ObjectPass& pass, float dt, int32_t first, int32_t end)
 {
     int32_t shown = 0;
     for (int32_t word = first / SLOTS_PER_WORD; word * SLOTS_PER_WORD < end; word++)
-        for (uint64_t bits = SelectedSlots[word]; bits != 0; bits &= bits - 1) {
+        for (uint64_t bits = pass.selected_slots[word]; bits != 0; bits &= bits - 1) {
             const int32_t i = word * SLOTS_PER_WORD + std::countr_zero(bits);
-            if (TransformObject(camera, WorldObjects[i]))
-                ShownObjects[first + shown++] = i;
+            if (TransformObject(pass.camera, dt, world.WorldObjects[i]))
+                pass.shown_objects[first + shown++] = i;
         }
-    ShownCount[first / OBJECTS_PER_PART] = shown;
+    pass.shown_count[first / OBJECTS_PER_PART] = shown;
 }
 
-struct ShownSprite {
-    SpriteBlit blit;
-    float depth;
-    Vec4 position;
-};
-
-// The frame's sprites in array order; its room is kept from frame to frame.
-static std::vector<ShownSprite> sprites;
-
-static void ListSprites(const Assets& assets, const ObjectCamera& camera)
+static void ListSprites(const World& world, const Assets& assets, ObjectPass& pass)
 {
-    sprites.clear();
-    for (int32_t part = 0; part * OBJECTS_PER_PART < ObjectCount; part++) {
-        const int32_t* shown = ShownObjects + part * OBJECTS_PER_PART;
-        for (int32_t n = 0; n < ShownCount[part]; n++) {
-            const WorldObject& object = WorldObjects[shown[n]];
+    const ObjectCamera& camera = pass.camera;
+    pass.sprites.clear();
+    for (int32_t part = 0; part * OBJECTS_PER_PART < world.ObjectCount; part++) {
+        const int32_t* shown = pass.shown_objects.data() + part * OBJECTS_PER_PART;
+        for (int32_t n = 0; n < pass.shown_count[part]; n++) {
+            const WorldObject& object = world.WorldObjects[shown[n]];
             const KindLook& look = KIND_LOOKS[object.kind];
             const Image* picture = look.picture(assets, object, camera.yaw);
             if (!picture)
@@ -250,7 +222,7 @@ static void ListSprites(const Assets& assets, const ObjectCamera& camera)
             if (ClipSprite(picture, square.left, square.top, square.size, square.size, &sprite.blit)) {
                 sprite.depth = object.view.y;
                 sprite.position = object.position;
-                sprites.push_back(sprite);
+                pass.sprites.push_back(sprite);
             }
         }
     }
@@ -260,27 +232,39 @@ static void ListSprites(const Assets& assets, const ObjectCamera& camera)
 // array order, so each pixel sees the same sequence of writes.
 constexpr int32_t ROWS_PER_PART = 8;
 
-void RenderWorldObjects(const Assets& assets)
+static ObjectCamera FrameCamera(const World& world)
 {
     ObjectCamera camera;
-    camera.yaw = Game.player.yaw;
+    camera.yaw = world.player.yaw;
     const SineCosine turn = RoundedSinCos(-camera.yaw);
     camera.s = turn.sin;
     camera.c = turn.cos;
-    camera.eye = Game.player.position;
+    camera.eye = world.player.position;
     camera.farthest = (float)Settings.view_dist;
     camera.W = (float)frameWidth;
     camera.H = (float)frameHeight;
     camera.halfW = (float)(frameWidth / 2);
     camera.halfH = (float)(frameHeight / 2);
-    const WorldBox box = ViewedBox(camera);
-    SelectObjectsNear(box.minX, box.minY, box.maxX, box.maxY, SelectedSlots);
-    ParallelFor(ObjectCount, OBJECTS_PER_PART,
-                [&camera](int32_t first, int32_t end) { TransformObjects(camera, first, end); });
-    ListSprites(assets, camera);
-    const Vec4 forward = HeadingVector(camera.yaw);
-    ParallelFor(frameHeight, ROWS_PER_PART, [&forward](int32_t first, int32_t end) {
-        for (const ShownSprite& sprite : sprites)
+    return camera;
+}
+
+void ViewWorldObjects(World& world, ObjectPass& pass, float dt)
+{
+    pass.camera = FrameCamera(world);
+    const WorldBox box = ViewedBox(pass.camera);
+    SelectObjectsNear(world, box.minX, box.minY, box.maxX, box.maxY, pass.selected_slots.data());
+    ParallelFor(world.ObjectCount, OBJECTS_PER_PART, [&world, &pass, dt](int32_t first, int32_t end) {
+        TransformObjects(world, pass, dt, first, end);
+    });
+}
+
+void RenderWorldObjects(const World& world, const Assets& assets, ObjectPass& pass)
+{
+    ListSprites(world, assets, pass);
+    const Vec4 forward = HeadingVector(pass.camera.yaw);
+    ParallelFor(frameHeight, ROWS_PER_PART, [&forward, &pass](int32_t first, int32_t end) {
+        for (const ShownSprite& sprite : pass.sprites)
             BlitSpriteRows(sprite.blit, sprite.depth, sprite.position, forward, first, end);
     });
 }
+

@@ -1,15 +1,56 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "core/vec4.h"
+#include "render/sprite.h"
 #include "world/assets.h"
 #include "world/image.h"
+#include "world/world.h"
 
-// Draws every world object as a sprite facing the camera, writes the camera
-// coordinates of each object that moves or may be drawn into its view (a
-// still object out of sight keeps its old one) and advances the walking
-// animation of every monster drawn.
-void RenderWorldObjects(const Assets& assets);
+// Objects of this many slots are transformed by one thread at a time.
+constexpr int32_t OBJECTS_PER_PART = 4096;
+constexpr int32_t MAX_PARTS = (OBJECT_CAPACITY + OBJECTS_PER_PART - 1) / OBJECTS_PER_PART;
+
+// The frame's camera, as every object's transform and projection use it.
+struct ObjectCamera {
+    float yaw, s, c;
+    Vec4 eye;
+    float farthest, W, H, halfW, halfH;
+};
+
+struct ShownSprite {
+    SpriteBlit blit;
+    float depth;
+    Vec4 position;
+};
+
+// What the object pass hands from the transform to the drawing, its room
+// kept from frame to frame.
+struct ObjectPass {
+    ObjectCamera camera{};
+    // The frame's objects to transform: those that move and the still ones
+    // in the viewed box. The others keep the view of the last frame that
+    // had them, which nothing reads.
+    std::vector<uint64_t> selected_slots = std::vector<uint64_t>(SLOT_WORDS);
+    // Each part's stretch holds the indices, in order, of its objects whose
+    // sprite reaches the screen; shown_count how many.
+    std::vector<int32_t> shown_objects = std::vector<int32_t>(OBJECT_CAPACITY);
+    std::vector<int32_t> shown_count = std::vector<int32_t>(MAX_PARTS);
+    // The frame's sprites in array order.
+    std::vector<ShownSprite> sprites;
+};
+
+// The object pass's writes to the world, before it draws: the camera
+// coordinates of each object that moves or may be drawn go into its view
+// (a still object out of sight keeps its old one), and every monster within
+// the view's depth walks on by dt, seen or not.
+void ViewWorldObjects(World& world, ObjectPass& pass, float dt);
+
+// Draws every object ViewWorldObjects found on the screen as a sprite
+// facing the camera.
+void RenderWorldObjects(const World& world, const Assets& assets, ObjectPass& pass);
 
 // Which of a character's eight direction animations the camera sees: 0 when
 // the character faces the camera, 4 when it shows its back.

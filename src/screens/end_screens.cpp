@@ -8,27 +8,31 @@
 #include "sound/sound_frame.h"
 #include "world/assets.h"
 
-static void ShowEndPicture(GameAudio& audio, const Image* picture, bool withHud)
+// With a HUD, each look records its frame rate from the clock the game left.
+static void ShowEndPicture(const World& world, GameAudio& audio, const Image* picture, HudHistory* hud,
+                           const FrameClock* clock)
 {
     for (;;) {
-        DrawScreenPicture(picture);
-        if (withHud)
-            DrawHud();
+        DrawScreenPicture(world, picture);
+        if (hud) {
+            RecordFrameRate(*hud, *clock);
+            DrawHud(*hud, world.player);
+        }
         PresentFrame();
         // The music goes on while the screen is open.
-        UpdateListenerAndMusic(audio);
+        UpdateListenerAndMusic(world, audio);
         if (PlatformKeyState(KeyEnter))
             return;
         PlatformRest(SCREEN_REST_MS);
     }
 }
 
-void ShowGameOver(const Assets& assets, GameAudio& audio)
+void ShowGameOver(const World& world, const Assets& assets, GameAudio& audio, HudHistory& hud, const FrameClock& clock)
 {
-    ShowEndPicture(audio, assets.GameOverImage, true);
+    ShowEndPicture(world, audio, assets.GameOverImage, &hud, &clock);
 }
 
-void ShowVictory(const Assets& assets, GameAudio& audio)
+void ShowVictory(const World& world, const Assets& assets, GameAudio& audio)
 {
-    ShowEndPicture(audio, assets.VictoryImage, false);
+    ShowEndPicture(world, audio, assets.VictoryImage, nullptr, nullptr);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "world/image.h"
-
 #include <cstdint>
 
-// Draws the picture over the whole frame and converts it into BackCells.
-void DrawScreenPicture(const Image* picture);
+#include "world/image.h"
+#include "world/world.h"
+
+// Draws the picture over the whole frame, facing the player's way, and
+// converts it into BackCells.
+void DrawScreenPicture(const World& world, const Image* picture);
 
 // The longest rest of a screen between its looks at the keys: a key is
 // taken within it, and redrawing a still picture no oftener keeps the

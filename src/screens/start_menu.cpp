@@ -67,15 +67,20 @@ static void WriteMenu()
 // whole number.
 constexpr float TITLE_CLOCK_UNIT_MS = 10000.0f;
 
-// The menu keeps its own time in seconds; the title clock follows it.
-static void AdvanceMenuClock(float& titleClock)
+float MenuSeconds(uint32_t milliseconds)
+{
+    return (float)milliseconds * 0.001f;
+}
+
+// The menu counts its time in seconds from the clock's readings, which it
+// moves on; the frame delta is left alone.
+static void AdvanceMenuClock(FrameClock& clock, float& titleClock)
 {
     const uint32_t now = PlatformTime();
-    const uint32_t elapsed = now - frameTimePrev;
-    frameTimeNow = now;
-    dt = (float)elapsed * 0.001f;
-    frameTimePrev = now;
-    titleClock += dt * 0.1f;
+    const uint32_t elapsed = now - clock.frameTimePrev;
+    clock.frameTimeNow = now;
+    clock.frameTimePrev = now;
+    titleClock += MenuSeconds(elapsed) * 0.1f;
 }
 
 // Rests until the keys are due again or, if sooner, the title changes.
@@ -102,7 +107,14 @@ static bool ReadMenuKeys()
     return false;
 }
 
-void RunStartMenu(const Assets& assets, GameAudio& audio)
+void RestartFrameClock(FrameClock& clock)
+{
+    clock.frameTimePrev = PlatformTime();
+    clock.frameTimeNow = PlatformTime();
+    clock.dt = 0.0f;
+}
+
+void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, FrameClock& clock)
 {
     PlatformSleep(OPENING_PAUSE_MS);
     // An ENTER or ESC pressed before the menu opened (the ENTER that closed
@@ -112,19 +124,17 @@ void RunStartMenu(const Assets& assets, GameAudio& audio)
     PlatformKeyState(KeyEscape);
     float titleClock = 0.0f;
     for (;;) {
-        AdvanceMenuClock(titleClock);
-        DrawScreenPicture(assets.TitleImages[(int32_t)titleClock % TITLE_PICTURES]);
+        AdvanceMenuClock(clock, titleClock);
+        DrawScreenPicture(world, assets.TitleImages[(int32_t)titleClock % TITLE_PICTURES]);
         if (Settings.L_Skip_Menu == 0)
             WriteMenu();
         PresentFrame();
         // The music goes on while the menu is open.
-        UpdateListenerAndMusic(audio);
+        UpdateListenerAndMusic(world, audio);
         if (ReadMenuKeys())
             break;
         RestUntilNextLook(titleClock);
     }
     Settings.L_Skip_Menu = 0;
-    frameTimePrev = PlatformTime();
-    frameTimeNow = PlatformTime();
-    dt = 0.0f;
+    RestartFrameClock(clock);
 }

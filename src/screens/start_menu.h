@@ -1,6 +1,20 @@
 #pragma once
 
+#include <cstdint>
+
+#include "core/frame_clock.h"
+#include "world/world.h"
+
 struct Assets;
 struct GameAudio;
 
-void RunStartMenu(const Assets& assets, GameAudio& audio);
+// Shows the title and the menu until ENTER; play resumes with the clock
+// restarted, so the rest of the frame that opened the menu has dt 0.
+void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, FrameClock& clock);
+
+// Both readings now and no time passed: how a game and play after the
+// menu start.
+void RestartFrameClock(FrameClock& clock);
+
+// The menu's unit of time.
+float MenuSeconds(uint32_t milliseconds);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/data_files.h"
-#include "core/game_state.h"
 #include "core/printable.h"
 #include "platform/platform.h"
 
@@ -117,7 +116,8 @@ void InitSoundOn(GameAudio& audio, SoundOutputKind output)
     atExit.system = audio.system;
     Check(SoundSystemInit(audio.system, CHANNEL_COUNT, output));
     audio.intro = LoadSound(audio.system, INTRO_SOUND, SOUND_MODE_2D, PRIORITY_INTRO);
-    PlaySoundAt(audio, audio.intro, Game.player.position);
+    // A 2D sound: its place is not heard.
+    PlaySoundAt(audio, audio.intro, Vec4{});
     audio.boom = LoadSound(audio.system, BOOM_SOUND, SOUND_MODE_3D, PRIORITY_EXPLOSION);
     SoundSet3DMinMaxDistance(audio.boom, BOOM_FULL_DISTANCE, SOUND_MAX_DISTANCE);
     SoundSetDefaultVolume(audio.boom, BOOM_VOLUME);

@@ -1,19 +1,6 @@
 #include "world/object_grid.h"
 
 #include <cassert>
-#include <vector>
-
-#include "world/terrain.h"
-#include "world/world_objects.h"
-
-constexpr int32_t SQUARE_SIZE = 16;
-constexpr int32_t SQUARES_PER_SIDE = TERRAIN_SIZE / SQUARE_SIZE;
-
-static std::vector<int32_t> Squares[SQUARES_PER_SIDE * SQUARES_PER_SIDE];
-// A listed slot's square plus one (0 for a slot not listed) and its place
-// in that square's list, so that unlisting takes no search.
-static int32_t SquareOfSlot[OBJECT_CAPACITY];
-static int32_t PlaceOfSlot[OBJECT_CAPACITY];
 
 // NaN falls on the first square; the order of other places is kept, so a
 // box's squares cover everything in the box.
@@ -26,44 +13,45 @@ static int32_t SquareColumn(float coordinate)
     return (int32_t)coordinate / SQUARE_SIZE;
 }
 
-void ListStillObject(int32_t slot, float x, float y)
+void ListStillObject(ObjectGrid& grid, int32_t slot, float x, float y)
 {
     assert(slot >= 0 && slot < OBJECT_CAPACITY);
-    UnlistStillObject(slot);
+    UnlistStillObject(grid, slot);
     const int32_t square = SquareColumn(x) * SQUARES_PER_SIDE + SquareColumn(y);
-    SquareOfSlot[slot] = square + 1;
-    PlaceOfSlot[slot] = (int32_t)Squares[square].size();
-    Squares[square].push_back(slot);
+    grid.square_of_slot[slot] = square + 1;
+    grid.place_of_slot[slot] = (int32_t)grid.squares[square].size();
+    grid.squares[square].push_back(slot);
 }
 
-void UnlistStillObject(int32_t slot)
+void UnlistStillObject(ObjectGrid& grid, int32_t slot)
 {
-    if (SquareOfSlot[slot] == 0)
+    if (grid.square_of_slot[slot] == 0)
         return;
-    std::vector<int32_t>& list = Squares[SquareOfSlot[slot] - 1];
+    std::vector<int32_t>& list = grid.squares[grid.square_of_slot[slot] - 1];
     const int32_t moved = list.back();
-    list[PlaceOfSlot[slot]] = moved;
-    PlaceOfSlot[moved] = PlaceOfSlot[slot];
+    list[grid.place_of_slot[slot]] = moved;
+    grid.place_of_slot[moved] = grid.place_of_slot[slot];
     list.pop_back();
-    SquareOfSlot[slot] = 0;
+    grid.square_of_slot[slot] = 0;
 }
 
-void UnlistEveryObject()
+void UnlistEveryObject(ObjectGrid& grid)
 {
-    for (std::vector<int32_t>& list : Squares) {
+    for (std::vector<int32_t>& list : grid.squares) {
         for (const int32_t slot : list)
-            SquareOfSlot[slot] = 0;
+            grid.square_of_slot[slot] = 0;
         list.clear();
     }
 }
 
-void MarkStillObjectsIn(float minX, float minY, float maxX, float maxY, int32_t count, uint64_t* slots)
+void MarkStillObjectsIn(const ObjectGrid& grid, float minX, float minY, float maxX, float maxY, int32_t count,
+                        uint64_t* slots)
 {
     const int32_t lastColumn = SquareColumn(maxX), lastRow = SquareColumn(maxY);
     for (int32_t column = SquareColumn(minX); column <= lastColumn; column++)
         for (int32_t row = SquareColumn(minY); row <= lastRow; row++)
             // A table cut short by setting the count leaves slots listed past it.
-            for (const int32_t slot : Squares[column * SQUARES_PER_SIDE + row])
+            for (const int32_t slot : grid.squares[column * SQUARES_PER_SIDE + row])
                 if (slot < count)
                     slots[slot / SLOTS_PER_WORD] |= (uint64_t)1 << (slot % SLOTS_PER_WORD);
 }

@@ -1,19 +1,12 @@
 #include "world/terrain.h"
 
+#include "platform/platform.h"
 #include "platform/thread_pool.h"
 #include "world/assets.h"
 
-constexpr int32_t TEXEL_COUNT = TERRAIN_SIZE * TERRAIN_SIZE;
-
-// Both grids live for the whole process; untouched pages cost nothing.
-alignas(64) static Texel terrainTexels[TEXEL_COUNT];
-alignas(64) static Vec4 normalTexels[TEXEL_COUNT];
-Texel* TerrainMap = terrainTexels;
-Vec4* NormalMap = normalTexels;
-
-static int32_t HeightStep(int32_t tx, int32_t ty)
+static int32_t HeightStep(const World& world, int32_t tx, int32_t ty)
 {
-    return TerrainMap[TexelIndex(tx, ty)].height;
+    return world.TerrainMap[TexelIndex(tx, ty)].height;
 }
 
 // 1 / (length of (p, q, 1) + NORMALIZE_EPSILON).
@@ -39,19 +32,19 @@ static inline Vec4 NormalOfSlopes(float a, float b, float c, float d)
 }
 
 // Slopes are in raw height steps per texel, four times the geometry's.
-void ComputeTexelNormal(int32_t tx, int32_t ty)
+void ComputeTexelNormal(World& world, int32_t tx, int32_t ty)
 {
-    const int32_t h0 = HeightStep(tx, ty);
-    const float a = (float)(HeightStep(tx + 1, ty) - h0);
-    const float b = (float)(HeightStep(tx, ty + 1) - h0);
-    const float c = (float)(HeightStep(tx - 1, ty) - h0);
-    const float d = (float)(HeightStep(tx, ty - 1) - h0);
-    NormalMap[TexelIndex(tx, ty)] = NormalOfSlopes(a, b, c, d);
+    const int32_t h0 = HeightStep(world, tx, ty);
+    const float a = (float)(HeightStep(world, tx + 1, ty) - h0);
+    const float b = (float)(HeightStep(world, tx, ty + 1) - h0);
+    const float c = (float)(HeightStep(world, tx - 1, ty) - h0);
+    const float d = (float)(HeightStep(world, tx, ty - 1) - h0);
+    world.NormalMap[TexelIndex(tx, ty)] = NormalOfSlopes(a, b, c, d);
 }
 
 // Texel row tx comes from stored row 2047 - tx, so the top of each picture
 // as viewed is row 0.
-static void CopyPictureRows(const Assets& assets, int32_t firstRow, int32_t endRow)
+static void CopyPictureRows(World& world, const Assets& assets, int32_t firstRow, int32_t endRow)
 {
     const Image& colorMap = *assets.ColorMapImage;
     const Image& heightMap = *assets.HeightMapImage;
@@ -59,7 +52,7 @@ static void CopyPictureRows(const Assets& assets, int32_t firstRow, int32_t endR
         const int32_t k = TERRAIN_MASK - tx;
         const uint8_t* color = colorMap.pixels + (size_t)k * (size_t)colorMap.stride;
         const uint8_t* height = heightMap.pixels + (size_t)k * (size_t)heightMap.stride;
-        Texel* row = TerrainMap + (size_t)tx * TERRAIN_SIZE;
+        Texel* row = world.TerrainMap + (size_t)tx * TERRAIN_SIZE;
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
             row[ty] = Texel{color[3 * ty], color[3 * ty + 1], color[3 * ty + 2], height[3 * ty]};
     }
@@ -67,20 +60,20 @@ static void CopyPictureRows(const Assets& assets, int32_t firstRow, int32_t endR
 
 // ComputeTexelNormal over whole rows; inside a row the columns need no
 // mask, which lets the loop vectorise.
-static void ComputeNormalRows(int32_t firstRow, int32_t endRow)
+static void ComputeNormalRows(World& world, int32_t firstRow, int32_t endRow)
 {
     for (int32_t tx = firstRow; tx < endRow; tx++) {
-        const Texel* row = TerrainMap + (size_t)tx * TERRAIN_SIZE;
-        const Texel* next = TerrainMap + (size_t)((tx + 1) & TERRAIN_MASK) * TERRAIN_SIZE;
-        const Texel* prev = TerrainMap + (size_t)((tx - 1) & TERRAIN_MASK) * TERRAIN_SIZE;
-        Vec4* normals = NormalMap + (size_t)tx * TERRAIN_SIZE;
-        ComputeTexelNormal(tx, 0);
+        const Texel* row = world.TerrainMap + (size_t)tx * TERRAIN_SIZE;
+        const Texel* next = world.TerrainMap + (size_t)((tx + 1) & TERRAIN_MASK) * TERRAIN_SIZE;
+        const Texel* prev = world.TerrainMap + (size_t)((tx - 1) & TERRAIN_MASK) * TERRAIN_SIZE;
+        Vec4* normals = world.NormalMap + (size_t)tx * TERRAIN_SIZE;
+        ComputeTexelNormal(world, tx, 0);
         for (int32_t ty = 1; ty < TERRAIN_MASK; ty++) {
             const int32_t h0 = row[ty].height;
             normals[ty] = NormalOfSlopes((float)(next[ty].height - h0), (float)(row[ty + 1].height - h0),
                                          (float)(prev[ty].height - h0), (float)(row[ty - 1].height - h0));
         }
-        ComputeTexelNormal(tx, TERRAIN_MASK);
+        ComputeTexelNormal(world, tx, TERRAIN_MASK);
     }
 }
 
@@ -88,9 +81,12 @@ static void ComputeNormalRows(int32_t firstRow, int32_t endRow)
 // so the result is the same as one pass in order.
 constexpr int32_t ROWS_PER_PART = 32;
 
-void BuildTerrainMaps(const Assets& assets)
+void BuildTerrainMaps(World& world, const Assets& assets)
 {
+    if (!world.TerrainMap || !world.NormalMap)
+        PlatformFatal("Not enough memory for the terrain maps.\n");
     ParallelFor(TERRAIN_SIZE, ROWS_PER_PART,
-                [&assets](int32_t firstRow, int32_t endRow) { CopyPictureRows(assets, firstRow, endRow); });
-    ParallelFor(TERRAIN_SIZE, ROWS_PER_PART, ComputeNormalRows);
+                [&world, &assets](int32_t first, int32_t end) { CopyPictureRows(world, assets, first, end); });
+    ParallelFor(TERRAIN_SIZE, ROWS_PER_PART,
+                [&world](int32_t first, int32_t end) { ComputeNormalRows(world, first, end); });
 }

@@ -5,30 +5,15 @@
 
 #include "core/vec4.h"
 #include "core/vector_math.h"
+#include "world/texel.h"
+#include "world/world.h"
 
 struct Assets;
 
-constexpr int TERRAIN_SIZE = 2048;
-constexpr int TERRAIN_MASK = TERRAIN_SIZE - 1;
-
-struct Texel {
-    uint8_t blue, green, red;
-    uint8_t height;  // steps of 0.25 world units
-};
-static_assert(sizeof(Texel) == 4);
-
-// Texel (tx, ty) is element tx * TERRAIN_SIZE + ty; world x selects the row.
-extern Texel* TerrainMap;
-extern Vec4* NormalMap;
-
-inline int32_t TexelIndex(int32_t tx, int32_t ty)
-{
-    return (tx & TERRAIN_MASK) * TERRAIN_SIZE + (ty & TERRAIN_MASK);
-}
-
-// Fills both maps from ColorMapImage and HeightMapImage, then every normal.
-void BuildTerrainMaps(const Assets& assets);
-void ComputeTexelNormal(int32_t tx, int32_t ty);
+// Fills both of the world's maps from the colour and height map pictures,
+// then every normal.
+void BuildTerrainMaps(World& world, const Assets& assets);
+void ComputeTexelNormal(World& world, int32_t tx, int32_t ty);
 
 // The four texels around a world position and their weights. The integer
 // part is truncated toward zero, so between -1 and 0 the fraction is
@@ -59,9 +44,9 @@ inline BilinearTaps BilinearAt(float x, float y)
 // The samplers, from taps a caller may have taken once for all three.
 
 // World units; 0.25 per height step.
-inline float HeightAtTaps(const BilinearTaps& t)
+inline float HeightAtTaps(const World& world, const BilinearTaps& t)
 {
-    const Texel* map = TerrainMap;
+    const Texel* map = world.TerrainMap;
     return (t.w00 * (float)map[t.i00].height + t.w01 * (float)map[t.i01].height +
             t.w11 * (float)map[t.i11].height + t.w10 * (float)map[t.i10].height) *
            0.25f;
@@ -78,17 +63,19 @@ struct TerrainColor {
     uint32_t blue, green, red;  // 0..255 each
 };
 
-inline TerrainColor ColorAtTaps(const BilinearTaps& t)
+inline TerrainColor ColorAtTaps(const World& world, const BilinearTaps& t)
 {
-    const Texel a = TerrainMap[t.i00], b = TerrainMap[t.i01], c = TerrainMap[t.i11], d = TerrainMap[t.i10];
+    const Texel* map = world.TerrainMap;
+    const Texel a = map[t.i00], b = map[t.i01], c = map[t.i11], d = map[t.i10];
     return {BlendColorChannel(t, a.blue, b.blue, c.blue, d.blue), BlendColorChannel(t, a.green, b.green, c.green, d.green),
             BlendColorChannel(t, a.red, b.red, c.red, d.red)};
 }
 
 // The unit normal; w is 0.
-inline Vec4 NormalAtTaps(const BilinearTaps& t)
+inline Vec4 NormalAtTaps(const World& world, const BilinearTaps& t)
 {
-    const Vec4 a = NormalMap[t.i00], b = NormalMap[t.i01], c = NormalMap[t.i11], d = NormalMap[t.i10];
+    const Vec4* map = world.NormalMap;
+    const Vec4 a = map[t.i00], b = map[t.i01], c = map[t.i11], d = map[t.i10];
     const float nx = t.w00 * a.x + t.w01 * b.x + t.w11 * c.x + t.w10 * d.x;
     const float ny = t.w00 * a.y + t.w01 * b.y + t.w11 * c.y + t.w10 * d.y;
     const float nz = t.w00 * a.z + t.w01 * b.z + t.w11 * c.z + t.w10 * d.z;
@@ -96,22 +83,22 @@ inline Vec4 NormalAtTaps(const BilinearTaps& t)
     return {nx / length, ny / length, nz / length, 0.0f};
 }
 
-inline float TerrainHeightAt(float x, float y)
+inline float TerrainHeightAt(const World& world, float x, float y)
 {
-    return HeightAtTaps(BilinearAt(x, y));
+    return HeightAtTaps(world, BilinearAt(x, y));
 }
 
 // Blue, green and red in bytes 0 to 2; byte 3 is 0.
-inline uint32_t TerrainColorAt(float x, float y)
+inline uint32_t TerrainColorAt(const World& world, float x, float y)
 {
-    const TerrainColor color = ColorAtTaps(BilinearAt(x, y));
+    const TerrainColor color = ColorAtTaps(world, BilinearAt(x, y));
     return color.blue | color.green << 8 | color.red << 16;
 }
 
 // Sets x, y and z to the unit normal; the caller's w is left as it was.
-inline void TerrainNormalAt(float x, float y, Vec4* normal)
+inline void TerrainNormalAt(const World& world, float x, float y, Vec4* normal)
 {
-    const Vec4 n = NormalAtTaps(BilinearAt(x, y));
+    const Vec4 n = NormalAtTaps(world, BilinearAt(x, y));
     normal->x = n.x;
     normal->y = n.y;
     normal->z = n.z;

@@ -5,6 +5,9 @@
 
 #include "core/vec4.h"
 #include "world/object_kind.h"
+#include "world/world_limits.h"
+
+struct World;
 
 struct WorldObject {
     Vec4 position;          // in the world; the sprite stands on this point
@@ -37,15 +40,6 @@ static_assert(offsetof(WorldObject, tree_id) == 76);
 static_assert(offsetof(WorldObject, parent_tree) == 80);
 static_assert(offsetof(WorldObject, variant) == 84);
 
-extern WorldObject* WorldObjects;
-extern int32_t ObjectCapacity;
-extern int32_t ObjectCount;
-
-constexpr int32_t OBJECT_CAPACITY = 1000000;
-
-// Places the monsters, trees with their leaves, thujas and mushrooms of a
-// new game on dry land; a map with too little of it ends the program.
-void PopulateWorld();
 
 // Beside the table, an index of the slots the world update steps, so that
 // it visits a few thousand slots rather than every one. Objects are added,
@@ -54,23 +48,23 @@ void PopulateWorld();
 
 // Takes the record written into slot ObjectCount into the table as an
 // object of the kind; returns the slot.
-int32_t AppendWorldObject(ObjectKind kind);
+int32_t AppendWorldObject(World& world, ObjectKind kind);
 
-void SetObjectKind(int32_t index, ObjectKind kind);
+void SetObjectKind(World& world, int32_t index, ObjectKind kind);
 
 // Removal keeps the used slots contiguous: the last object moves into the slot.
-void RemoveWorldObject(int32_t index);
+void RemoveWorldObject(World& world, int32_t index);
 
 // An object whose step would change nothing may leave the index until
 // something moves it; one of a kind that stands still never joins it.
-void SetObjectStepping(int32_t index, bool steps);
+void SetObjectStepping(World& world, int32_t index, bool steps);
 
 // The first slot of the index from `from` on, ObjectCount when none.
-int32_t NextSteppingObject(int32_t from);
+int32_t NextSteppingObject(const World& world, int32_t from);
 
 // Builds the index and the grid anew over a table filled by writing its
 // records.
-void IndexWorldObjects();
+void IndexWorldObjects(World& world);
 
 // Beside the index, a grid lists the objects out of it by their place,
 // which they keep while they stand still, so that a view can find those
@@ -78,21 +72,17 @@ void IndexWorldObjects();
 // stands when it leaves the index or is added, so its place is written
 // before that.
 
-// Sets of slots, one bit a slot.
-constexpr int32_t SLOTS_PER_WORD = 64;
-constexpr int32_t SLOT_WORDS = (OBJECT_CAPACITY + SLOTS_PER_WORD - 1) / SLOTS_PER_WORD;
-
 // The objects that may stand in the box [minX, maxX] x [minY, maxY]: every
 // one of the index and every still one placed in the box (and a few beside
 // it). Only the words up to the last object's are written, and in that
 // word the bits past it are left clear.
-void SelectObjectsNear(float minX, float minY, float maxX, float maxY, uint64_t* slots);
+void SelectObjectsNear(const World& world, float minX, float minY, float maxX, float maxY, uint64_t* slots);
 
 // The same for the places within `reach` of p in x and in y on the map that
 // wraps at its edges, and for whatever lies off the map that far from p
 // once wrapped. A place not finite in x, y or z selects every slot, as
 // distances from it are no numbers or endless.
-void SelectObjectsAround(Vec4 p, float reach, uint64_t* slots);
+void SelectObjectsAround(const World& world, Vec4 p, float reach, uint64_t* slots);
 
 // The first slot of the set from `from` on, ObjectCount when none.
-int32_t NextSlotIn(const uint64_t* slots, int32_t from);
+int32_t NextSlotIn(const World& world, const uint64_t* slots, int32_t from);

@@ -10,12 +10,12 @@
 #include "sound/sound.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/player.h"
 #include "core/settings.h"
 #include "platform/headless/headless.h"
 #include "render/picture_fixture.h"
 #include "render/terrain_fixture.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -41,15 +41,16 @@ struct SceneShot {
 class FrameLoop : public testing::Test {
 protected:
     TestCatalogue catalogue;
-    GameAudio silent;
     std::vector<WorldObject> objects{4};
     std::vector<SceneShot> shots;
+    Session session;
+    World& world = session.world;
+    FrameClock& clock = session.clock;
 
     static void SetUpTestSuite()
     {
         SetUpSettings();
         ChangeFrameSize(W, H);
-        FillFlatTerrain(8, {40, 50, 60});  // height 2.0, under the water
     }
 
     static void SetUpSettings()
@@ -67,16 +68,18 @@ protected:
     void SetUp() override
     {
         HeadlessReset();
+        FillFlatTerrain(world, 8, {40, 50, 60});  // height 2.0, under the water
         // Picture column x shows code x, so the panorama's placement can be read.
         catalogue.pictures.emplace_back(5 * W, 10, [](int32_t column, int32_t top) {
             return column == 0 && top == 9 ? KEY_COLOUR : CodeColour(column);
         });
-        catalogue.assets.BackgroundImage = &catalogue.pictures.back().image;
-        WorldObjects = objects.data();
-        ObjectCount = 0;
-        Game.player = PlayerRecord{};
-        Game.player.position = {1000.0f, 1000.0f, WATER + 2.0f, 0.0f};
-        Game.player.hp = 100;
+        session.assets = catalogue.assets;
+        session.assets.BackgroundImage = &catalogue.pictures.back().image;
+        world.WorldObjects = objects.data();
+        world.ObjectCount = 0;
+        world.player = PlayerRecord{};
+        world.player.position = {1000.0f, 1000.0f, WATER + 2.0f, 0.0f};
+        world.player.hp = 100;
     }
 
     void TearDown() override { HeadlessReset(); }
@@ -87,16 +90,16 @@ protected:
     {
         HeadlessSetHandOverHook([this, limit, atFrame](uint64_t frame, const Cell*, int32_t, int32_t) {
             const size_t n = (size_t)W * H;
-            shots.push_back({dt, std::vector<Pixel>(ScenePixels, ScenePixels + n),
+            shots.push_back({clock.dt, std::vector<Pixel>(ScenePixels, ScenePixels + n),
                              std::vector<float>(DepthBuffer, DepthBuffer + n),
                              std::vector<Vec4>(PositionBuffer, PositionBuffer + n),
-                             std::vector<Vec4>(NormalBuffer, NormalBuffer + n), Game.player.throwing});
+                             std::vector<Vec4>(NormalBuffer, NormalBuffer + n), world.player.throwing});
             if (atFrame)
                 atFrame(frame);
             if ((int)frame >= limit)
-                Game.player.hp = 0;
+                world.player.hp = 0;
         });
-        RunFrameLoop(catalogue.assets, silent);
+        RunFrameLoop(session);
     }
 };
 
@@ -111,8 +114,8 @@ class FrameLoopEnd : public FrameLoop, public testing::WithParamInterface<EndCas
 TEST_P(FrameLoopEnd, EndsAtTheEndOfTheFrameThatWinsOrLoses)
 {
     const EndCase c = GetParam();
-    Game.player.hp = c.hp;
-    Game.player.frags = c.frags;
+    world.player.hp = c.hp;
+    world.player.frags = c.frags;
     Run(3);
     EXPECT_EQ(shots.size(), (size_t)c.frames);
 }
@@ -131,7 +134,7 @@ TEST_F(FrameLoop, FirstFrameHasNoTimeThenTheClockRuns)
     EXPECT_EQ(shots[0].dt, 0.0f);
     EXPECT_FLOAT_EQ(shots[1].dt, 0.4f);
     EXPECT_FLOAT_EQ(shots[2].dt, 0.4f);
-    EXPECT_EQ(frameTimeNow, 0xFFFFFFF0u + 120u);
+    EXPECT_EQ(clock.frameTimeNow, 0xFFFFFFF0u + 120u);
 }
 
 // Wherever the pointer was left before the game, its first pass turns by
@@ -140,14 +143,14 @@ TEST_F(FrameLoop, AGameStartsFacingItsYawWhereverThePointerWas)
 {
     HeadlessMoveCursor(300, -200);
     float yawAfterFirstPass = -1.0f;
-    Run(2, [&yawAfterFirstPass](uint64_t frame) {
+    Run(2, [this, &yawAfterFirstPass](uint64_t frame) {
         if (frame == 2) {
-            yawAfterFirstPass = Game.player.yaw;
+            yawAfterFirstPass = world.player.yaw;
             HeadlessMoveCursor(-10, 0);
         }
     });
     EXPECT_EQ(yawAfterFirstPass, 0.0f);
-    EXPECT_NEAR(Game.player.yaw, 0.1f, 1e-5f);
+    EXPECT_NEAR(world.player.yaw, 0.1f, 1e-5f);
 }
 
 // The harness's clock readings: one set per frame while there is room, in
@@ -157,9 +160,8 @@ TEST_F(FrameLoop, EachFrameLeavesItsStepReadingsWhileThereIsRoom)
     std::vector<FrameTimes> frames(3);
     for (FrameTimes& frame : frames)
         std::fill(std::begin(frame.at), std::end(frame.at), -1);
-    FrameLog = {frames.data(), 2, 0};
+    session.frame_log = {frames.data(), 2, 0};
     Run(4);
-    FrameLog = {};
     ASSERT_EQ(shots.size(), 4u);
     for (int f = 0; f < 2; f++) {
         EXPECT_GT(frames[f].at[StepFrameStart], 0) << f;
@@ -193,8 +195,8 @@ class FramePanorama : public FrameLoop, public testing::WithParamInterface<Panor
 TEST_P(FramePanorama, TwoCopiesOfTheStripCoverTheScreen)
 {
     const PanoramaCase c = GetParam();
-    Game.player.yaw = c.yaw;
-    Game.player.hp = 0;
+    world.player.yaw = c.yaw;
+    world.player.hp = 0;
     Run();
     const std::vector<int32_t> codes = TopRowCodes(shots[0]);
     for (int32_t column = 0; column < W; column++) {
@@ -230,10 +232,10 @@ std::vector<size_t> FigurePixels(const SceneShot& shot)
 
 TEST_F(FrameLoop, FigureStandsOnTheWaterSurfaceNotTheSeaFloor)
 {
-    Game.player.yaw = 0.9f;
-    Game.player.move_heading = 0.9f;
-    Game.player.figure_time = 3.7f;
-    Game.player.hp = 0;
+    world.player.yaw = 0.9f;
+    world.player.move_heading = 0.9f;
+    world.player.figure_time = 3.7f;
+    world.player.hp = 0;
     Run();
     const SceneShot& shot = shots[0];
     const std::vector<size_t> pixels = FigurePixels(shot);
@@ -251,11 +253,10 @@ TEST_F(FrameLoop, FigureStandsOnTheWaterSurfaceNotTheSeaFloor)
 
 TEST_F(FrameLoop, FigureOnDryLandStandsOnTheGround)
 {
-    FillFlatTerrain(40, {40, 50, 60});  // height 10.0
-    Game.player.position.z = 13.5f;
-    Game.player.hp = 0;
+    FillFlatTerrain(world, 40, {40, 50, 60});  // height 10.0
+    world.player.position.z = 13.5f;
+    world.player.hp = 0;
     Run();
-    FillFlatTerrain(8, {40, 50, 60});
     const std::vector<size_t> pixels = FigurePixels(shots[0]);
     ASSERT_FALSE(pixels.empty());
     for (size_t p : pixels)
@@ -265,8 +266,8 @@ TEST_F(FrameLoop, FigureOnDryLandStandsOnTheGround)
 TEST_F(FrameLoop, ThrowAnimationRunsUntilItsFramesArePlayed)
 {
     HeadlessSetClockStep(40);  // dt 0.4: the figure's clock gains 0.6 a frame
-    Game.player.throwing = 1;
-    Game.player.figure_time = 5.0f;
+    world.player.throwing = 1;
+    world.player.figure_time = 5.0f;
     Run(3);
     ASSERT_EQ(shots.size(), 3u);
     // 5.0, then 5.6: still the throw; 6.2 passes the 6 frames of animation 9.
@@ -275,6 +276,23 @@ TEST_F(FrameLoop, ThrowAnimationRunsUntilItsFramesArePlayed)
     EXPECT_EQ(shots[1].throwing, 1);
     EXPECT_EQ(shots[2].throwing, 0);
     EXPECT_EQ(shots[2].CodeAt(W / 2, H - 5), MonsterCode(8, 4, 6));
+}
+
+// The records beside the world start as the program does: no throw
+// waiting, no damping, no frame rates, no flash, no game ended.
+TEST(Session, ANewSessionHasTheValuesTheProgramStartsWith)
+{
+    const Session session;
+    EXPECT_EQ(session.control.throw_cooldown, 0.0f);
+    EXPECT_EQ(session.control.move_damping, 0.0f);
+    for (const float rate : session.hud.fps_history)
+        EXPECT_EQ(rate, 0.0f);
+    EXPECT_EQ(session.hud.fps_slot, 0);
+    EXPECT_EQ(session.flash.timer, 0.0f);
+    EXPECT_EQ(session.clock.dt, 0.0f);
+    EXPECT_EQ(session.frame_log.capacity, 0);
+    EXPECT_EQ(session.games_ended, 0u);
+    EXPECT_TRUE(session.world.near_monster);
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ struct GameChild {
 inline int gameChildPipe = -1;
 
 // In the child: sends the record and ends the child there.
+// The session the child plays, for its hook to watch.
+inline Session* gameChildSession = nullptr;
+
 template <typename Record>
 [[noreturn]] void SendRecord(const Record& record)
 {
@@ -109,7 +112,9 @@ inline GameChild StartGame(const std::filesystem::path& folder, uint32_t clock, 
         HeadlessSetClock(clock);
         HeadlessSetClockStep(step);
         HeadlessSetHandOverHook(std::move(hook));
-        RunMurkmoor();
+        Session session;
+        gameChildSession = &session;
+        RunMurkmoor(session);
     }
     close(ends[1]);
     if (child < 0) {

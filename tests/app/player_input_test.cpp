@@ -1,11 +1,14 @@
 #include "app/frame_loop.h"
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
 #include "game/game_fixture.h"
 #include "platform/keys.h"
 #include "world/assets.h"
+#include "world/world.h"
 
-using MenuFromPlay = GameTest;
+class MenuFromPlay : public GameTest {
+protected:
+    FrameClock clock{0, 0, dt};
+};
 
 // The menu resets dt; the steps taken before it still carry this pass's walk.
 TEST_F(MenuFromPlay, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
@@ -15,16 +18,16 @@ TEST_F(MenuFromPlay, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
     Assets assets = {};
     assets.TitleImages[0] = assets.TitleImages[1] = &title;
     ChangeFrameSize(4, 2);
-    Game.move_damping = 10.0f;
+    control.move_damping = 10.0f;
     HeadlessSetKey(KeyEscape, true);
     HeadlessSetKey(KeyUp, true);
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput(assets, audio);
-    EXPECT_EQ(dt, 0.0f);
-    EXPECT_NEAR(Game.player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
-    EXPECT_FLOAT_EQ(Game.move_damping, 9.5f);
-    EXPECT_EQ(Game.player.yaw, 0.0f);
-    EXPECT_EQ(Game.player.figure_time, 0.0f);
+    UpdatePlayerInput(world, assets, audio, control, clock);
+    EXPECT_EQ(clock.dt, 0.0f);
+    EXPECT_NEAR(world.player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
+    EXPECT_FLOAT_EQ(control.move_damping, 9.5f);
+    EXPECT_EQ(world.player.yaw, 0.0f);
+    EXPECT_EQ(world.player.figure_time, 0.0f);
 }
 
 // The pointer moved while the menu was open (a player reaching for
@@ -38,18 +41,18 @@ TEST_F(MenuFromPlay, ThePointerMovedDuringTheMenuTurnsNothingAfterIt)
     ChangeFrameSize(4, 2);
     HeadlessSetHandOverHook([](uint64_t, const Cell*, int32_t, int32_t) { HeadlessMoveCursor(150, 20); });
     HeadlessSetKey(KeyEscape, true);
-    UpdatePlayerInput(assets, audio);
+    UpdatePlayerInput(world, assets, audio, control, clock);
     HeadlessSetHandOverHook(nullptr);
     HeadlessSetKey(KeyEscape, false);
-    UpdatePlayerInput(assets, audio);
-    EXPECT_EQ(Game.player.yaw, 0.0f);
+    UpdatePlayerInput(world, assets, audio, control, clock);
+    EXPECT_EQ(world.player.yaw, 0.0f);
 }
 
 TEST_F(MenuFromPlay, WithoutEscapeThePassKeepsItsDt)
 {
     const Assets assets = {};
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput(assets, audio);
-    EXPECT_EQ(dt, 1.0f);
-    EXPECT_FLOAT_EQ(Game.player.yaw, 0.2f);
+    UpdatePlayerInput(world, assets, audio, control, clock);
+    EXPECT_EQ(clock.dt, 1.0f);
+    EXPECT_FLOAT_EQ(world.player.yaw, 0.2f);
 }

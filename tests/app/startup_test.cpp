@@ -13,13 +13,13 @@
 #include "app/game_child.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/screen_picture.h"
 #include "world/assets.h"
 #include "world/bmp_builder.h"
 #include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::vector<Cell> Shown(const Cell* cells)
 bool ShowsPicture(const std::vector<Cell>& shown, const char* name)
 {
     const size_t from = 2 * WIDTH;
-    DrawScreenPicture(KeepImage(LoadImage(name)));
+    DrawScreenPicture(gameChildSession->world, KeepImage(LoadImage(name)));
     return std::equal(shown.begin() + from, shown.end(), BackCells + from);
 }
 
@@ -76,8 +76,9 @@ uint64_t TerrainHash()
         for (size_t i = 0; i < size; i++)
             hash = (hash ^ ((const uint8_t*)data)[i]) * 1099511628211u;
     };
-    add(TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE);
-    add(NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE);
+    const World& world = gameChildSession->world;
+    add(world.TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE);
+    add(world.NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE);
     return hash;
 }
 
@@ -192,9 +193,10 @@ ShownPicture PictureOf(const Cell* cells)
 
 void KeepFigureState(int game)
 {
-    cycle.move_heading[game] = Game.player.move_heading;
-    cycle.figure_time[game] = Game.player.figure_time;
-    cycle.throwing[game] = Game.player.throwing;
+    const PlayerRecord& player = gameChildSession->world.player;
+    cycle.move_heading[game] = player.move_heading;
+    cycle.figure_time[game] = player.figure_time;
+    cycle.throwing[game] = player.throwing;
 }
 
 // Game 1 ends in its first frame as the case says, with a crater dug and
@@ -202,18 +204,19 @@ void KeepFigureState(int game)
 // the menu at once.
 void WatchCycle(uint64_t frame, const Cell* cells, int32_t, int32_t)
 {
+    World& world = gameChildSession->world;
     if (cycle.stage == 0 && InAGame()) {
         cycle.terrain[0] = TerrainHash();
         for (int32_t d = 0; d < 5; d++)
-            TerrainMap[TexelIndex(1030 + d, 1030)].height = 0;
-        Game.player.move_heading = 1.25f;
-        Game.player.figure_time = 0.5f;
-        Game.player.throwing = 1;
-        Game.player.frags = ending.frags;
-        Game.player.hp = ending.hp;
+            world.TerrainMap[TexelIndex(1030 + d, 1030)].height = 0;
+        world.player.move_heading = 1.25f;
+        world.player.figure_time = 0.5f;
+        world.player.throwing = 1;
+        world.player.frags = ending.frags;
+        world.player.hp = ending.hp;
         HeadlessSetKey(KeyEnter, true);
         cycle.stage = 1;
-    } else if (cycle.stage == 1 && gamesEnded == 1) {
+    } else if (cycle.stage == 1 && gameChildSession->games_ended == 1) {
         for (int32_t x = 0; x < WIDTH; x++)
             cycle.top_row[x] = (char)cells[x].character;
         cycle.picture = PictureOf(cells);
@@ -222,10 +225,10 @@ void WatchCycle(uint64_t frame, const Cell* cells, int32_t, int32_t)
     } else if (cycle.stage == 2 && InAGame()) {
         cycle.terrain[1] = TerrainHash();
         KeepFigureState(1);
-        cycle.hp = Game.player.hp;
-        cycle.frags = Game.player.frags;
-        cycle.position = Game.player.position;
-        cycle.yaw = Game.player.yaw;
+        cycle.hp = world.player.hp;
+        cycle.frags = world.player.frags;
+        cycle.position = world.player.position;
+        cycle.yaw = world.player.yaw;
         cycle.stage = 3;
         SendRecord(cycle);
     }

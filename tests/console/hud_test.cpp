@@ -6,7 +6,6 @@
 
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/player.h"
 #include "platform/headless/headless.h"
 
@@ -16,18 +15,25 @@ const Cell PICTURE = {'#', 7, 0x2A};
 
 class HudTest : public ::testing::Test {
 protected:
+    FrameClock clock;
+    HudHistory hud;
+    PlayerRecord player{};
+
     void SetUp() override
     {
         HeadlessReset();
-        for (float& rate : Game.fps_history)
-            rate = 0.0f;
-        Game.fps_slot = 0;
-        Game.player = PlayerRecord{};
-        Game.player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
-        Game.player.hp = 100;
-        frameTimePrev = 5000;
-        frameTimeNow = 5000;
+        player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
+        player.hp = 100;
+        clock.frameTimePrev = 5000;
+        clock.frameTimeNow = 5000;
         SetFrame(80, 25);
+    }
+
+    // A frame's HUD as the frame loop draws it: its rate recorded, then shown.
+    void Draw()
+    {
+        RecordFrameRate(hud, clock);
+        DrawHud(hud, player);
     }
 
     static void SetFrame(int32_t width, int32_t height)
@@ -59,57 +65,57 @@ protected:
 
 TEST_F(HudTest, FirstCallAveragesOneSampleOfEqualClockReadings)
 {
-    DrawHud();
+    Draw();
 
-    EXPECT_EQ(Game.fps_history[0], 1000.0f);
-    EXPECT_EQ(Game.fps_slot, 1);
+    EXPECT_EQ(hud.fps_history[0], 1000.0f);
+    EXPECT_EQ(hud.fps_slot, 1);
     EXPECT_EQ(HudText(), "HP:100  FRAGS:0  monsters left:1000  ammo: unlimited  FPS:100.0  x=1024 y=1024");
 }
 
 TEST_F(HudTest, AverageCoversTheLastTenFrames)
 {
-    frameTimeNow = frameTimePrev + 1;
+    clock.frameTimeNow = clock.frameTimePrev + 1;
     for (int i = 0; i < 10; i++)
-        DrawHud();
-    EXPECT_EQ(Game.fps_slot, 0);
+        Draw();
+    EXPECT_EQ(hud.fps_slot, 0);
     EXPECT_NE(HudText().find("FPS:500.0 "), std::string::npos) << HudText();
 
     // The eleventh call replaces the oldest sample.
-    frameTimeNow = frameTimePrev + 3;
-    DrawHud();
-    EXPECT_EQ(Game.fps_slot, 1);
-    EXPECT_EQ(Game.fps_history[0], 250.0f);
+    clock.frameTimeNow = clock.frameTimePrev + 3;
+    Draw();
+    EXPECT_EQ(hud.fps_slot, 1);
+    EXPECT_EQ(hud.fps_history[0], 250.0f);
     EXPECT_NE(HudText().find("FPS:475.0 "), std::string::npos) << HudText();
 }
 
 TEST_F(HudTest, ElapsedTimeSurvivesTheClockWrap)
 {
-    frameTimePrev = 0xFFFFFFF0u;
-    frameTimeNow = 5;  // 21 ms later
-    DrawHud();
-    EXPECT_EQ(Game.fps_history[0], 1000.0f / 22.0f);
+    clock.frameTimePrev = 0xFFFFFFF0u;
+    clock.frameTimeNow = 5;  // 21 ms later
+    Draw();
+    EXPECT_EQ(hud.fps_history[0], 1000.0f / 22.0f);
 
-    frameTimePrev = 1;
-    frameTimeNow = 0;  // the largest difference, not a division by zero
-    DrawHud();
-    EXPECT_GT(Game.fps_history[1], 0.0f);
-    EXPECT_LT(Game.fps_history[1], 1e-6f);
+    clock.frameTimePrev = 1;
+    clock.frameTimeNow = 0;  // the largest difference, not a division by zero
+    Draw();
+    EXPECT_GT(hud.fps_history[1], 0.0f);
+    EXPECT_LT(hud.fps_history[1], 1e-6f);
 }
 
 TEST_F(HudTest, NegativeHealthAndTruncatedCoordinates)
 {
-    Game.player.hp = -7;
-    Game.player.frags = 12;
-    Game.player.position = {1023.9f, -0.5f, 20.0f, 0.0f};
-    frameTimeNow = frameTimePrev + 9;
-    DrawHud();
+    player.hp = -7;
+    player.frags = 12;
+    player.position = {1023.9f, -0.5f, 20.0f, 0.0f};
+    clock.frameTimeNow = clock.frameTimePrev + 9;
+    Draw();
 
     EXPECT_EQ(HudText(), "HP:-7  FRAGS:12  monsters left:988  ammo: unlimited  FPS:10.0  x=1023 y=0");
 }
 
 TEST_F(HudTest, LeavesTheRestOfThePictureAlone)
 {
-    DrawHud();
+    Draw();
     const std::string text = HudText();
     ASSERT_LT(text.size(), 80u);
 
@@ -126,7 +132,7 @@ TEST_F(HudTest, LeavesTheRestOfThePictureAlone)
 TEST_F(HudTest, WrapsOntoTheSecondRowOfANarrowFrame)
 {
     SetFrame(30, 4);
-    DrawHud();
+    Draw();
 
     EXPECT_EQ(Row(0), "HP:100  FRAGS:0  monsters left");
     EXPECT_EQ(Row(1), ":1000  ammo: unlimited  FPS:10");
@@ -138,7 +144,7 @@ TEST_F(HudTest, StopsAtTheLastCellOfATinyFrame)
 {
     // Under AddressSanitizer a write past the buffer ends the test.
     SetFrame(3, 2);
-    DrawHud();
+    Draw();
 
     EXPECT_EQ(Row(0), "HP:");
     EXPECT_EQ(Row(1), "100");

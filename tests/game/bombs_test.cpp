@@ -2,10 +2,10 @@
 #include <set>
 #include <vector>
 
-#include "core/game_state.h"
 #include "game/bombs.h"
 #include "game/detonate.h"
 #include "game_fixture.h"
+#include "world/world.h"
 
 class BombTest : public GameTest {
 protected:
@@ -22,9 +22,9 @@ protected:
     {
         float time = 0.0f;
         for (int frame = 0; frame < 100000; frame++) {
-            if (bomb->position.z <= TerrainHeightAt(bomb->position.x, bomb->position.y))
+            if (bomb->position.z <= TerrainHeightAt(world, bomb->position.x, bomb->position.y))
                 return time;
-            UpdateBomb(audio, bomb);
+            UpdateBomb(world, audio, bomb, dt);
             time += dt;
         }
         return -1.0f;
@@ -34,7 +34,7 @@ protected:
         std::set<std::pair<int32_t, int32_t>> lowered, recoloured, renormalled;
     };
 
-    static TexelChanges ChangedTexels()
+    TexelChanges ChangedTexels()
     {
         TexelChanges changes;
         for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
@@ -44,7 +44,7 @@ protected:
                     changes.lowered.insert({tx, ty});
                 if (t.red != GROUND_COLOUR.red || t.green != GROUND_COLOUR.green || t.blue != GROUND_COLOUR.blue)
                     changes.recoloured.insert({tx, ty});
-                if (NormalMap[TexelIndex(tx, ty)].x != UNSET_NORMAL.x)
+                if (world.NormalMap[TexelIndex(tx, ty)].x != UNSET_NORMAL.x)
                     changes.renormalled.insert({tx, ty});
             }
         return changes;
@@ -81,9 +81,9 @@ TEST_F(BombTest, OnASlopeABombStopsWhereItTouchesAndDoesNotRoll)
     WorldObject& bomb = AddBomb({1500.0f, 1450.0f, 30.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
     ASSERT_GT(FlightTime(&bomb), 0.0f);
     Vec4 rest = bomb.position;
-    EXPECT_FLOAT_EQ(rest.z, TerrainHeightAt(rest.x, rest.y));
+    EXPECT_FLOAT_EQ(rest.z, TerrainHeightAt(world, rest.x, rest.y));
     for (int frame = 0; frame < 50; frame++)
-        UpdateBomb(audio, &bomb);
+        UpdateBomb(world, audio, &bomb, dt);
     EXPECT_EQ(bomb.position.x, rest.x);
     EXPECT_EQ(bomb.position.y, rest.y);
     EXPECT_EQ(bomb.position.z, rest.z);
@@ -94,11 +94,11 @@ TEST_F(BombTest, WithDtZeroNothingBurnsMovesOrAnimates)
     dt = 0.0f;
     WorldObject& bomb = AddBomb({1500.0f, 1500.0f, 20.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, 0.5f);
     Add(KindExplosion, {1510.0f, 1500.0f, DRY_GROUND, 0.0f}).anim_clock = 3.0f;
-    UpdateWorldObjects(audio);
+    UpdateWorldObjects(world, audio, dt);
     EXPECT_EQ(bomb.fuse, 0.5f);
     EXPECT_EQ(bomb.position.z, 20.0f);
     EXPECT_EQ(bomb.position.x, 1500.0f);
-    EXPECT_EQ(WorldObjects[1].anim_clock, 3.0f);
+    EXPECT_EQ(world.WorldObjects[1].anim_clock, 3.0f);
 }
 
 TEST_F(BombTest, TheFuseBurnsInSecondsAndTheBombTurnsIntoAnExplosion)
@@ -107,7 +107,7 @@ TEST_F(BombTest, TheFuseBurnsInSecondsAndTheBombTurnsIntoAnExplosion)
     WorldObject& bomb = AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}, {0, 0, 0, 0}, 3.0f);
     int frames = 0;
     while (bomb.kind == KindBomb && frames < 1000) {
-        UpdateBomb(audio, &bomb);
+        UpdateBomb(world, audio, &bomb, dt);
         frames++;
     }
     EXPECT_NEAR(frames, 75, 1);  // 3 s at 40 ms a frame
@@ -116,8 +116,8 @@ TEST_F(BombTest, TheFuseBurnsInSecondsAndTheBombTurnsIntoAnExplosion)
     PlayedSound boom = OnlyPlayed(sounds);
     EXPECT_EQ(boom.sound, audio.boom);
     ExpectAt(boom, {1500.0f, 1500.0f, DRY_GROUND, 0.0f});
-    ASSERT_EQ(Game.lights.count, 1);
-    const Light& light = Game.lights.lights[0];
+    ASSERT_EQ(world.lights.count, 1);
+    const Light& light = world.lights.lights[0];
     EXPECT_EQ(light.position.x, 1500.0f);
     EXPECT_EQ(light.position.z, DRY_GROUND);
     EXPECT_EQ(light.radius_sq, 225.0f);
@@ -129,7 +129,7 @@ TEST_F(BombTest, OneExplosionDoesNotSetOffAnotherBomb)
 {
     WorldObject& first = AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}, {0, 0, 0, 0}, 0.05f);
     WorldObject& second = AddBomb({1502.0f, 1500.0f, DRY_GROUND, 0.0f}, {0, 0, 0, 0}, 2.0f);
-    UpdateWorldObjects(audio);
+    UpdateWorldObjects(world, audio, dt);
     EXPECT_EQ(first.kind, KindExplosion);
     EXPECT_EQ(second.kind, KindBomb);
     EXPECT_FLOAT_EQ(second.fuse, 1.9f);
@@ -141,7 +141,7 @@ TEST_F(BombTest, ACraterOnFlatGroundLowersThirtySevenTexelsAndRecoloursFortyNine
 {
     const uint32_t seed = 11;
     std::vector<int> draws = Draws(seed, 49 * 4);
-    Detonate(audio, &AddBomb({1500.0f, 1200.0f, DRY_GROUND, 0.0f}));
+    Detonate(world, audio, &AddBomb({1500.0f, 1200.0f, DRY_GROUND, 0.0f}));
     TexelChanges changes = ChangedTexels();
     EXPECT_EQ(changes.lowered.size(), 37u);
     EXPECT_EQ(changes.recoloured.size(), 49u);
@@ -162,14 +162,14 @@ TEST_F(BombTest, ACraterOnFlatGroundLowersThirtySevenTexelsAndRecoloursFortyNine
             EXPECT_EQ(t.red, base + draws[draw++] % 22);
             EXPECT_EQ(t.green, base + draws[draw++] % 22);
             EXPECT_EQ(t.blue, base + draws[draw++] % 22);
-            const Vec4& n = NormalMap[TexelIndex(tx, ty)];
+            const Vec4& n = world.NormalMap[TexelIndex(tx, ty)];
             EXPECT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0f, 1e-5);
         }
 }
 
 TEST_F(BombTest, ACraterAtTheWorldEdgeWrapsAround)
 {
-    Detonate(audio, &AddBomb({1.0f, 1024.0f, DRY_GROUND, 0.0f}));
+    Detonate(world, audio, &AddBomb({1.0f, 1024.0f, DRY_GROUND, 0.0f}));
     std::set<int32_t> rows;
     for (const auto& texel : ChangedTexels().recoloured)
         rows.insert(texel.first);
@@ -179,19 +179,19 @@ TEST_F(BombTest, ACraterAtTheWorldEdgeWrapsAround)
 TEST_F(BombTest, ABombHighInTheAirDigsNothingAndHarmsNothingBelow)
 {
     WorldObject& monster = AddMonster(1500.0f, 1500.0f);
-    Detonate(audio, &AddBomb({1500.0f, 1500.0f, DRY_GROUND + 10.0f, 0.0f}));
+    Detonate(world, audio, &AddBomb({1500.0f, 1500.0f, DRY_GROUND + 10.0f, 0.0f}));
     TexelChanges changes = ChangedTexels();
     EXPECT_EQ(changes.lowered.size(), 0u);
     EXPECT_EQ(changes.recoloured.size(), 49u);
     EXPECT_EQ(changes.renormalled.size(), 121u);
     EXPECT_EQ(monster.kind, KindMonster);
-    EXPECT_EQ(Game.player.frags, 0);
+    EXPECT_EQ(world.player.frags, 0);
 }
 
 TEST_F(BombTest, ACraterUnderTheSeaFloorIsMeasuredFromTheGround)
 {
     ShapeGround([](int32_t, int32_t) { return (uint8_t)4; });
-    Detonate(audio, &AddBomb({1500.0f, 1500.0f, 1.0f, 0.0f}));
+    Detonate(world, audio, &AddBomb({1500.0f, 1500.0f, 1.0f, 0.0f}));
     EXPECT_EQ(TexelAt(1500, 1500).height, 0);
     EXPECT_EQ(ChangedTexels().recoloured.size(), 49u);
 }
@@ -202,8 +202,8 @@ TEST_F(BombTest, TheBlastKillsForAFragAndThrowsCorpses)
     WorldObject& monster = AddMonster(1502.0f, 1500.0f);
     WorldObject& corpse = Add(KindCorpse, {1498.0f, 1500.0f, DRY_GROUND, 0.0f});
     WorldObject& far = AddMonster(1505.0f, 1500.0f);
-    Detonate(audio, &AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}));
-    EXPECT_EQ(Game.player.frags, 1);
+    Detonate(world, audio, &AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}));
+    EXPECT_EQ(world.player.frags, 1);
     EXPECT_EQ(monster.kind, KindCorpse);
     EXPECT_NEAR(monster.velocity.x, 0.1f, 1e-6);
     EXPECT_NEAR(monster.velocity.y, 0.0f, 1e-6);
@@ -231,7 +231,7 @@ TEST_F(BombTest, OneKillInTenOnAverageIsTaunted)
         while ((Draws(seed, 205)[204] % 10 == 0) != taunts)
             seed++;
         AddMonster(1501.0f, 1500.0f);
-        Detonate(audio, &AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}));
+        Detonate(world, audio, &AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}));
         std::vector<PlayedSound> played = sounds.Played();
         ASSERT_EQ(played.size(), taunts ? 2u : 1u);
         EXPECT_EQ(played[0].sound, audio.boom);
@@ -256,10 +256,10 @@ TEST_F(BombTest, ATreeInReachGoesAndAllItsLeavesFall)
     Add(KindLeaves, {1520.0f, 1500.0f, base + 2.0f, 0.0f}).parent_tree = 20;
     WorldObject& bomb = AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f});
     AddMonster(1500.0f, 1501.0f);
-    Detonate(audio, &bomb);
+    Detonate(world, audio, &bomb);
     int loose = 0, trees = 0, leavesLeft = 0;
-    for (int32_t i = 0; i < ObjectCount; i++) {
-        const WorldObject& o = WorldObjects[i];
+    for (int32_t i = 0; i < world.ObjectCount; i++) {
+        const WorldObject& o = world.WorldObjects[i];
         if (o.kind == KindTree) {
             trees++;
             EXPECT_EQ(o.tree_id, 20);
@@ -273,12 +273,12 @@ TEST_F(BombTest, ATreeInReachGoesAndAllItsLeavesFall)
         if (o.kind == KindLeaves)
             leavesLeft++;
     }
-    EXPECT_EQ(ObjectCount, 13);
+    EXPECT_EQ(world.ObjectCount, 13);
     EXPECT_EQ(trees, 1);
     EXPECT_EQ(loose, 9);
     EXPECT_EQ(leavesLeft, 1);
-    EXPECT_EQ(Game.player.frags, 1);
-    EXPECT_EQ(WorldObjects[0].kind, KindCorpse);
+    EXPECT_EQ(world.player.frags, 1);
+    EXPECT_EQ(world.WorldObjects[0].kind, KindCorpse);
 }
 
 // A still corpse over the crater is woken to fall wherever the map's wrapping
@@ -306,10 +306,10 @@ TEST_F(BombTest, TheBlastWakesWhatLiesOverTheCraterAcrossTheMapsEdges)
         SetUp();
         for (const Place& place : c.places) {
             Add(KindCorpse, {place.x, place.y, DRY_GROUND, 0.0f});
-            SetObjectStepping(ObjectCount - 1, false);
+            SetObjectStepping(world, world.ObjectCount - 1, false);
         }
-        Detonate(audio, &AddBomb({c.bombX, c.bombY, DRY_GROUND, 0.0f}));
+        Detonate(world, audio, &AddBomb({c.bombX, c.bombY, DRY_GROUND, 0.0f}));
         for (int32_t i = 0; i < (int32_t)c.places.size(); i++)
-            EXPECT_EQ(NextSteppingObject(i) == i, c.places[i].wakes) << c.places[i].x << ", " << c.places[i].y;
+            EXPECT_EQ(NextSteppingObject(world, i) == i, c.places[i].wakes) << c.places[i].x << ", " << c.places[i].y;
     }
 }

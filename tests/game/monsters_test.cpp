@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "core/game_state.h"
 #include "core/vector_math.h"
 #include "game/monsters.h"
 #include "game/player_control.h"
@@ -13,17 +12,25 @@ protected:
     static constexpr float FIGURE_Y = 1027.0f;
 
     // A seed whose first draw r gives r % k == 0 exactly when wanted.
-    static uint32_t SeedWhereFirstDraw(bool divisible, int k)
+    uint32_t SeedWhereFirstDraw(bool divisible, int k)
     {
         for (uint32_t seed = 1;; seed++) {
-            SeedRand(seed);
-            int r = Rand();
+            SeedRand(world.random, seed);
+            int r = Rand(world.random);
             // Off-by-one divisors must disagree, so a wrong k shows.
             if ((r % k == 0) == divisible && (r % (k + 1) == 0) != divisible && (r % (k - 1) == 0) != divisible) {
-                SeedRand(seed);
+                SeedRand(world.random, seed);
                 return seed;
             }
         }
+    }
+
+    // One step of the monster as the world update takes it; what it gathered.
+    UpdatePass Step(WorldObject& monster)
+    {
+        UpdatePass pass = {audio, PointAhead(world.player), dt, false, false};
+        UpdateMonster(world, &monster, pass);
+        return pass;
     }
 };
 
@@ -35,7 +42,7 @@ TEST_F(MonsterTest, DuringTheFirstFifteenDtUnitsAMonsterOnlyJittersInPlace)
     Vec4 start = monster.position;
     for (int frame = 0; frame < 30; frame++) {
         Vec4 before = monster.position;
-        UpdateMonster(audio, &monster, PointAhead());
+        Step(monster);
         for (float moved : {monster.position.x - before.x, monster.position.y - before.y})
             EXPECT_TRUE(std::fabs(moved) < 1e-4 || std::fabs(std::fabs(moved) - 0.1f) < 1e-4) << moved;
     }
@@ -43,7 +50,7 @@ TEST_F(MonsterTest, DuringTheFirstFifteenDtUnitsAMonsterOnlyJittersInPlace)
     EXPECT_LT(std::hypot(monster.position.x - start.x, monster.position.y - start.y), 3.0f);
     // Then it walks its heading, 0.15 a frame at dt 0.5.
     Vec4 before = monster.position;
-    UpdateMonster(audio, &monster, PointAhead());
+    Step(monster);
     Vec4 facing = HeadingVector(1.0f);
     float along = (monster.position.x - before.x) * facing.x + (monster.position.y - before.y) * facing.y;
     EXPECT_NEAR(along, 0.15f, 0.01f);
@@ -53,7 +60,7 @@ TEST_F(MonsterTest, DuringTheFirstFifteenDtUnitsAMonsterOnlyJittersInPlace)
 TEST_F(MonsterTest, AHuntingMonsterWalksAtTheFigureAndFacesIt)
 {
     WorldObject& monster = AddMonster(1034.0f, 1037.0f, 2.0f);
-    UpdateMonster(audio, &monster, PointAhead());
+    Step(monster);
     // 10 + 10 horizontally, 3.5 up to the figure's height: the horizontal
     // part of the unit step is 14.14 / 14.57 of 0.3.
     float moved = std::hypot(monster.position.x - 1034.0f, monster.position.y - 1037.0f);
@@ -70,7 +77,7 @@ TEST_F(MonsterTest, ARoamingMonsterKeepsItsHeading)
 {
     WorldObject& monster = AddMonster(1500.0f, 1500.0f, 2.5f);
     for (int frame = 0; frame < 10; frame++)
-        UpdateMonster(audio, &monster, PointAhead());
+        Step(monster);
     Vec4 facing = HeadingVector(monster.heading);
     Vec4 expected = HeadingVector(2.5f);
     EXPECT_NEAR(facing.x, expected.x, 1e-5);
@@ -93,16 +100,16 @@ TEST_F(MonsterTest, OnFlatGroundABiteReachesAboutOnePointNineFour)
         SCOPED_TRACE(c.horizontal);
         SetUp();
         WorldObject& monster = AddMonster(FIGURE_X + c.horizontal, FIGURE_Y);
-        UpdateMonster(audio, &monster, PointAhead());
+        const bool bit = Step(monster).bitten;
         std::vector<PlayedSound> played = sounds.Played();
         ASSERT_EQ(played.size(), c.bites ? 1u : 0u);
         if (c.bites) {
             EXPECT_EQ(played[0].sound, audio.hit);
             EXPECT_FALSE(played[0].positioned);
         }
-        EXPECT_EQ(Game.damage_flash == 4.0f, c.bites);
+        EXPECT_EQ(bit, c.bites);
         EXPECT_FLOAT_EQ(monster.attack_cooldown, c.bites ? 9.0f : 0.0f);
-        EXPECT_GE(Game.player.hp, c.bites ? 96 : 100);
+        EXPECT_GE(world.player.hp, c.bites ? 96 : 100);
     }
 }
 
@@ -111,8 +118,8 @@ TEST_F(MonsterTest, ABiteDrawsItsDamageAfterTheGrowlAndTheJitter)
     const uint32_t seed = SeedWhereFirstDraw(false, 201);
     std::vector<int> draws = Draws(seed, 4);
     WorldObject& monster = AddMonster(FIGURE_X + 1.0f, FIGURE_Y);
-    UpdateMonster(audio, &monster, PointAhead());
-    EXPECT_EQ(Game.player.hp, 100 - draws[3] % 5);
+    Step(monster);
+    EXPECT_EQ(world.player.hp, 100 - draws[3] % 5);
     EXPECT_EQ(DrawsTaken(seed), 4);
 }
 
@@ -120,12 +127,10 @@ TEST_F(MonsterTest, ACoolingMonsterDoesNotBiteAgain)
 {
     WorldObject& monster = AddMonster(FIGURE_X + 1.0f, FIGURE_Y);
     monster.attack_cooldown = 0.5f;
-    UpdateMonster(audio, &monster, PointAhead());
-    EXPECT_EQ(Game.player.hp, 100);
-    EXPECT_EQ(Game.damage_flash, 0.0f);
+    EXPECT_FALSE(Step(monster).bitten);
+    EXPECT_EQ(world.player.hp, 100);
     EXPECT_FLOAT_EQ(monster.attack_cooldown, -0.5f);
-    UpdateMonster(audio, &monster, PointAhead());
-    EXPECT_EQ(Game.damage_flash, 4.0f);
+    EXPECT_TRUE(Step(monster).bitten);
     EXPECT_FLOAT_EQ(monster.attack_cooldown, 9.0f);
 }
 
@@ -135,13 +140,12 @@ TEST_F(MonsterTest, TwoBitesInOneFrameBothCountButFlashOnce)
     AddMonster(FIGURE_X + 1.0f, FIGURE_Y);
     AddMonster(FIGURE_X - 1.0f, FIGURE_Y);
     std::vector<int> draws = Draws(seed, 200);
-    UpdateWorldObjects(audio);
-    EXPECT_EQ(Game.damage_flash, 4.0f);
+    EXPECT_TRUE(UpdateWorldObjects(world, audio, dt));
     // The first bite is the fourth draw; the second monster may growl first.
     int second = draws[4] % 201 == 0 ? 8 : 7;
-    EXPECT_EQ(Game.player.hp, 100 - draws[3] % 5 - draws[second] % 5);
-    EXPECT_FLOAT_EQ(WorldObjects[0].attack_cooldown, 9.0f);
-    EXPECT_FLOAT_EQ(WorldObjects[1].attack_cooldown, 9.0f);
+    EXPECT_EQ(world.player.hp, 100 - draws[3] % 5 - draws[second] % 5);
+    EXPECT_FLOAT_EQ(world.WorldObjects[0].attack_cooldown, 9.0f);
+    EXPECT_FLOAT_EQ(world.WorldObjects[1].attack_cooldown, 9.0f);
 }
 
 struct GrowlCase {
@@ -164,7 +168,7 @@ TEST_F(MonsterTest, AGrowlComesOnceInTruncTwoHundredDtPlusOne)
             WorldObject& monster = AddMonster(1060.0f, 1060.0f);
             Vec4 growledAt = monster.position;
             uint32_t seed = SeedWhereFirstDraw(growls, c.k);
-            EXPECT_TRUE(UpdateMonster(audio, &monster, PointAhead()));
+            EXPECT_TRUE(Step(monster).near);
             EXPECT_EQ(DrawsTaken(seed), growls ? 4 : 3);
             std::vector<PlayedSound> played = sounds.Played();
             ASSERT_EQ(played.size(), growls ? 1u : 0u);
@@ -183,8 +187,8 @@ TEST_F(MonsterTest, AtDtZeroEveryNearMonsterGrowlsAndNoneMoves)
     monster.attack_cooldown = 3.0f;
     Vec4 start = monster.position;
     for (uint32_t seed = 1; seed <= 20; seed++) {
-        SeedRand(seed);
-        UpdateMonster(audio, &monster, PointAhead());
+        SeedRand(world.random, seed);
+        Step(monster);
         EXPECT_EQ(DrawsTaken(seed), 4);
     }
     EXPECT_EQ(monster.position.x, start.x);
@@ -195,8 +199,8 @@ TEST_F(MonsterTest, AtDtZeroEveryNearMonsterGrowlsAndNoneMoves)
 TEST_F(MonsterTest, AFarMonsterNeitherGrowlsNorCountsAsNear)
 {
     WorldObject& monster = AddMonster(1500.0f, 1500.0f);
-    SeedRand(7);
-    EXPECT_FALSE(UpdateMonster(audio, &monster, PointAhead()));
+    SeedRand(world.random, 7);
+    EXPECT_FALSE(Step(monster).near);
     EXPECT_EQ(DrawsTaken(7), 2);
 }
 
@@ -214,10 +218,10 @@ TEST_F(MonsterTest, PositionsWrapIntoMinusOneToTwoThousandFortySeven)
     for (const MonsterWrapCase& c : cases) {
         SCOPED_TRACE(c.before);
         WorldObject& monster = AddMonster(c.before, 300.0f);
-        UpdateMonster(audio, &monster, PointAhead());
+        Step(monster);
         EXPECT_NEAR(monster.position.x, c.after, 1e-3);
         monster.position = {300.0f, c.before, 0.0f, 0.0f};
-        UpdateMonster(audio, &monster, PointAhead());
+        Step(monster);
         EXPECT_NEAR(monster.position.y, c.after, 1e-3);
     }
 }
@@ -249,7 +253,7 @@ TEST_F(MonsterAtTheShoreTest, OnlyATimerAtExactlyZeroReloadsAtWater)
         SetUp();
         WorldObject& monster = AddMonster(1500.5f, c.water ? 1000.5f : 900.5f);
         monster.wander_timer = c.before;
-        UpdateMonster(audio, &monster, PointAhead());
+        Step(monster);
         EXPECT_FLOAT_EQ(monster.wander_timer, c.after);
     }
 }
@@ -260,10 +264,10 @@ TEST_F(MonsterAtTheShoreTest, TheTimerFallingByHalvesReachesZeroAndThenWaterRelo
     WorldObject& monster = AddMonster(1500.5f, 1000.5f);
     monster.wander_timer = 15.0f;
     for (int frame = 0; frame < 30; frame++)
-        UpdateMonster(audio, &monster, PointAhead());
+        Step(monster);
     ASSERT_EQ(monster.wander_timer, 0.0f);
     monster.position.y = 1000.5f;
-    UpdateMonster(audio, &monster, PointAhead());
+    Step(monster);
     EXPECT_EQ(monster.wander_timer, 50.0f);
 }
 
@@ -271,8 +275,8 @@ TEST_F(MonsterAtTheShoreTest, ARoamerFacingWaterJittersAlongTheShoreAndKeepsItsH
 {
     WorldObject& monster = AddMonster(1500.5f, 1000.5f);
     for (int frame = 0; frame < 50; frame++) {
-        UpdateMonster(audio, &monster, PointAhead());
-        EXPECT_GE(TerrainHeightAt(monster.position.x, monster.position.y), WATERLEVEL);
+        Step(monster);
+        EXPECT_GE(TerrainHeightAt(world, monster.position.x, monster.position.y), WATERLEVEL);
         EXPECT_NEAR(HeadingVector(monster.heading).y, 1.0f, 1e-5);
     }
     EXPECT_LT(monster.position.y, 1000.8f);
@@ -285,7 +289,7 @@ TEST_F(MonsterAtTheShoreTest, InWaterTheSearchStopsAtTheEleventhTry)
     const uint32_t seed = SeedWhereFirstDraw(false, 201);
     std::vector<int> draws = Draws(seed, 30);
     WorldObject& monster = AddMonster(1060.5f, 1060.5f);
-    UpdateMonster(audio, &monster, PointAhead());
+    Step(monster);
     EXPECT_EQ(DrawsTaken(seed), 1 + 2 + 22);
     EXPECT_FLOAT_EQ(monster.position.x, 1060.5f + (float)(draws[23] % 3 - 1) * 0.2f);
     EXPECT_FLOAT_EQ(monster.position.y, 1060.5f + (float)(draws[24] % 3 - 1) * 0.2f);
@@ -296,7 +300,7 @@ TEST_F(MonsterAtTheShoreTest, OnDryGroundAWanderingMonsterTakesItsFirstTry)
     std::vector<int> draws = Draws(3, 5);
     WorldObject& monster = AddMonster(1500.5f, 900.5f);
     monster.wander_timer = 5.0f;
-    UpdateMonster(audio, &monster, PointAhead());
+    Step(monster);
     EXPECT_EQ(DrawsTaken(3), 4);
     EXPECT_FLOAT_EQ(monster.position.x, 1500.5f + (float)(draws[2] % 3 - 1) * 0.2f);
     EXPECT_FLOAT_EQ(monster.position.y, 900.5f + (float)(draws[3] % 3 - 1) * 0.2f);

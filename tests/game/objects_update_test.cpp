@@ -1,9 +1,9 @@
-#include "core/game_state.h"
 #include "game/object_kinds.h"
 #include "game_fixture.h"
+#include "world/world.h"
 
-// Read before any test sets it: the flag as the program starts.
-const bool NEAR_FLAG_AT_START = Game.near_monster;
+// The flag as the program starts.
+const bool NEAR_FLAG_AT_START = World{}.near_monster;
 
 class ObjectsUpdateTest : public GameTest {
 protected:
@@ -26,11 +26,11 @@ TEST_F(ObjectsUpdateTest, ASlotFreedByAnExplosionIsSteppedAgain)
     Add(KindTree, {1510.0f, 1500.0f, DRY_GROUND, 0.0f});
     Add(KindExplosion, {1520.0f, 1500.0f, DRY_GROUND, 0.0f}).anim_clock = 10.0f;
     Add(KindExplosion, {1530.0f, 1500.0f, DRY_GROUND, 0.0f}).anim_clock = 0.0f;
-    UpdateWorldObjects(audio);
-    ASSERT_EQ(ObjectCount, 2);
-    EXPECT_EQ(WorldObjects[0].kind, KindExplosion);
-    EXPECT_EQ(WorldObjects[0].anim_clock, 2.0f);
-    EXPECT_EQ(WorldObjects[1].kind, KindTree);
+    UpdateWorldObjects(world, audio, dt);
+    ASSERT_EQ(world.ObjectCount, 2);
+    EXPECT_EQ(world.WorldObjects[0].kind, KindExplosion);
+    EXPECT_EQ(world.WorldObjects[0].anim_clock, 2.0f);
+    EXPECT_EQ(world.WorldObjects[1].kind, KindTree);
 }
 
 TEST_F(ObjectsUpdateTest, AnExplosionLastsFiveAndAHalfDtUnits)
@@ -38,8 +38,8 @@ TEST_F(ObjectsUpdateTest, AnExplosionLastsFiveAndAHalfDtUnits)
     dt = 0.5f;
     Add(KindExplosion, {1500.0f, 1500.0f, DRY_GROUND, 0.0f});
     int frames = 0;
-    while (ObjectCount > 0 && frames < 100) {
-        UpdateWorldObjects(audio);
+    while (world.ObjectCount > 0 && frames < 100) {
+        UpdateWorldObjects(world, audio, dt);
         frames++;
     }
     EXPECT_EQ(frames, 11);
@@ -55,15 +55,15 @@ TEST_F(ObjectsUpdateTest, EachKindIsSteppedByItsOwnRule)
     Add(KindTree, {1600.0f, 1500.0f, air, 0.0f});
     Add(KindLeaves, {1610.0f, 1500.0f, air, 0.0f});
     WorldObject& monster = AddMonster(1700.0f, 1700.0f, 1.0f);
-    UpdateWorldObjects(audio);
+    UpdateWorldObjects(world, audio, dt);
     for (int32_t i = 0; i < 5; i++) {
-        SCOPED_TRACE(WorldObjects[i].kind);
-        EXPECT_FLOAT_EQ(WorldObjects[i].velocity.z, -0.2f);
+        SCOPED_TRACE(world.WorldObjects[i].kind);
+        EXPECT_FLOAT_EQ(world.WorldObjects[i].velocity.z, -0.2f);
     }
-    EXPECT_FLOAT_EQ(WorldObjects[0].fuse, 9.9f);
-    EXPECT_EQ(WorldObjects[5].position.z, air);
-    EXPECT_EQ(WorldObjects[5].velocity.z, 0.0f);
-    EXPECT_EQ(WorldObjects[6].position.z, air);
+    EXPECT_FLOAT_EQ(world.WorldObjects[0].fuse, 9.9f);
+    EXPECT_EQ(world.WorldObjects[5].position.z, air);
+    EXPECT_EQ(world.WorldObjects[5].velocity.z, 0.0f);
+    EXPECT_EQ(world.WorldObjects[6].position.z, air);
     EXPECT_NE(monster.position.y, 1700.0f);
 }
 
@@ -85,11 +85,11 @@ TEST_F(ObjectsUpdateTest, TheNearFlagFollowsTheMonstersWithinViewDistance)
     for (const NearCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flag_before << " " << c.monster_x);
         SetUp();
-        Game.near_monster = c.flag_before;
+        world.near_monster = c.flag_before;
         AddMonster(1500.0f, 1500.0f);
         AddMonster(c.monster_x, 1027.0f);
-        UpdateWorldObjects(audio);
-        EXPECT_EQ(Game.near_monster, c.flag_after);
+        UpdateWorldObjects(world, audio, dt);
+        EXPECT_EQ(world.near_monster, c.flag_after);
         ExpectNoMonstersSaid(c.says_so);
     }
 }
@@ -98,18 +98,18 @@ TEST_F(ObjectsUpdateTest, TheNearFlagFollowsTheMonstersWithinViewDistance)
 // without a monster having come near.
 TEST_F(ObjectsUpdateTest, TheFirstUpdateWithNoMonsterNearSaysSo)
 {
-    Game.near_monster = NEAR_FLAG_AT_START;
+    world.near_monster = NEAR_FLAG_AT_START;
     AddMonster(1500.0f, 1500.0f);
-    UpdateWorldObjects(audio);
+    UpdateWorldObjects(world, audio, dt);
     ExpectNoMonstersSaid(true);
 }
 
 TEST_F(ObjectsUpdateTest, AnEmptyWorldClearsTheNearFlagAndSaysSo)
 {
-    Game.near_monster = true;
-    UpdateWorldObjects(audio);
-    EXPECT_FALSE(Game.near_monster);
-    UpdateWorldObjects(audio);
+    world.near_monster = true;
+    UpdateWorldObjects(world, audio, dt);
+    EXPECT_FALSE(world.near_monster);
+    UpdateWorldObjects(world, audio, dt);
     ExpectNoMonstersSaid(true);
 }
 
@@ -121,14 +121,14 @@ TEST_F(ObjectsUpdateTest, AnUnknownKindIsNeitherSteppedNorBlasted)
     Add((ObjectKind)-1, {1500.0f, 1501.0f, air, 0.0f});
     WorldObject& bomb = Add(KindBomb, {1500.0f, 1500.5f, air, 0.0f});
     bomb.fuse = 0.05f;
-    UpdateWorldObjects(audio);
-    ASSERT_EQ(ObjectCount, 3);
-    EXPECT_EQ(WorldObjects[2].kind, KindExplosion);
+    UpdateWorldObjects(world, audio, dt);
+    ASSERT_EQ(world.ObjectCount, 3);
+    EXPECT_EQ(world.WorldObjects[2].kind, KindExplosion);
     for (int32_t i = 0; i < 2; i++) {
-        EXPECT_EQ(WorldObjects[i].position.z, air);
-        EXPECT_EQ(WorldObjects[i].velocity.z, 0.0f);
+        EXPECT_EQ(world.WorldObjects[i].position.z, air);
+        EXPECT_EQ(world.WorldObjects[i].velocity.z, 0.0f);
     }
-    EXPECT_EQ(Game.player.frags, 0);
+    EXPECT_EQ(world.player.frags, 0);
 }
 
 // The update visits only the kinds the index holds: it must have a step
@@ -168,12 +168,12 @@ TEST_F(ObjectsUpdateTest, ABlastChangesWhatTheRestOfTheWalkSteps)
             o.tree_id = c.kinds[i] == KindTree ? 7 : 0;
             o.parent_tree = 7;
         }
-        UpdateWorldObjects(audio);
-        ASSERT_EQ(ObjectCount, c.count - 1);
-        for (int32_t i = 0; i < ObjectCount; i++) {
-            EXPECT_NE(WorldObjects[i].kind, KindLeaves) << "slot " << i;
-            if (WorldObjects[i].kind != KindExplosion) {
-                EXPECT_FLOAT_EQ(WorldObjects[i].velocity.z, c.fall_after[i]) << "slot " << i;
+        UpdateWorldObjects(world, audio, dt);
+        ASSERT_EQ(world.ObjectCount, c.count - 1);
+        for (int32_t i = 0; i < world.ObjectCount; i++) {
+            EXPECT_NE(world.WorldObjects[i].kind, KindLeaves) << "slot " << i;
+            if (world.WorldObjects[i].kind != KindExplosion) {
+                EXPECT_FLOAT_EQ(world.WorldObjects[i].velocity.z, c.fall_after[i]) << "slot " << i;
             }
         }
     }
@@ -199,14 +199,14 @@ TEST_F(ObjectsUpdateTest, WhatLiesStillFallsAgainAfterABlastNearIt)
         Add(c.kind, {c.x, 1500.0f, DRY_GROUND, 0.0f});
         WorldObject& bomb = Add(KindBomb, {c.bomb_x, 1500.0f, DRY_GROUND, 0.0f});
         bomb.fuse = 10.0f;
-        UpdateWorldObjects(audio);
-        UpdateWorldObjects(audio);
-        ASSERT_EQ(WorldObjects[0].position.z, DRY_GROUND);
+        UpdateWorldObjects(world, audio, dt);
+        UpdateWorldObjects(world, audio, dt);
+        ASSERT_EQ(world.WorldObjects[0].position.z, DRY_GROUND);
         bomb.fuse = 0.05f;
-        UpdateWorldObjects(audio);
-        const float before = WorldObjects[0].position.z;
-        UpdateWorldObjects(audio);
-        UpdateWorldObjects(audio);
-        EXPECT_NE(WorldObjects[0].position.z, before);
+        UpdateWorldObjects(world, audio, dt);
+        const float before = world.WorldObjects[0].position.z;
+        UpdateWorldObjects(world, audio, dt);
+        UpdateWorldObjects(world, audio, dt);
+        EXPECT_NE(world.WorldObjects[0].position.z, before);
     }
 }

@@ -2,25 +2,25 @@
 #include <set>
 
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
 #include "core/vector_math.h"
 #include "game/bombs.h"
 #include "game_fixture.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "world/assets.h"
+#include "world/world.h"
 
 class PlayerControlTest : public GameTest {
 protected:
     void Hold(int key) { HeadlessSetKey(key, true); }
     void Release(int key) { HeadlessSetKey(key, false); }
     // Both halves of a pass, with no menu between them.
-    void InputPass() { ApplyPlayerInput(ReadPlayerInput()); }
+    void InputPass() { ApplyPlayerInput(world, control, ReadPlayerInput(world, dt), dt); }
 
     float StepLength(Vec4 before)
     {
-        float dx = Game.player.position.x - before.x;
-        float dy = Game.player.position.y - before.y;
+        float dx = world.player.position.x - before.x;
+        float dy = world.player.position.y - before.y;
         return std::sqrt(dx * dx + dy * dy);
     }
 };
@@ -46,14 +46,14 @@ TEST_F(PlayerControlTest, EveryKeyOfEveryGroupWalksOrTurnsItsWay)
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.key);
         SetUp();
-        Game.player.move_heading = -1;
+        world.player.move_heading = -1;
         Hold(c.key);
         InputPass();
-        EXPECT_NEAR(Game.player.position.x, 1024.0f + c.dx, 1e-4);
-        EXPECT_NEAR(Game.player.position.y, 1024.0f + c.dy, 1e-4);
-        EXPECT_FLOAT_EQ(Game.player.move_heading, c.heading);
-        EXPECT_NEAR(Game.player.yaw, c.yaw, 1e-6);
-        EXPECT_FLOAT_EQ(Game.player.figure_time, 1.0f);
+        EXPECT_NEAR(world.player.position.x, 1024.0f + c.dx, 1e-4);
+        EXPECT_NEAR(world.player.position.y, 1024.0f + c.dy, 1e-4);
+        EXPECT_FLOAT_EQ(world.player.move_heading, c.heading);
+        EXPECT_NEAR(world.player.yaw, c.yaw, 1e-6);
+        EXPECT_FLOAT_EQ(world.player.figure_time, 1.0f);
         Release(c.key);
     }
 }
@@ -63,11 +63,11 @@ TEST_F(PlayerControlTest, TwoWalkGroupsMoveOnlyByTheLastButBothDamp)
     Hold(KeyUp);
     Hold('A');
     InputPass();
-    EXPECT_NEAR(Game.player.position.x, 1024.0f - 0.6f, 1e-4);
-    EXPECT_NEAR(Game.player.position.y, 1024.0f, 1e-4);
-    EXPECT_FLOAT_EQ(Game.move_damping, 2.0f);
-    EXPECT_FLOAT_EQ(Game.player.figure_time, 2.0f);
-    EXPECT_FLOAT_EQ(Game.player.move_heading, HALF_PI);
+    EXPECT_NEAR(world.player.position.x, 1024.0f - 0.6f, 1e-4);
+    EXPECT_NEAR(world.player.position.y, 1024.0f, 1e-4);
+    EXPECT_FLOAT_EQ(control.move_damping, 2.0f);
+    EXPECT_FLOAT_EQ(world.player.figure_time, 2.0f);
+    EXPECT_FLOAT_EQ(world.player.move_heading, HALF_PI);
 }
 
 // While the first key of a group is held the second is not asked for, so a
@@ -79,12 +79,12 @@ TEST_F(PlayerControlTest, SecondKeyIsAskedForOnlyWithoutTheFirst)
     Hold(KeyUp);
     InputPass();
     Release(KeyUp);
-    float y = Game.player.position.y;
+    float y = world.player.position.y;
     InputPass();
-    EXPECT_GT(Game.player.position.y, y + 0.3f);
-    y = Game.player.position.y;
+    EXPECT_GT(world.player.position.y, y + 0.3f);
+    y = world.player.position.y;
     InputPass();
-    EXPECT_FLOAT_EQ(Game.player.position.y, y);
+    EXPECT_FLOAT_EQ(world.player.position.y, y);
 }
 
 struct WaterCase {
@@ -99,13 +99,13 @@ TEST_F(PlayerControlTest, WaterRefusesTheMoveButDampingAndFigureStillGrow)
         SCOPED_TRACE(c.ahead);
         SetUp();
         ShapeGround([&](int32_t, int32_t ty) { return ty >= 1025 ? c.ahead : DRY_HEIGHT; });
-        Game.player.position.y = 1024.6f;
+        world.player.position.y = 1024.6f;
         Hold(KeyUp);
         InputPass();
-        EXPECT_EQ(Game.player.position.y > 1025.0f, c.walks);
-        EXPECT_FLOAT_EQ(Game.player.position.x, 1024.0f);
-        EXPECT_FLOAT_EQ(Game.move_damping, 1.0f);
-        EXPECT_FLOAT_EQ(Game.player.figure_time, 1.0f);
+        EXPECT_EQ(world.player.position.y > 1025.0f, c.walks);
+        EXPECT_FLOAT_EQ(world.player.position.x, 1024.0f);
+        EXPECT_FLOAT_EQ(control.move_damping, 1.0f);
+        EXPECT_FLOAT_EQ(world.player.figure_time, 1.0f);
         Release(KeyUp);
     }
 }
@@ -121,9 +121,9 @@ TEST_F(PlayerControlTest, DampingShortensTheStepDownToATenth)
     for (const DampingCase& c : cases) {
         SCOPED_TRACE(c.damping);
         SetUp();
-        Game.move_damping = c.damping;
+        control.move_damping = c.damping;
         Hold(KeyUp);
-        Vec4 before = Game.player.position;
+        Vec4 before = world.player.position;
         InputPass();
         EXPECT_NEAR(StepLength(before), c.step, 1e-4);
         Release(KeyUp);
@@ -133,23 +133,23 @@ TEST_F(PlayerControlTest, DampingShortensTheStepDownToATenth)
 TEST_F(PlayerControlTest, WalkingAtTenFramesASecondSettlesTheDampingAtTwenty)
 {
     Hold(KeyUp);
-    Vec4 before = Game.player.position;
+    Vec4 before = world.player.position;
     for (int pass = 0; pass < 300; pass++) {
-        before = Game.player.position;
+        before = world.player.position;
         InputPass();
     }
-    EXPECT_NEAR(Game.move_damping, 20.0f, 1e-3);
+    EXPECT_NEAR(control.move_damping, 20.0f, 1e-3);
     EXPECT_NEAR(StepLength(before), 0.6f * 0.82f, 1e-4);
 }
 
 TEST_F(PlayerControlTest, DampingIsCappedAtOneHundred)
 {
-    Game.move_damping = 100.0f;
+    control.move_damping = 100.0f;
     dt = 10.0f;
     Hold(KeyUp);
     Hold(KeyDown);
     InputPass();
-    EXPECT_FLOAT_EQ(Game.move_damping, 100.0f);
+    EXPECT_FLOAT_EQ(control.move_damping, 100.0f);
 }
 
 struct MouseCase {
@@ -165,16 +165,14 @@ TEST_F(PlayerControlTest, MouseTurnsByItsOffsetFromTheCentreWhateverDtIs)
         SCOPED_TRACE(c.dx);
         SetUp();
         dt = 0.0f;
-        Game.player.yaw = c.yaw_before;
+        world.player.yaw = c.yaw_before;
         HeadlessMoveCursor(c.dx, 37);
         InputPass();
-        EXPECT_NEAR(Game.player.yaw, c.yaw_after, 1e-5);
-        EXPECT_EQ(screenCentreX, PlatformDesktopWidth() / 2);
-        EXPECT_EQ(screenCentreY, PlatformDesktopHeight() / 2);
+        EXPECT_NEAR(world.player.yaw, c.yaw_after, 1e-5);
         int32_t x, y;
         PlatformGetCursor(&x, &y);
-        EXPECT_EQ(x, screenCentreX);
-        EXPECT_EQ(y, screenCentreY);
+        EXPECT_EQ(x, PlatformDesktopWidth() / 2);
+        EXPECT_EQ(y, PlatformDesktopHeight() / 2);
     }
 }
 
@@ -188,11 +186,11 @@ TEST_F(PlayerControlTest, YawWrapsIntoOneTurn)
     const WrapCase cases[] = {{TWO_PI, 0.0f}, {-0.1f, TWO_PI - 0.1f}, {7.0f, 7.0f - TWO_PI}, {3.0f, 3.0f}};
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.before);
-        Game.player.yaw = c.before;
+        world.player.yaw = c.before;
         InputPass();
-        EXPECT_FLOAT_EQ(Game.player.yaw, c.after);
-        EXPECT_GE(Game.player.yaw, 0.0f);
-        EXPECT_LT(Game.player.yaw, TWO_PI);
+        EXPECT_FLOAT_EQ(world.player.yaw, c.after);
+        EXPECT_GE(world.player.yaw, 0.0f);
+        EXPECT_LT(world.player.yaw, TWO_PI);
     }
 }
 
@@ -201,14 +199,14 @@ TEST_F(PlayerControlTest, PositionWrapsIntoTheWorldWithBothEndsAllowed)
     const WrapCase cases[] = {{2048.0f, 2048.0f}, {2048.5f, 0.5f}, {-0.25f, 2047.75f}, {0.0f, 0.0f}};
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.before);
-        Game.player.position.x = c.before;
-        Game.player.position.y = 100.0f;
+        world.player.position.x = c.before;
+        world.player.position.y = 100.0f;
         InputPass();
-        EXPECT_FLOAT_EQ(Game.player.position.x, c.after);
-        Game.player.position.x = 100.0f;
-        Game.player.position.y = c.before;
+        EXPECT_FLOAT_EQ(world.player.position.x, c.after);
+        world.player.position.x = 100.0f;
+        world.player.position.y = c.before;
         InputPass();
-        EXPECT_FLOAT_EQ(Game.player.position.y, c.after);
+        EXPECT_FLOAT_EQ(world.player.position.y, c.after);
     }
 }
 
@@ -224,43 +222,43 @@ TEST_F(PlayerControlTest, EyeStaysAboveGroundAndNeverSinksBelowTheWaterFloor)
     for (const EyeCase& c : cases) {
         SCOPED_TRACE(c.ground);
         ShapeGround([&](int32_t, int32_t) { return c.ground; });
-        Game.player.position.z = 50.0f;
+        world.player.position.z = 50.0f;
         InputPass();
-        EXPECT_FLOAT_EQ(Game.player.position.z, c.eye);
+        EXPECT_FLOAT_EQ(world.player.position.z, c.eye);
     }
 }
 
 TEST_F(PlayerControlTest, WalkingOutOfDeepWaterOntoDryGroundIsAllowed)
 {
     ShapeGround([](int32_t, int32_t ty) { return ty >= 1025 ? DRY_HEIGHT : (uint8_t)0; });
-    Game.player.position.y = 1024.5f;
+    world.player.position.y = 1024.5f;
     Hold(KeyUp);
     InputPass();
-    EXPECT_FLOAT_EQ(Game.player.position.y, 1025.1f);
+    EXPECT_FLOAT_EQ(world.player.position.y, 1025.1f);
 }
 
 TEST_F(PlayerControlTest, HoldingSpaceThrowsAtOnceThenEveryFiveDtUnits)
 {
     dt = 0.5f;
-    Game.player.yaw = 1.0f;
+    world.player.yaw = 1.0f;
     Hold(KeySpace);
     std::set<int> throwPasses;
     for (int pass = 0; pass <= 30; pass++) {
-        Game.player.figure_time = 3.0f;
-        int32_t count = ObjectCount;
+        world.player.figure_time = 3.0f;
+        int32_t count = world.ObjectCount;
         InputPass();
-        if (ObjectCount > count) {
+        if (world.ObjectCount > count) {
             throwPasses.insert(pass);
-            EXPECT_EQ(Game.player.throwing, 1);
-            EXPECT_EQ(Game.player.figure_time, 0.0f);
+            EXPECT_EQ(world.player.throwing, 1);
+            EXPECT_EQ(world.player.figure_time, 0.0f);
         }
-        EXPECT_FLOAT_EQ(Game.player.move_heading, 1.0f);
+        EXPECT_FLOAT_EQ(world.player.move_heading, 1.0f);
     }
     EXPECT_EQ(throwPasses, (std::set<int>{0, 10, 20, 30}));
-    EXPECT_FLOAT_EQ(Game.throw_cooldown, 4.5f);
+    EXPECT_FLOAT_EQ(control.throw_cooldown, 4.5f);
     Release(KeySpace);
     InputPass();
-    EXPECT_FLOAT_EQ(Game.throw_cooldown, 4.0f);
+    EXPECT_FLOAT_EQ(control.throw_cooldown, 4.0f);
 }
 
 struct ThrowCase {
@@ -280,10 +278,10 @@ TEST_F(PlayerControlTest, BombLeavesBesideTheFigureOneAboveTheGround)
         SetUp();
         Settings.L_BombThrowHor = 2.0f;
         Settings.L_BombThrowVert = 0.75f;
-        Game.player.yaw = c.yaw;
-        ThrowBomb();
-        ASSERT_EQ(ObjectCount, 1);
-        const WorldObject& bomb = WorldObjects[0];
+        world.player.yaw = c.yaw;
+        ThrowBomb(world);
+        ASSERT_EQ(world.ObjectCount, 1);
+        const WorldObject& bomb = world.WorldObjects[0];
         EXPECT_EQ(bomb.kind, KindBomb);
         EXPECT_NEAR(bomb.position.x, c.bomb.x, 1e-4);
         EXPECT_NEAR(bomb.position.y, c.bomb.y, 1e-4);
@@ -300,12 +298,12 @@ TEST_F(PlayerControlTest, BombLeavesBesideTheFigureOneAboveTheGround)
 TEST_F(PlayerControlTest, AFullBlockRefusesTheThrow)
 {
     std::vector<WorldObject> full(3);
-    WorldObjects = full.data();
-    ObjectCapacity = 3;
-    ObjectCount = 3;
+    world.WorldObjects = full.data();
+    world.ObjectCapacity = 3;
+    world.ObjectCount = 3;
     Hold(KeySpace);
     InputPass();
-    EXPECT_EQ(ObjectCount, 3);
-    EXPECT_EQ(Game.player.throwing, 1);
-    EXPECT_FLOAT_EQ(Game.throw_cooldown, 4.0f);
+    EXPECT_EQ(world.ObjectCount, 3);
+    EXPECT_EQ(world.player.throwing, 1);
+    EXPECT_FLOAT_EQ(control.throw_cooldown, 4.0f);
 }

@@ -17,10 +17,10 @@
 
 #include "app/game_child.h"
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
 #include "core/random.h"
 #include "platform/keys.h"
 #include "world/terrain.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -60,11 +60,11 @@ uint64_t Hash(const void* data, size_t size, uint64_t hash)
 
 // Every object but its view: the renderer's camera coordinates, which it
 // writes only for the objects it may draw and reads only in the same pass.
-uint64_t HashObjects(uint64_t hash)
+uint64_t HashObjects(const World& world, uint64_t hash)
 {
     constexpr size_t VIEW_END = offsetof(WorldObject, view) + sizeof(Vec4);
-    for (int32_t i = 0; i < ObjectCount; i++) {
-        const uint8_t* record = (const uint8_t*)&WorldObjects[i];
+    for (int32_t i = 0; i < world.ObjectCount; i++) {
+        const uint8_t* record = (const uint8_t*)&world.WorldObjects[i];
         hash = Hash(record, offsetof(WorldObject, view), hash);
         hash = Hash(record + VIEW_END, sizeof(WorldObject) - VIEW_END, hash);
     }
@@ -73,11 +73,12 @@ uint64_t HashObjects(uint64_t hash)
 
 WorldState StateAt(uint64_t frame)
 {
-    uint64_t hash = HashObjects(HASH_START);
-    hash = Hash(TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
-    hash = Hash(NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
-    hash = Hash(&Game.player, sizeof Game.player, hash);
-    return {frame, Game.player.hp, Game.player.frags, ObjectCount, hash};
+    const World& world = gameChildSession->world;
+    uint64_t hash = HashObjects(world, HASH_START);
+    hash = Hash(world.TerrainMap, sizeof(Texel) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
+    hash = Hash(world.NormalMap, sizeof(Vec4) * TERRAIN_SIZE * TERRAIN_SIZE, hash);
+    hash = Hash(&world.player, sizeof world.player, hash);
+    return {frame, world.player.hp, world.player.frags, world.ObjectCount, hash};
 }
 
 GameRecord record;
@@ -95,8 +96,9 @@ void RecordFrame(const Cell* cells, int32_t width, int32_t height)
 void PoisonViews()
 {
     const Vec4 poison = {std::bit_cast<float>(0x7FC0BEEFu), 0.0f, 0.0f, 0.0f};
-    for (int32_t i = 0; i < ObjectCount; i++)
-        WorldObjects[i].view = poison;
+    World& world = gameChildSession->world;
+    for (int32_t i = 0; i < world.ObjectCount; i++)
+        world.WorldObjects[i].view = poison;
 }
 
 // Walks in a wide circle throwing bombs ahead, then stands and lets the
@@ -106,9 +108,9 @@ void FollowScript(uint64_t frame)
 {
     if (poisonViews)
         PoisonViews();
-    if (gamesEnded > 0 || frame >= FRAME_LIMIT) {
-        record.ended = gamesEnded > 0;
-        record.seed = RandSeed();
+    if (gameChildSession->games_ended > 0 || frame >= FRAME_LIMIT) {
+        record.ended = gameChildSession->games_ended > 0;
+        record.seed = gameChildSession->world.random.seed;
         record.end = StateAt(frame);
         SendRecord(record);
     }

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "core/game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "world/lights.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 constexpr uint64_t DEFAULT_FRAMES = 200000;
@@ -59,15 +59,18 @@ static bool InWrappedWorld(float coordinate)
     return coordinate > -1.0f && coordinate <= 2047.0f;
 }
 
+// The session the program plays, for the hand-over hook to watch.
+static Session* soakSession;
+
 static void CheckWorld(uint64_t frame)
 {
-    if (ObjectCount < 0 || ObjectCount > ObjectCapacity)
+    if (soakSession->world.ObjectCount < 0 || soakSession->world.ObjectCount > soakSession->world.ObjectCapacity)
         Fail(frame, "the object count left the table");
-    if (Game.lights.count < 0 || Game.lights.count > MAX_LIGHTS)
+    if (soakSession->world.lights.count < 0 || soakSession->world.lights.count > MAX_LIGHTS)
         Fail(frame, "the light count left the light list");
-    for (int32_t i = 0; i < ObjectCount; i++) {
-        const Vec4& p = WorldObjects[i].position;
-        if (WorldObjects[i].kind == KindMonster && !(InWrappedWorld(p.x) && InWrappedWorld(p.y)))
+    for (int32_t i = 0; i < soakSession->world.ObjectCount; i++) {
+        const Vec4& p = soakSession->world.WorldObjects[i].position;
+        if (soakSession->world.WorldObjects[i].kind == KindMonster && !(InWrappedWorld(p.x) && InWrappedWorld(p.y)))
             Fail(frame, "a monster stands outside the wrapped world");
     }
 }
@@ -82,8 +85,8 @@ static void Play(uint64_t frame)
 [[noreturn]] static void Finish(uint64_t frame)
 {
     const long atEnd = ResidentKilobytes();
-    std::printf("soak: frames=%llu games=%u hp=%d frags=%d objects=%d lights=%d", (unsigned long long)frame, gamesEnded,
-                Game.player.hp, Game.player.frags, ObjectCount, Game.lights.count);
+    std::printf("soak: frames=%llu games=%u hp=%d frags=%d objects=%d lights=%d", (unsigned long long)frame, soakSession->games_ended,
+                soakSession->world.player.hp, soakSession->world.player.frags, soakSession->world.ObjectCount, soakSession->world.lights.count);
     for (size_t game = 0; game < residentAtGameEnd.size(); game++)
         std::printf(" rss_after_game_%zu=%ldkB", game + 1, residentAtGameEnd[game]);
     std::printf(" rss_at_end=%ldkB\n", atEnd);
@@ -99,13 +102,13 @@ static void Play(uint64_t frame)
 static void OnHandOver(uint64_t frame, const Cell*, int32_t, int32_t)
 {
     CheckWorld(frame);
-    if (gamesEnded != gamesSeen) {
-        gamesSeen = gamesEnded;
+    if (soakSession->games_ended != gamesSeen) {
+        gamesSeen = soakSession->games_ended;
         lastGameEnd = frame;
         residentAtGameEnd.push_back(ResidentKilobytes());
     }
     if (frame - lastGameEnd == gameFrames)
-        Game.player.hp = 0;
+        soakSession->world.player.hp = 0;
     if (frame >= frameLimit)
         Finish(frame);
     Play(frame);
@@ -126,5 +129,7 @@ int main(int argc, char** argv)
     HeadlessSetClockStep(CLOCK_STEP);
     HeadlessSetHandOverHook(OnHandOver);
     Play(0);
-    RunMurkmoor();
+    Session session;
+    soakSession = &session;
+    RunMurkmoor(session);
 }

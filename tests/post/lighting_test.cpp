@@ -57,8 +57,8 @@ TEST_P(ApplyLightingTest, LitColour)
     PositionBuffer[0] = ORIGIN;
     NormalBuffer[0] = c.normal;
     LitPixels[0] = Pixel{1, 2, 3, 9};
-    AddLight(c.lightPosition, c.radius_sq, c.intensity, 1.0f);
-    ApplyLighting();
+    AddLight(world.lights, c.lightPosition, c.radius_sq, c.intensity, 1.0f);
+    ApplyLighting(world.lights);
     EXPECT_PRED2(SamePixel, LitPixels[0], c.expected);
 }
 
@@ -71,9 +71,9 @@ TEST_F(SmallFrame, LightsAddUpAndEachPixelUsesItsOwnPositionAndNormal)
     FillSurface(Grey(70), 10.0f);
     PositionBuffer[1] = Vec4{100.0f, 0.0f, 0.0f, 0.0f};  // out of the explosion's reach
     NormalBuffer[2] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};      // faces away from both
-    AddLight(Vec4{0.0f, 0.0f, 5.0f, 0.0f}, 225.0f, 2.0f, 1.0f);
-    AddLight(Vec4{100.0f, 0.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
-    ApplyLighting();
+    AddLight(world.lights, Vec4{0.0f, 0.0f, 5.0f, 0.0f}, 225.0f, 2.0f, 1.0f);
+    AddLight(world.lights, Vec4{100.0f, 0.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
+    ApplyLighting(world.lights);
     // 70 x (0.25 + 0.6666667 x 2 + 0.6666667 x 0.995037): the global light
     // is not straight above the first pixel.
     EXPECT_EQ(LitPixels[0].red, 157);
@@ -88,8 +88,8 @@ TEST_F(SmallFrame, TheGlobalLightReachesMostOfTheWorldButNotTheFarCorner)
     FillSurface(Grey(200), 10.0f);
     PositionBuffer[0] = Vec4{2048.0f, 2048.0f, 0.0f, 0.0f};
     PositionBuffer[1] = Vec4{1024.0f, 1024.0f, 0.0f, 0.0f};
-    AddLight(Vec4{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
-    ApplyLighting();
+    AddLight(world.lights, Vec4{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
+    ApplyLighting(world.lights);
     EXPECT_EQ(LitPixels[0].green, 0);
     EXPECT_GT(LitPixels[1].green, 0);
 }

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "console/color_table.h"
-#include "core/game_state.h"
 #include "platform/platform.h"
 #include "platform/thread_pool.h"
 #include "post_reference.h"
 #include "small_frame.h"
 #include "test_names.h"
+#include "world/world.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ Pixel Tinted(Pixel scene, uint8_t spare)
 TEST_F(PostChain, WithEveryPassOffTheOutputIsTheSceneExceptUnderWater)
 {
     FillVariedScene();
-    RunPostChain();
+    RunChain();
     const int32_t last = Count() - 1;
     EXPECT_PRED2(SamePixel, OutputPixels[0], Tinted(ScenePixels[0], ScenePixels[0].spare));
     EXPECT_PRED2(SamePixel, OutputPixels[last], Tinted(ScenePixels[last], ScenePixels[last].spare));
@@ -72,7 +72,7 @@ TEST_F(PostChain, TheCellsComeFromTheOutputWithTheToneSetting)
     FillVariedScene();
     for (int toneMapped = 0; toneMapped < 2; toneMapped++) {
         Settings.L_HDR_Nonlinear_Tonemaping_Enabled = toneMapped ? 5 : 0;
-        RunPostChain();
+        RunChain();
         for (int32_t i = 0; i < Count(); i++) {
             const Pixel p = OutputPixels[i];
             const int expected = toneMapped ? ToneLevel(p.red) * 4096 + ToneLevel(p.green) * 64 + ToneLevel(p.blue)
@@ -117,7 +117,7 @@ TEST_P(TintTest, LitPixel)
     LitPixels[0] = Pixel{0, 0, 0, 6};  // the lighting pass leaves the spare byte
     PositionBuffer[0] = Vec4{0.0f, 0.0f, c.height, 0.0f};
     NormalBuffer[0] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};  // away from the global light
-    RunPostChain();
+    RunChain();
     EXPECT_PRED2(SamePixel, LitPixels[0], c.expected);
     EXPECT_PRED2(SamePixel, OutputPixels[0], c.expected);
 }
@@ -132,7 +132,7 @@ TEST_F(PostChain, WithFogTheBackgroundShowsUntintedThoughItLiesAtHeightZero)
     Settings.L_Fog_R = 255;
     FillSurface(Pixel{10, 20, 30, 40}, 100.0f);  // at the view distance, position (0, 0, 0, 0)
     DepthBuffer[1] = 102.0f;                     // never covered
-    RunPostChain();
+    RunChain();
     for (int32_t i = 0; i < 2; i++) {
         EXPECT_PRED2(SamePixel, LitPixels[i], (Pixel{65, 34, 2, 40})) << "pixel " << i;
         EXPECT_PRED2(SamePixel, OutputPixels[i], (Pixel{10, 20, 30, 40})) << "pixel " << i;
@@ -144,11 +144,11 @@ TEST_F(PostChain, TheGlobalLightIsAddedEveryFrameWhetherLightingIsOnOrNot)
     FillSurface(Grey(90), 10.0f);
     for (int lighting = 0; lighting < 2; lighting++) {
         Settings.L_Light_Enabled = lighting;
-        Game.lights.count = 0;
-        AddLight(Vec4{5.0f, 5.0f, 5.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
-        RunPostChain();
-        ASSERT_EQ(Game.lights.count, 2);
-        const Light& global = Game.lights.lights[1];
+        world.lights.count = 0;
+        AddLight(world.lights, Vec4{5.0f, 5.0f, 5.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
+        RunChain();
+        ASSERT_EQ(world.lights.count, 2);
+        const Light& global = world.lights.lights[1];
         EXPECT_EQ(global.position.x, GLOBAL_LIGHT.x);
         EXPECT_EQ(global.position.y, GLOBAL_LIGHT.y);
         EXPECT_EQ(global.position.z, GLOBAL_LIGHT.z);
@@ -156,8 +156,8 @@ TEST_F(PostChain, TheGlobalLightIsAddedEveryFrameWhetherLightingIsOnOrNot)
         EXPECT_EQ(global.radius_sq, 16777216.0f);
         EXPECT_EQ(global.intensity, 1.0f);
         EXPECT_EQ(global.life, 0.0f);
-        AgeLights(1.0f);
-        EXPECT_EQ(Game.lights.count, 1);
+        AgeLights(world.lights, 1.0f);
+        EXPECT_EQ(world.lights.count, 1);
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F(PostChain, TheGlobalLightLightsTheScene)
     Settings.L_Light_Abmient = 0.0f;
     FillSurface(Grey(150), 10.0f);
     NormalBuffer[0] = Vec4{0.0f, -1.0f, 0.0f, 0.0f};  // toward the light, 2048 away and 1000 up
-    RunPostChain();
+    RunChain();
     // 150 x 0.6666667 x 2048 / sqrt(2048^2 + 1000^2)
     EXPECT_EQ(OutputPixels[0].green, 89);
 }
@@ -182,7 +182,7 @@ TEST_F(PostChain, BloomWorksOnTheFoggedPicture)
     Settings.L_Bloom_Threshold = 100;
     Settings.L_Bloom_High = 0.0625f;
     FillSurface(Grey(0), 50.0f);
-    RunPostChain();
+    RunChain();
     // fog gives trunc(50 x 2.55) = 127, whose glow is 16 x trunc(127 / 16)
     EXPECT_EQ(OutputPixels[0].green, 127 + 112);
 }
@@ -194,8 +194,8 @@ TEST_F(PostChain, TheFlashComesAfterTheBloom)
     Settings.L_Bloom_Threshold = 0;
     Settings.L_Bloom_High = 0.0625f;
     FillSurface(Grey(0), 10.0f);
-    Game.damage_flash = 4.0f;
-    RunPostChain();
+    flash.timer = 4.0f;
+    RunChain();
     for (int32_t i = 0; i < Count(); i++)
         EXPECT_PRED2(SamePixel, OutputPixels[i], (Pixel{0, 0, 160, 0})) << "pixel " << i;
 }
@@ -206,8 +206,8 @@ TEST_F(PostChain, TheFlashSaturatesRedAlone)
     FillSurface(Pixel{100, 90, 100, 4}, 10.0f);
     ScenePixels[1].red = 90;
     ScenePixels[2].red = 94;
-    Game.damage_flash = 4.0f;
-    RunPostChain();
+    flash.timer = 4.0f;
+    RunChain();
     EXPECT_PRED2(SamePixel, OutputPixels[0], (Pixel{100, 90, 255, 4}));
     EXPECT_PRED2(SamePixel, OutputPixels[1], (Pixel{100, 90, 250, 4}));
     EXPECT_PRED2(SamePixel, OutputPixels[2], (Pixel{100, 90, 254, 4}));
@@ -216,17 +216,17 @@ TEST_F(PostChain, TheFlashSaturatesRedAlone)
 TEST_F(PostChain, AFlashOfFourLastsThreeFramesOfDtOnePointFive)
 {
     FillSurface(Grey(0), 10.0f);
-    Game.damage_flash = 4.0f;
+    flash.timer = 4.0f;
     dt = 1.5f;
     const float timerAtStart[] = {4.0f, 2.5f, 1.0f, -0.5f, -0.5f};
     const bool flashed[] = {true, true, true, false, false};
     for (int frame = 0; frame < 5; frame++) {
-        EXPECT_EQ(Game.damage_flash, timerAtStart[frame]) << "frame " << frame;
-        RunPostChain();
+        EXPECT_EQ(flash.timer, timerAtStart[frame]) << "frame " << frame;
+        RunChain();
         const int red = flashed[frame] ? 160 : 0;
         EXPECT_EQ(OutputPixels[0].red, red) << "frame " << frame;
         EXPECT_EQ(EntryOf(BackCells[0]), (red >> 2) * 4096) << "frame " << frame;
-        AgeLights(dt);
+        AgeLights(world.lights, dt);
     }
 }
 
@@ -252,10 +252,10 @@ struct ChainAgainstReference : PostChain {
             const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) + 1e-7f;
             NormalBuffer[i] = Vec4{n.x / length, n.y / length, n.z / length, 0.0f};
         }
-        Game.lights.count = 0;
+        world.lights.count = 0;
         for (int k = 0; k < 3; k++) {
             const Vec4 at = PositionBuffer[random() % Count()];
-            AddLight(Vec4{at.x + 3.0f, at.y, at.z + 2.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
+            AddLight(world.lights, Vec4{at.x + 3.0f, at.y, at.z + 2.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
             for (int32_t i = 0; i < 200; i++)  // surfaces in its reach
                 PositionBuffer[random() % Count()] = Vec4{at.x + 10.0f * unit(random), at.y, at.z, 0.0f};
         }
@@ -263,37 +263,37 @@ struct ChainAgainstReference : PostChain {
 
     // The chain and then the reference from the same buffers, lights and
     // flash timer: everything they leave must be identical.
-    void ExpectSameAsReference(float flash)
+    void ExpectSameAsReference(float timer)
     {
-        Game.damage_flash = flash;
+        flash.timer = timer;
         dt = 0.4f;
         const size_t n = (size_t)Count();
         const std::vector<Pixel> scene(ScenePixels, ScenePixels + n);
-        const LightTable lights = Game.lights;
+        const LightTable lights = world.lights;
         std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
         std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
         std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
-        RunPostChain();
+        RunChain();
         const std::vector<Pixel> lit(LitPixels, LitPixels + n), output(OutputPixels, OutputPixels + n);
         const std::vector<Pixel> bloom(BloomPixels, BloomPixels + n);
         const std::vector<Cell> cells(BackCells, BackCells + n);
-        const LightTable lightsAfter = Game.lights;
-        const float flashAfter = Game.damage_flash;
+        const LightTable lightsAfter = world.lights;
+        const float flashAfter = flash.timer;
 
-        Game.lights = lights;
-        Game.damage_flash = flash;
+        world.lights = lights;
+        flash.timer = timer;
         std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
         std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
         std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
-        ReferenceRunPostChain();
+        ReferenceRunPostChain(world, flash, dt);
 
         EXPECT_EQ(std::memcmp(scene.data(), ScenePixels, n * sizeof(Pixel)), 0);
         EXPECT_EQ(std::memcmp(lit.data(), LitPixels, n * sizeof(Pixel)), 0);
         EXPECT_EQ(std::memcmp(output.data(), OutputPixels, n * sizeof(Pixel)), 0);
         EXPECT_EQ(std::memcmp(bloom.data(), BloomPixels, n * sizeof(Pixel)), 0);
         EXPECT_EQ(std::memcmp(cells.data(), BackCells, n * sizeof(Cell)), 0);
-        EXPECT_EQ(std::memcmp(&lightsAfter, &Game.lights, sizeof(LightTable)), 0);
-        EXPECT_EQ(flashAfter, Game.damage_flash);
+        EXPECT_EQ(std::memcmp(&lightsAfter, &world.lights, sizeof(LightTable)), 0);
+        EXPECT_EQ(flashAfter, flash.timer);
     }
 };
 
@@ -381,11 +381,11 @@ struct EdgeValuesAgainstReference : ChainAgainstReference, ::testing::WithParamI
             const Vec4 normals[] = {{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, -1, 0}, {1, 0, 0, 0}, {0.6f, 0, 0.8f, 0}};
             NormalBuffer[i] = Pick(normals);
         }
-        Game.lights.count = 0;
+        world.lights.count = 0;
         const float powers[] = {100.0f, -3.0f, 5.0f};
         for (int k = 0; k < 4; k++) {
             const Vec4 at = PositionBuffer[random() % Count()];
-            AddLight(Vec4{std::nextafter(at.x, 1e30f), at.y, at.z, 0.0f}, 225.0f, Pick(powers), 1.0f);
+            AddLight(world.lights, Vec4{std::nextafter(at.x, 1e30f), at.y, at.z, 0.0f}, 225.0f, Pick(powers), 1.0f);
             for (int32_t i = 0; i < Count() / 8; i++) {  // surfaces in its reach, half of them at its foot
                 const Vec4 near = {at.x + 10.0f * unit(random), at.y, at.z, 0.0f};
                 PositionBuffer[random() % Count()] = random() % 2 ? at : near;

@@ -7,11 +7,10 @@
 
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "post/post_chain.h"
 #include "world/lights.h"
+#include "world/world.h"
 
 namespace {
 
@@ -23,13 +22,13 @@ uint8_t Brightened(uint8_t byte, float b)
     return value < 0.0f ? 0 : (uint8_t)(int)value;
 }
 
-void Lighting(int count)
+void Lighting(const LightTable& lights, int count)
 {
     for (int i = 0; i < count; i++) {
         const Vec4 P = PositionBuffer[i], N = NormalBuffer[i];
         float B = Settings.L_Light_Abmient;
-        for (int j = 0; j < Game.lights.count; j++) {
-            const Light& light = Game.lights.lights[j];
+        for (int j = 0; j < lights.count; j++) {
+            const Light& light = lights.lights[j];
             const float vx = light.position.x - P.x, vy = light.position.y - P.y, vz = light.position.z - P.z;
             const float d2 = vx * vx + vy * vy + vz * vz;
             if (!(light.radius_sq > d2))
@@ -136,12 +135,12 @@ void Bloom(int count)
 
 }  // namespace
 
-void ReferenceRunPostChain()
+void ReferenceRunPostChain(World& world, DamageFlash& flash, float dt)
 {
     const int count = frameWidth * frameHeight;
-    Game.lights.lights[Game.lights.count++] = Light{{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f};
+    world.lights.lights[world.lights.count++] = Light{{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f};
     if (Settings.L_Light_Enabled)
-        Lighting(count);
+        Lighting(world.lights, count);
     else
         std::memcpy(LitPixels, ScenePixels, (size_t)count * sizeof(Pixel));
     Tint(count);
@@ -151,8 +150,8 @@ void ReferenceRunPostChain()
         std::memcpy(OutputPixels, LitPixels, (size_t)count * sizeof(Pixel));
     if (Settings.L_Bloom_Enabled)
         Bloom(count);
-    if (Game.damage_flash > 0.0f) {
-        Game.damage_flash = Game.damage_flash - dt;
+    if (flash.timer > 0.0f) {
+        flash.timer = flash.timer - dt;
         for (int i = 0; i < count; i++)
             OutputPixels[i].red = Capped(OutputPixels[i].red + 160);
     }

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "console/frame_buffers.h"
-#include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "post/post_chain.h"
 #include "world/lights.h"
+#include "world/world.h"
 
 // A few pixels of screen with every pass's buffers and settings in a known
 // state: no lights, no flash, every pass off, nothing under water.
 struct SmallFrame : ::testing::Test {
+    // The frame's delta the chain is given.
+    float dt = 1.0f;
+    World world;
+    DamageFlash flash;
+
     void Allocate(int32_t width, int32_t height)
     {
         frameWidth = width;
@@ -26,10 +30,16 @@ struct SmallFrame : ::testing::Test {
         Settings = SettingsRecord{};
         Settings.waterlevel = -1000.0f;
         Settings.view_dist = 100;
-        Game.lights.count = 0;
-        Game.damage_flash = 0.0f;
-        dt = 1.0f;
     }
+    // The chain as the frame loop runs it: the sky's light first, the flash
+    // run down after.
+    void RunChain()
+    {
+        AddGlobalLight(world.lights);
+        RunPostChain(world, flash);
+        AgeDamageFlash(flash, dt);
+    }
+
     int32_t Count() const { return frameWidth * frameHeight; }
     // One surface facing up at a height well above the water.
     void FillSurface(Pixel colour, float depth)

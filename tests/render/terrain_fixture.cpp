@@ -9,7 +9,7 @@
 #include "world/image.h"
 
 // Loaded once for every suite that asks.
-static bool LoadGeneratedMaps()
+static bool LoadGeneratedMaps(World& world)
 {
     static Image* colorMap = nullptr;
     static Image* heightMap = nullptr;
@@ -23,11 +23,11 @@ static bool LoadGeneratedMaps()
     Assets maps = {};
     maps.ColorMapImage = colorMap;
     maps.HeightMapImage = heightMap;
-    BuildTerrainMaps(maps);
+    BuildTerrainMaps(world, maps);
     return true;
 }
 
-static void FillPattern()
+static void FillPattern(World& world)
 {
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++) {
@@ -36,16 +36,16 @@ static void FillPattern()
             const uint32_t hash = (uint32_t)tx * 73856093u ^ (uint32_t)ty * 19349663u;
             const int32_t step = (tx / 64 + ty / 64) % 5 == 0 ? 60 : 0;  // cliffs
             const int32_t height = std::clamp((int32_t)hills + step + (int32_t)(hash % 7), 0, 255);
-            TerrainMap[TexelIndex(tx, ty)] = Texel{(uint8_t)(hash >> 8), (uint8_t)(tx + ty), (uint8_t)(hash >> 20),
+            world.TerrainMap[TexelIndex(tx, ty)] = Texel{(uint8_t)(hash >> 8), (uint8_t)(tx + ty), (uint8_t)(hash >> 20),
                                                    (uint8_t)height};
         }
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
-            ComputeTexelNormal(tx, ty);
+            ComputeTexelNormal(world, tx, ty);
 }
 
-void FillRealSizedTerrain()
+void FillRealSizedTerrain(World& world)
 {
-    if (!LoadGeneratedMaps())
-        FillPattern();
+    if (!LoadGeneratedMaps(world))
+        FillPattern(world);
 }

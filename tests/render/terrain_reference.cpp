@@ -37,7 +37,7 @@ uint8_t Blend(uint8_t current, uint8_t previous, float a, float b)
 
 }  // namespace
 
-void ReferenceRenderTerrain(Vec4 c, Vec4 d)
+void ReferenceRenderTerrain(const World& world, Vec4 c, Vec4 d)
 {
     const int W = frameWidth;
     const int H = frameHeight;
@@ -69,10 +69,10 @@ void ReferenceRenderTerrain(Vec4 c, Vec4 d)
         float s = 1.0f;
         while (s <= (float)(Settings.view_dist - 1)) {
             const Vec4 P = {c.x + s * Dn.x, c.y + s * Dn.y, c.z + s * Dn.z, 0.0f};
-            const float h = TerrainHeightAt(P.x, P.y);
-            const uint32_t colour = TerrainColorAt(P.x, P.y);
+            const float h = TerrainHeightAt(world, P.x, P.y);
+            const uint32_t colour = TerrainColorAt(world, P.x, P.y);
             Vec4 n = {0.0f, 0.0f, 0.0f, 0.0f};
-            TerrainNormalAt(P.x, P.y, &n);
+            TerrainNormalAt(world, P.x, P.y, &n);
 
             float yproj = (h - P.z) * ((float)H * L) / (s * 3.0f);
             int ytop = (int)yproj;

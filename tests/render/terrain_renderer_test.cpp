@@ -49,7 +49,9 @@ int32_t TopCoveredRow(const TestScreen& screen, int32_t column)
 
 class FlatTerrain : public testing::Test {
 protected:
-    void SetUp() override { FillFlatTerrain(40, GROUND); }  // height 10.0
+    World world;
+
+    void SetUp() override { FillFlatTerrain(world, 40, GROUND); }  // height 10.0
 };
 
 TEST_F(FlatTerrain, GroundReachesTheRowThatTheHorizonFormulaPredicts)
@@ -57,7 +59,7 @@ TEST_F(FlatTerrain, GroundReachesTheRowThatTheHorizonFormulaPredicts)
     UseSettings(100, 5.0f);  // water below the ground
     TestScreen screen(81, 70);
     const Vec4 eye = {1000.0f, 1000.0f, 14.0f, 0.0f};
-    RenderTerrain(eye, NORTH);
+    RenderTerrain(world, eye, NORTH);
     // The last land sample is at s = 98.5; its perpendicular distance is
     // p = 3 s / L, and it projects to H/2 + (h - eye z) H / p.
     for (int32_t column : {0, 13, 40, 80}) {
@@ -74,7 +76,7 @@ TEST_F(FlatTerrain, EachRowHoldsTheRayDistanceOfTheFirstSampleReachingIt)
     UseSettings(100, 5.0f);
     TestScreen screen(81, 70);
     const Vec4 eye = {1000.0f, 1000.0f, 13.5f, 0.0f};
-    RenderTerrain(eye, NORTH);
+    RenderTerrain(world, eye, NORTH);
     int checked = 0;
     for (int32_t column : {0, 40, 80}) {
         const float L = RayLength(column, 81);
@@ -112,14 +114,14 @@ TEST_F(FlatTerrain, AStoredDepthEqualToTheSampleIsKeptANearerOneToo)
     UseSettings(100, 5.0f);
     const Vec4 eye = {1000.0f, 1000.0f, 13.5f, 0.0f};
     TestScreen open(40, 30);
-    RenderTerrain(eye, NORTH);
+    RenderTerrain(world, eye, NORTH);
 
     TestScreen equal(40, 30);
     std::fill(equal.depth.begin(), equal.depth.end(), 20.0f);
-    RenderTerrain(eye, NORTH);
+    RenderTerrain(world, eye, NORTH);
     TestScreen farther(40, 30);
     std::fill(farther.depth.begin(), farther.depth.end(), std::nextafter(20.0f, 100.0f));
-    RenderTerrain(eye, NORTH);
+    RenderTerrain(world, eye, NORTH);
 
     int atTwenty = 0;
     for (size_t p = 0; p < open.depth.size(); p++) {
@@ -140,14 +142,14 @@ TEST_F(FlatTerrain, AStoredDepthEqualToTheSampleIsKeptANearerOneToo)
 
 TEST_F(FlatTerrain, TheLastTwoSamplesProjectTheWaterSurface)
 {
-    FillFlatTerrain(8, GROUND);  // height 2.0, under water
+    FillFlatTerrain(world, 8, GROUND);  // height 2.0, under water
     UseSettings(60, 10.0f);
     TestScreen withWater(41, 50);
     const Vec4 eye = {500.0f, 1500.0f, 12.0f, 0.0f};
-    RenderTerrain(eye, NORTH);
+    RenderTerrain(world, eye, NORTH);
     UseSettings(60, -100.0f);
     TestScreen dry(41, 50);
-    RenderTerrain(eye, NORTH);
+    RenderTerrain(world, eye, NORTH);
 
     for (int32_t column : {0, 20, 40}) {
         const int32_t landTop = TopCoveredRow(dry, column);
@@ -171,7 +173,7 @@ TEST_F(FlatTerrain, WaterHighAboveTheEyeFillsTheColumnToTheTopRowAndNoFurther)
 {
     UseSettings(60, 40.0f);
     TestScreen screen(20, 16);
-    RenderTerrain({100.0f, 100.0f, 13.5f, 0.0f}, NORTH);
+    RenderTerrain(world, {100.0f, 100.0f, 13.5f, 0.0f}, NORTH);
     for (int32_t column = 0; column < 20; column++) {
         const size_t top = screen.At(column, 0);
         EXPECT_EQ(screen.depth[top], 58.75f) << column;
@@ -186,7 +188,7 @@ TEST_F(FlatTerrain, AFirstSampleAboveRowZeroBlendsUpFromBlackWithTheGroundsColou
     // One sample, at s = 1 and projected with the water level, which sits
     // just under the middle column's first sample point.
     Settings.waterlevel = 10.313f - 0.4472f + 0.1342f;
-    RenderTerrain({1000.0f, 1000.0f, 10.313f, 0.0f}, NORTH);
+    RenderTerrain(world, {1000.0f, 1000.0f, 10.313f, 0.0f}, NORTH);
     const int32_t top = TopCoveredRow(screen, 20);
     ASSERT_EQ(top, 10);
     int previousRed = -1;
@@ -214,7 +216,7 @@ TEST_P(TerrainViewDistance, ShortViewsDrawOneSampleOrNothing)
     const ViewDistCase c = GetParam();
     UseSettings(c.viewDist, 20.0f);
     TestScreen screen(16, 12);
-    RenderTerrain({100.0f, 100.0f, 12.0f, 0.0f}, NORTH);
+    RenderTerrain(world, {100.0f, 100.0f, 12.0f, 0.0f}, NORTH);
     int drawn = 0;
     for (size_t p = 0; p < screen.depth.size(); p++)
         if (!screen.Untouched(p)) {
@@ -234,8 +236,13 @@ INSTANTIATE_TEST_SUITE_P(Distances, TerrainViewDistance,
 // Whole buffers against the reference, on random cameras over the full map.
 class TerrainAgainstReference : public testing::Test {
 protected:
-    static void SetUpTestSuite() { FillRealSizedTerrain(); }
+    static World world;
+
+    static void SetUpTestSuite() { FillRealSizedTerrain(world); }
+    static void TearDownTestSuite() { world = World{}; }
 };
+
+World TerrainAgainstReference::world;
 
 struct Camera {
     int32_t width, height, viewDist;
@@ -244,7 +251,7 @@ struct Camera {
     bool prefilledDepth;
 };
 
-Camera RandomCamera(std::mt19937& random, int index)
+Camera RandomCamera(const World& world, std::mt19937& random, int index)
 {
     static const int32_t sizes[][2] = {{80, 25}, {160, 70}, {33, 17}, {240, 130}, {2, 9}};
     static const int32_t distances[] = {100, 100, 40, 3, 2, 7};
@@ -259,7 +266,7 @@ Camera RandomCamera(std::mt19937& random, int index)
     const float spread = index % 4 == 0 ? 30.0f : 2048.0f;
     c.eye = {spread * unit(random), spread * unit(random), 0.0f, 0.0f};
     // Mostly a little above the ground, sometimes below it.
-    c.eye.z = TerrainHeightAt(c.eye.x, c.eye.y) + 14.0f * unit(random) - 2.0f;
+    c.eye.z = TerrainHeightAt(world, c.eye.x, c.eye.y) + 14.0f * unit(random) - 2.0f;
     const float yaw = 6.2831855f * unit(random);
     const float scale = 0.3f + 3.0f * unit(random);  // the passed vector need not be a unit
     const float tilt = index % 3 == 0 ? unit(random) - 0.5f : 0.0f;
@@ -293,7 +300,7 @@ TEST_F(TerrainAgainstReference, RandomCamerasLeaveIdenticalBuffers)
     std::mt19937 random(20240611);
     int camerasThatDrew = 0;
     for (int index = 0; index < 40; index++) {
-        const Camera c = RandomCamera(random, index);
+        const Camera c = RandomCamera(world, random, index);
         UseSettings(c.viewDist, c.waterlevel);
         SetParallelThreads(index % 3 == 0 ? 1 : 8);
         TestScreen fast(c.width, c.height);
@@ -301,9 +308,9 @@ TEST_F(TerrainAgainstReference, RandomCamerasLeaveIdenticalBuffers)
         FillAlike(fast, reference, c, random);
         const std::vector<float> before = fast.depth;
         fast.Install();
-        RenderTerrain(c.eye, c.direction);
+        RenderTerrain(world, c.eye, c.direction);
         reference.Install();
-        ReferenceRenderTerrain(c.eye, c.direction);
+        ReferenceRenderTerrain(world, c.eye, c.direction);
         const size_t n = fast.depth.size();
         SCOPED_TRACE(testing::Message() << "camera " << index << " at " << c.eye.x << "," << c.eye.y << ","
                                         << c.eye.z << " size " << c.width << "x" << c.height);

@@ -5,20 +5,19 @@
 #include <cmath>
 
 #include "console/frame_buffers.h"
-#include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/rounded_trig.h"
 #include "core/settings.h"
 #include "render/sprite_reference.h"
 #include "world/assets.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
 
-const Image* MonsterPicture(const Assets& assets, WorldObject& monster)
+const Image* MonsterPicture(const World& world, const Assets& assets, WorldObject& monster, float dt)
 {
     monster.anim_clock = monster.anim_clock + dt * 0.18f;
-    float a = Game.player.yaw - monster.heading - 3.1415927f;
+    float a = world.player.yaw - monster.heading - 3.1415927f;
     if (a < 0.0f)
         a += 6.2831855f;
     if (a > 6.2831855f)
@@ -30,11 +29,11 @@ const Image* MonsterPicture(const Assets& assets, WorldObject& monster)
 
 // The picture and size factor of the kind table; no picture for a kind
 // that is not drawn.
-const Image* PictureOf(const Assets& assets, WorldObject& object, float* k)
+const Image* PictureOf(const World& world, const Assets& assets, WorldObject& object, float dt, float* k)
 {
     const int32_t deathFrames = Settings.MonsterFrameCounts[object.monster_set][8];
     switch (object.kind) {
-    case KindMonster: *k = 1.0f; return MonsterPicture(assets, object);
+    case KindMonster: *k = 1.0f; return MonsterPicture(world, assets, object, dt);
     case KindBomb: *k = 0.5f; return assets.BombImage;
     case KindCorpse: *k = 1.0f; return deathFrames >= 1 ? assets.MonsterFrames[object.monster_set][8][deathFrames - 1] : assets.BodyImage;
     case KindTree: *k = 3.0f; return assets.TreeImages[object.variant];
@@ -49,18 +48,18 @@ const Image* PictureOf(const Assets& assets, WorldObject& object, float* k)
 
 }  // namespace
 
-std::vector<int32_t> ReferenceRenderWorldObjects(const Assets& assets)
+std::vector<int32_t> ReferenceRenderWorldObjects(const World& world, const Assets& assets, float dt)
 {
     std::vector<int32_t> reached;
-    const float s = RoundedSin(-Game.player.yaw);
-    const float c = RoundedCos(-Game.player.yaw);
-    const Vec4 eye = Game.player.position;
-    const float fx = -RoundedSin(Game.player.yaw), fy = RoundedCos(Game.player.yaw);
+    const float s = RoundedSin(-world.player.yaw);
+    const float c = RoundedCos(-world.player.yaw);
+    const Vec4 eye = world.player.position;
+    const float fx = -RoundedSin(world.player.yaw), fy = RoundedCos(world.player.yaw);
     const float length = std::sqrt(fx * fx + fy * fy + 0.0f * 0.0f) + 1e-7f;
     const Vec4 forward = {fx / length, fy / length, 0.0f / length, 0.0f};
     const float W = (float)frameWidth, H = (float)frameHeight;
-    for (int32_t i = 0; i < ObjectCount; i++) {
-        WorldObject& object = WorldObjects[i];
+    for (int32_t i = 0; i < world.ObjectCount; i++) {
+        WorldObject& object = world.WorldObjects[i];
         const float dx = object.position.x - eye.x;
         const float dy = object.position.y - eye.y;
         const float dz = object.position.z - eye.z;
@@ -70,7 +69,7 @@ std::vector<int32_t> ReferenceRenderWorldObjects(const Assets& assets)
         if (!((double)depth > 0.1 && depth < (float)Settings.view_dist))
             continue;
         float k = 0.0f;
-        const Image* picture = PictureOf(assets, object, &k);
+        const Image* picture = PictureOf(world, assets, object, dt, &k);
         if (!picture)
             continue;
         const float r = 1.0f / depth;

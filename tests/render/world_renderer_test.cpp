@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "platform/thread_pool.h"
@@ -16,7 +15,9 @@
 #include "render/terrain_fixture.h"
 #include "render/world_reference.h"
 #include "render/world_renderer.h"
+#include "world/population.h"
 #include "world/terrain.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -56,6 +57,9 @@ protected:
     TestScreen screen{160, 70};
     TestCatalogue catalogue;
     std::vector<WorldObject> objects;
+    World world;
+    ObjectPass pass;
+    float dt = 0.0f;
 
     void SetUp() override
     {
@@ -63,15 +67,9 @@ protected:
         for (auto& set : Settings.MonsterFrameCounts)
             for (int32_t& count : set)
                 count = 8;
-        Game.player.position = EYE;
-        Game.player.yaw = 0.0f;
-        dt = 0.0f;
+        world.player.position = EYE;
+        world.player.yaw = 0.0f;
         objects.reserve(16);
-    }
-    void TearDown() override
-    {
-        WorldObjects = nullptr;
-        ObjectCount = 0;
     }
 
     // Looking along +y with yaw 0: lateral is dx, depth dy, height dz.
@@ -86,10 +84,11 @@ protected:
     }
     void Render()
     {
-        WorldObjects = objects.data();
-        ObjectCount = (int32_t)objects.size();
-        IndexWorldObjects();
-        RenderWorldObjects(catalogue.assets);
+        world.WorldObjects = objects.data();
+        world.ObjectCount = (int32_t)objects.size();
+        IndexWorldObjects(world);
+        ViewWorldObjects(world, pass, dt);
+        RenderWorldObjects(world, catalogue.assets, pass);
     }
     int32_t CodeAtCentre() const { return CodeOf(screen.scene[screen.At(80, 30)]); }
 };
@@ -142,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, WorldDepthRange,
 TEST_F(WorldRendering, ViewTurnsWithTheYaw)
 {
     // Looking along -x, +y is to the right.
-    Game.player.yaw = PI_F / 2.0f;
+    world.player.yaw = PI_F / 2.0f;
     WorldObject& object = Add(KindThuja, 0.0f, 0.0f, 1.5f);
     object.position.x = EYE.x - 10.0f;
     object.position.y = EYE.y + 2.0f;
@@ -165,7 +164,7 @@ TEST_P(MonsterDirection, PicksTheAnimationTheCameraSees)
 {
     const DirectionCase c = GetParam();
     EXPECT_EQ(ViewedDirection(c.yaw, c.heading), c.direction);
-    Game.player.yaw = c.yaw;
+    world.player.yaw = c.yaw;
     // Straight ahead of the eye, whatever the yaw.
     WorldObject& monster = Add(KindMonster, 0.0f, 0.0f, 0.0f);
     monster.position.x = EYE.x - std::sin(c.yaw) * 5.0f;
@@ -199,13 +198,13 @@ TEST_F(WorldRendering, MonsterAnimatesOnlyInViewAndResumesWhereItStopped)
     EXPECT_FLOAT_EQ(objects[0].anim_clock, 3.08f);
     EXPECT_EQ(CodeAtCentre(), MonsterCode(2, 4, 0));  // frame 3 mod 3
 
-    Game.player.yaw = PI_F;  // the monster is behind the eye now
+    world.player.yaw = PI_F;  // the monster is behind the eye now
     Render();
     Render();
     EXPECT_FLOAT_EQ(objects[0].anim_clock, 3.08f);
     EXPECT_LT(objects[0].view.y, 0.0f);
 
-    Game.player.yaw = 0.0f;
+    world.player.yaw = 0.0f;
     Render();
     EXPECT_FLOAT_EQ(objects[0].anim_clock, 3.26f);
 }
@@ -282,8 +281,8 @@ TEST_F(WorldRendering, StillObjectsOutOfSightKeepTheirView)
     Add(KindLooseLeaves, 400.0f, 50.0f, 0.0f);
     Add(KindMushroom, 2.0f, 50.0f, 0.0f);
     // Amid the map, where no place off it is taken for one on its edge.
-    Game.player.position.x += 1000.0f;
-    Game.player.position.y += 1000.0f;
+    world.player.position.x += 1000.0f;
+    world.player.position.y += 1000.0f;
     for (WorldObject& object : objects) {
         object.position.x += 1000.0f;
         object.position.y += 1000.0f;
@@ -307,7 +306,7 @@ TEST_F(WorldRendering, LaterObjectCoversAnEarlierOneAtTheSameDepth)
 
 TEST_F(WorldRendering, EveryPixelOfAnObjectCarriesItsPositionAndFacesTheCamera)
 {
-    Game.player.yaw = 0.7f;
+    world.player.yaw = 0.7f;
     WorldObject& tree = Add(KindTree, 0.0f, 0.0f, -2.0f);
     tree.position.x = EYE.x - std::sin(0.7f) * 9.0f;
     tree.position.y = EYE.y + std::cos(0.7f) * 9.0f;
@@ -364,17 +363,19 @@ void ExpectObjectsAsTheReference(const std::vector<WorldObject>& fast, const std
 
 // The renderer draws fast on drawn, the reference draws reference on
 // expected; returns the slots the reference's sprites reached the screen from.
-std::vector<int32_t> RenderBoth(const Assets& assets, TestScreen& drawn, std::vector<WorldObject>& fast,
-                                TestScreen& expected, std::vector<WorldObject>& reference)
+std::vector<int32_t> RenderBoth(World& world, const Assets& assets, TestScreen& drawn, std::vector<WorldObject>& fast, TestScreen& expected,
+                                std::vector<WorldObject>& reference, float dt)
 {
     drawn.Install();
-    WorldObjects = fast.data();
-    ObjectCount = (int32_t)fast.size();
-    IndexWorldObjects();
-    RenderWorldObjects(assets);
+    world.WorldObjects = fast.data();
+    world.ObjectCount = (int32_t)fast.size();
+    IndexWorldObjects(world);
+    ObjectPass pass;
+    ViewWorldObjects(world, pass, dt);
+    RenderWorldObjects(world, assets, pass);
     expected.Install();
-    WorldObjects = reference.data();
-    return ReferenceRenderWorldObjects(assets);
+    world.WorldObjects = reference.data();
+    return ReferenceRenderWorldObjects(world, assets, dt);
 }
 
 // The whole world of a game, against the reference, from cameras among
@@ -382,24 +383,26 @@ std::vector<int32_t> RenderBoth(const Assets& assets, TestScreen& drawn, std::ve
 // holes, screens partly covered already.
 class WorldAgainstReference : public testing::Test {
 protected:
-    static std::vector<WorldObject> world;
+    static std::vector<WorldObject> placed;
+    static World world;
     std::deque<TestImage> pictures;
     Assets assets = {};
     std::mt19937 random{977};
 
     static void SetUpTestSuite()
     {
-        FillRealSizedTerrain();
+        FillRealSizedTerrain(world);
         Settings = SettingsRecord{};
         Settings.waterlevel = 12.0f;
-        SeedRand(4242);
-        PopulateWorld();
-        world.assign(WorldObjects, WorldObjects + ObjectCount);
-        delete[] WorldObjects;
-        WorldObjects = nullptr;
-        ObjectCount = 0;
+        SeedRand(world.random, 4242);
+        PopulateWorld(world);
+        placed.assign(world.WorldObjects, world.WorldObjects + world.ObjectCount);
     }
-    static void TearDownTestSuite() { world = {}; }
+    static void TearDownTestSuite()
+    {
+        placed = {};
+        world = World{};
+    }
 
     void SetUp() override
     {
@@ -423,12 +426,7 @@ protected:
         for (Image*& frame : assets.ExplosionFrames)
             frame = Picture();
     }
-    void TearDown() override
-    {
-        SetParallelThreads(8);
-        WorldObjects = nullptr;
-        ObjectCount = 0;
-    }
+    void TearDown() override { SetParallelThreads(8); }
 
     // Colours from the place and the picture, one pixel in seven keyed.
     Image* Picture()
@@ -460,7 +458,8 @@ protected:
         }
     }
 };
-std::vector<WorldObject> WorldAgainstReference::world;
+std::vector<WorldObject> WorldAgainstReference::placed;
+World WorldAgainstReference::world;
 
 TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
 {
@@ -470,15 +469,15 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
     int camerasThatDrew = 0;
     int32_t skipped = 0;
     for (int index = 0; index < 15; index++) {
-        const WorldObject& near = world[random() % world.size()];
-        Game.player.position = {near.position.x + 20.0f * unit(random) - 10.0f,
+        const WorldObject& near = placed[random() % placed.size()];
+        world.player.position = {near.position.x + 20.0f * unit(random) - 10.0f,
                            near.position.y + 20.0f * unit(random) - 10.0f, 0.0f, 0.0f};
-        Game.player.position.z = TerrainHeightAt(Game.player.position.x, Game.player.position.y) + 1.0f + 5.0f * unit(random);
-        Game.player.yaw = 6.2831855f * unit(random);
-        dt = frameTimes[index % 3];
+        world.player.position.z = TerrainHeightAt(world, world.player.position.x, world.player.position.y) + 1.0f + 5.0f * unit(random);
+        world.player.yaw = 6.2831855f * unit(random);
+        const float dt = frameTimes[index % 3];
         SetParallelThreads(index % 4 == 3 ? 1 : 8);
-        std::vector<WorldObject> fast = world;
-        MixKindsNear(fast, Game.player.position);
+        std::vector<WorldObject> fast = placed;
+        MixKindsNear(fast, world.player.position);
         std::vector<WorldObject> reference = fast;
 
         const int32_t width = sizes[index % 5][0], height = sizes[index % 5][1];
@@ -494,10 +493,10 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
 
         for (WorldObject& object : fast)
             object.view = POISON;
-        const std::vector<int32_t> reached = RenderBoth(assets, drawn, fast, expected, reference);
+        const std::vector<int32_t> reached = RenderBoth(world, assets, drawn, fast, expected, reference, dt);
 
-        SCOPED_TRACE(testing::Message() << "camera " << index << " at " << Game.player.position.x << ","
-                                        << Game.player.position.y << " yaw " << Game.player.yaw << " size " << width << "x"
+        SCOPED_TRACE(testing::Message() << "camera " << index << " at " << world.player.position.x << ","
+                                        << world.player.position.y << " yaw " << world.player.yaw << " size " << width << "x"
                                         << height);
         const size_t n = drawn.depth.size();
         EXPECT_EQ(std::memcmp(drawn.scene.data(), expected.scene.data(), n * sizeof(Pixel)), 0);
@@ -531,12 +530,12 @@ TEST_F(WorldAgainstReference, EveryStillObjectThatReachesTheScreenIsTransformed)
     for (const View& v : views)
         for (int turn = 0; turn < 3; turn++) {
             Settings.view_dist = v.viewDist;
-            Game.player.position = v.eye;
-            Game.player.yaw = 6.2831855f * unit(random);
+            world.player.position = v.eye;
+            world.player.yaw = 6.2831855f * unit(random);
             // In camera space, up to half as far again as the widest sprite reaches.
             const float depthReach = 1.5f * (float)v.viewDist + 5.0f;
             const float lateralReach = 1.5f * (depthReach + 6.0f * (float)v.height / (float)v.width) + 5.0f;
-            const float s = std::sin(Game.player.yaw), c = std::cos(Game.player.yaw);
+            const float s = std::sin(world.player.yaw), c = std::cos(world.player.yaw);
             std::vector<WorldObject> fast(20000);
             for (WorldObject& object : fast) {
                 // Half close around the edges of sight, half far beyond them.
@@ -551,10 +550,10 @@ TEST_F(WorldAgainstReference, EveryStillObjectThatReachesTheScreenIsTransformed)
             }
             std::vector<WorldObject> reference = fast;
             TestScreen drawn(v.width, v.height), expected(v.width, v.height);
-            const std::vector<int32_t> reached = RenderBoth(assets, drawn, fast, expected, reference);
+            const std::vector<int32_t> reached = RenderBoth(world, assets, drawn, fast, expected, reference, 0.0f);
 
             SCOPED_TRACE(testing::Message() << v.width << "x" << v.height << " view_dist " << v.viewDist << " yaw "
-                                            << Game.player.yaw);
+                                            << world.player.yaw);
             const size_t n = drawn.depth.size();
             EXPECT_EQ(std::memcmp(drawn.scene.data(), expected.scene.data(), n * sizeof(Pixel)), 0);
             EXPECT_EQ(std::memcmp(drawn.depth.data(), expected.depth.data(), n * sizeof(float)), 0);

@@ -1,9 +1,11 @@
 #include "screens/end_screens.h"
 
+#include <functional>
+
 #include "console/hud.h"
-#include "core/game_state.h"
 #include "screen_fixture.h"
 #include "screens/screen_picture.h"
+#include "world/world.h"
 
 namespace {
 
@@ -12,11 +14,11 @@ using EndScreensTest = ScreenTest;
 TEST_F(EndScreensTest, EnterAlreadyHeldShowsOneFrame)
 {
     HeadlessSetKey(KeyEnter, true);
-    ShowVictory(assets, audio);
+    ShowVictory(world, assets, audio);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].At(0, 0), VICTORY_CELL);
 
-    ShowGameOver(assets, audio);
+    ShowGameOver(world, assets, audio, hud, clock);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].At(24, 79), GAME_OVER_CELL);
     EXPECT_TRUE(rests.empty());
@@ -24,11 +26,13 @@ TEST_F(EndScreensTest, EnterAlreadyHeldShowsOneFrame)
 
 TEST_F(EndScreensTest, RestBetweenLooksButNotAfterEnter)
 {
-    for (auto show : {ShowGameOver, ShowVictory}) {
+    const std::function<void()> shows[] = {[this] { ShowGameOver(world, assets, audio, hud, clock); },
+                                           [this] { ShowVictory(world, assets, audio); }};
+    for (const auto& show : shows) {
         frames.clear();
         rests.clear();
         TapAt(HeadlessFramesHandedOver() + 3, KeyEnter);
-        show(assets, audio);
+        show();
         ASSERT_EQ(frames.size(), 3u);
         ASSERT_EQ(rests.size(), 2u);
         for (size_t i = 0; i < rests.size(); i++) {
@@ -40,13 +44,13 @@ TEST_F(EndScreensTest, RestBetweenLooksButNotAfterEnter)
 
 TEST_F(EndScreensTest, GameOverShowsTheFinalCountsUntilEnter)
 {
-    Game.player.hp = -3;
-    Game.player.frags = 37;
-    Game.player.position = {512.7f, 99.2f, 20.0f, 0.0f};
-    frameTimePrev = 4000;
-    frameTimeNow = 4000;
+    world.player.hp = -3;
+    world.player.frags = 37;
+    world.player.position = {512.7f, 99.2f, 20.0f, 0.0f};
+    clock.frameTimePrev = 4000;
+    clock.frameTimeNow = 4000;
     TapAt(3, KeyEnter);
-    ShowGameOver(assets, audio);
+    ShowGameOver(world, assets, audio, hud, clock);
 
     ASSERT_EQ(frames.size(), 3u);
     const std::string hud = "HP:-3  FRAGS:37  monsters left:963  ammo: unlimited  FPS:";
@@ -56,14 +60,14 @@ TEST_F(EndScreensTest, GameOverShowsTheFinalCountsUntilEnter)
         EXPECT_EQ(shown.At(0, 79), GAME_OVER_CELL);
         EXPECT_EQ(shown.At(1, 0), GAME_OVER_CELL);
     }
-    EXPECT_EQ(frameTimePrev, 4000u);
-    EXPECT_EQ(frameTimeNow, 4000u);
+    EXPECT_EQ(clock.frameTimePrev, 4000u);
+    EXPECT_EQ(clock.frameTimeNow, 4000u);
 }
 
 TEST_F(EndScreensTest, VictoryHasNoHudLine)
 {
     TapAt(2, KeyEnter);
-    ShowVictory(assets, audio);
+    ShowVictory(world, assets, audio);
 
     ASSERT_EQ(frames.size(), 2u);
     for (const RecordedFrame& shown : frames) {

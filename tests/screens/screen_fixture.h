@@ -7,8 +7,8 @@
 
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
+#include "console/hud.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/player.h"
 #include "core/settings.h"
 #include "platform/headless/headless.h"
@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "sound/sound.h"
 #include "world/assets.h"
+#include "world/world.h"
 
 // A small picture made in memory: one colour, but for its first stored pixel
 // (the bottom-left corner), which holds the colour key.
@@ -98,10 +99,6 @@ protected:
         assets.GameOverImage = &gameOver.image;
         assets.VictoryImage = &victory.image;
         Settings.L_Skip_Menu = 0;
-        Game.player = PlayerRecord{};
-        frameTimePrev = 0;
-        frameTimeNow = 0;
-        dt = 0.0f;
         ChangeFrameSize(80, 25);
         HeadlessReset();
         HeadlessSetHandOverHook([this](uint64_t frame, const Cell*, int32_t, int32_t) { OnHandOver(frame); });
@@ -122,6 +119,10 @@ protected:
         HeadlessSetKey(key, false);
     }
 
+    // The game cycle's records, which the screens are given.
+    World world;
+    HudHistory hud;
+    FrameClock clock;
     std::vector<RecordedFrame> frames;
     std::vector<RecordedRest> rests;
     bool restsTakeTime = false;  // each rest moves the clock as a real one would
@@ -131,7 +132,7 @@ protected:
 private:
     void OnHandOver(uint64_t frame)
     {
-        frames.push_back({HeadlessLastHandedOver(), frameTimeNow, dt});
+        frames.push_back({HeadlessLastHandedOver(), clock.frameTimeNow, clock.dt});
         for (const auto& tap : taps)
             if (tap.frame == frame)
                 Tap(tap.key);

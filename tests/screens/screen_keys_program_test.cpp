@@ -10,9 +10,9 @@
 #include "app/startup.h"
 #include "console/color_table.h"
 #include "console/frame_buffers.h"
-#include "core/game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
+#include "world/world.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ bool ShowsTheMenu(const Cell* cells)
 void WatchKeys(uint64_t frame, const Cell* cells, int32_t, int32_t)
 {
     if (keys.stage == 0 && LastConvertedPixels == OutputPixels) {
-        Game.player.hp = 0;
+        gameChildSession->world.player.hp = 0;
         keys.stage = 1;
-    } else if (keys.stage == 1 && gamesEnded == 1) {
+    } else if (keys.stage == 1 && gameChildSession->games_ended == 1) {
         Tap(KeyEscape);
         keys.esc_frame = frame;
         keys.stage = 2;
@@ -66,7 +66,7 @@ void WatchKeys(uint64_t frame, const Cell* cells, int32_t, int32_t)
     } else if (keys.stage == 3 && ShowsTheMenu(cells)) {
         if (++keys.menu_frames == MENU_FRAMES) {
             keys.stage = 4;
-            keys.games_ended = gamesEnded;
+            keys.games_ended = gameChildSession->games_ended;
             SendRecord(keys);
         }
     }

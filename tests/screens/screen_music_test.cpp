@@ -80,13 +80,13 @@ TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
 {
     switch (GetParam()) {
     case Screen::StartMenu:
-        RunStartMenu(assets, audio);
+        RunStartMenu(world, assets, audio, clock);
         break;
     case Screen::GameOver:
-        ShowGameOver(assets, audio);
+        ShowGameOver(world, assets, audio, hud, clock);
         break;
     case Screen::Victory:
-        ShowVictory(assets, audio);
+        ShowVictory(world, assets, audio);
         break;
     }
     ASSERT_EQ(handOvers, SCREEN_FRAMES);

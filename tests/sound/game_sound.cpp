@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "core/game_state.h"
 #include "core/player.h"
 #include "sound/sound_frame.h"
 #include "sound/test_directory.h"
+#include "world/world.h"
 
 void GameSoundTest::StartGame(const GameSounds& sounds, SoundOutputKind output)
 {
@@ -15,8 +15,8 @@ void GameSoundTest::StartGame(const GameSounds& sounds, SoundOutputKind output)
     WriteGameSounds(gameDirectory, sounds);
     previousDirectory = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(gameDirectory.c_str()), 0);
-    Game.player = PlayerRecord{};
-    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    world.player = PlayerRecord{};
+    world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     recording = Recording{};
     InitSoundOn(audio, output);
 }
@@ -38,7 +38,7 @@ size_t GameSoundTest::Render(double seconds)
 void GameSoundTest::RunFrame()
 {
     Render(FRAME_SECONDS);
-    UpdateListenerAndMusic(audio);
+    UpdateListenerAndMusic(world, audio);
 }
 
 void GameSoundTest::RunFrames(int count)

@@ -13,6 +13,7 @@
 #include "sound/recording.h"
 #include "sound/sound.h"
 #include "sound/sound_files.h"
+#include "world/world.h"
 
 // The frames the tests run: 10 ms each.
 constexpr double FRAME_SECONDS = 0.01;
@@ -35,4 +36,6 @@ protected:
     std::string previousDirectory;
     Recording recording;
     GameAudio audio;
+    // The listener's world.
+    World world;
 };

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/game_state.h"
 #include "core/player.h"
 #include "sound/generated_sounds.h"
 #include "sound/sound_frame.h"
 #include "sound/sound_internal.h"
+#include "world/world.h"
 
 const Vec4 EYE = {1024.0f, 1024.0f, 20.0f, 0.0f};
 
@@ -79,12 +79,12 @@ void GeneratedMixTest::StartSound()
 {
     previous = std::filesystem::current_path();
     ASSERT_EQ(chdir(folder.c_str()), 0);
-    Game.player = PlayerRecord{};
-    Game.player.position = EYE;
+    world.player = PlayerRecord{};
+    world.player.position = EYE;
     recording = Recording{};
     frameEnd = 0;
     InitSoundOn(audio, SOUND_OUTPUT_LOOPBACK);
-    UpdateListenerAndMusic(audio);
+    UpdateListenerAndMusic(world, audio);
 }
 
 void GeneratedMixTest::StopSound()
@@ -110,7 +110,7 @@ void GeneratedMixTest::RunFrame(double seconds, const std::function<void()>& mix
     frameEnd = end;
     if (mixed)
         mixed();
-    UpdateListenerAndMusic(audio);
+    UpdateListenerAndMusic(world, audio);
 }
 
 void GeneratedMixTest::SkipIntro(double frame)

@@ -16,6 +16,7 @@
 #include "core/vec4.h"
 #include "sound/recording.h"
 #include "sound/sound.h"
+#include "world/world.h"
 
 extern const Vec4 EYE;
 constexpr double INTRO_SECONDS = 4.6;  // the intro, 4.5 s, is over by then
@@ -64,6 +65,8 @@ protected:
     static inline std::string folder;
     std::filesystem::path previous;
     Recording recording;
+    // The listener's world.
+    World world;
     double clock = 0.0;
     size_t frameEnd = 0;
     GameAudio audio;

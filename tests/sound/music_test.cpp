@@ -56,7 +56,7 @@ protected:
             SoundChannel before = audio.music_channel;
             bool playing = true;
             bool ended = SoundChannelIsPlaying(before, &playing) == SOUND_OK && !playing;
-            UpdateListenerAndMusic(audio);
+            UpdateListenerAndMusic(world, audio);
             EXPECT_TRUE(IsValid(audio.music_channel)) << "frame " << frame;
             if (ended) {
                 EXPECT_FALSE(SameChannel(audio.music_channel, before)) << "frame " << frame;
@@ -132,7 +132,7 @@ TEST_P(MusicSeamTest, HasNoSilenceAtTheSeams)
     const int period = GetParam();
     while (recording.left.size() < FramesIn(1.1)) {
         Record(audio.system, (double)period / SOUND_LOOPBACK_RATE, &recording);
-        UpdateListenerAndMusic(audio);
+        UpdateListenerAndMusic(world, audio);
     }
     EXPECT_LT(LongestSilence(recording.left), 2u);
     EXPECT_LT(LongestSilence(recording.right), 2u);

@@ -1,6 +1,6 @@
-#include "core/game_state.h"
 #include "sound/game_sound.h"
 #include "sound/sound_frame.h"
+#include "world/world.h"
 
 constexpr float PI = 3.14159265f;
 
@@ -19,9 +19,9 @@ protected:
     {
         Tone tone = {0.3f, 441.0f, 0.5f, 1};
         StartGame(GameSounds{Silent(), Silent(3.0f), tone, tone});
-        Game.player.yaw = yaw;
-        UpdateListenerAndMusic(audio);
-        Vec4 eye = Game.player.position;
+        world.player.yaw = yaw;
+        UpdateListenerAndMusic(world, audio);
+        Vec4 eye = world.player.position;
         PlaySoundAt(audio, audio.*sound, Vec4{eye.x + offset.x, eye.y + offset.y, eye.z + offset.z, 0.0f});
         size_t from = Render(tone.seconds);
         size_t to = recording.left.size();

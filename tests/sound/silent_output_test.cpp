@@ -54,7 +54,7 @@ TEST_F(SilentOutputTest, SoundsStillLastTheirLength)
     ASSERT_EQ(SoundSystemPlaySound(audio.system, audio.hit, false, &channel), SOUND_OK);
     while (IsValid(channel) && Clock::now() - started < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        UpdateListenerAndMusic(audio);
+        UpdateListenerAndMusic(world, audio);
     }
     std::chrono::duration<double> ended = Clock::now() - started;
     ASSERT_FALSE(IsValid(channel)) << "the sound did not end within " << giveUp.count() << " s";

@@ -10,7 +10,6 @@
 
 #include "bmp_builder.h"
 #include "core/frame_clock.h"
-#include "core/game_state.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "render/scene_fixture.h"
@@ -18,6 +17,7 @@
 #include "support/stdout_to_stderr.h"
 #include "world/assets.h"
 #include "world/terrain.h"
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -235,9 +235,10 @@ TEST_F(AssetCatalogue, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTh
     // 4..15; a monster of the same set walks beside it.
     TestScreen screen(40, 20);
     Settings.view_dist = 100;
-    Game.player.position = {0.0f, 0.0f, 20.0f, 0.0f};
-    Game.player.yaw = 0.0f;
-    dt = 1.0f;
+    World world;
+    ObjectPass pass;
+    world.player.position = {0.0f, 0.0f, 20.0f, 0.0f};
+    world.player.yaw = 0.0f;
     for (int32_t set = 0; set < MONSTER_SETS - 1; set++) {
         WorldObject objects[2] = {};
         objects[0].kind = KindMonster;
@@ -245,12 +246,13 @@ TEST_F(AssetCatalogue, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTh
         objects[1].kind = KindCorpse;
         objects[1].position = {0.0f, 5.0f, 18.5f, 0.0f};
         objects[0].monster_set = objects[1].monster_set = set;
-        WorldObjects = objects;
-        ObjectCount = 2;
-        IndexWorldObjects();
+        world.WorldObjects = objects;
+        world.ObjectCount = 2;
+        IndexWorldObjects(world);
         for (int frame = 0; frame < 3; frame++) {
             std::fill(screen.depth.begin(), screen.depth.end(), TestScreen::FAR);
-            RenderWorldObjects(assets);
+            ViewWorldObjects(world, pass, 1.0f);
+            RenderWorldObjects(world, assets, pass);
         }
         const Pixel drawn = screen.scene[screen.At(20, 10)];
         EXPECT_EQ(drawn.blue, body.blue) << "set " << set;
@@ -258,8 +260,8 @@ TEST_F(AssetCatalogue, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTh
         EXPECT_EQ(drawn.red, body.red) << "set " << set;
         EXPECT_FLOAT_EQ(objects[0].anim_clock, 3.0f * 0.18f) << "set " << set;
     }
-    WorldObjects = nullptr;
-    ObjectCount = 0;
+    world.WorldObjects = nullptr;
+    world.ObjectCount = 0;
 }
 
 TEST_F(AssetCatalogue, RefusesMoreFramesThanTheTableHolds)

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "world/world.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -33,25 +34,18 @@ bool Inside(Vec4 p, const Box& box, float room)
     return p.x >= box.minX - room && p.x <= box.maxX + room && p.y >= box.minY - room && p.y <= box.maxY + room;
 }
 
-// A small table of its own; the world's block is given back afterwards.
+// A world of its own with a small table.
 struct ObjectGrid : ::testing::Test {
     std::vector<WorldObject> block = std::vector<WorldObject>(BLOCK);
-    WorldObject* const worldBlock = WorldObjects;
+    World world;
     std::mt19937 pick{11};
 
     void SetUp() override
     {
-        WorldObjects = block.data();
-        ObjectCapacity = BLOCK;
-        ObjectCount = 0;
-        IndexWorldObjects();
-    }
-
-    void TearDown() override
-    {
-        WorldObjects = worldBlock;
-        ObjectCapacity = 0;
-        ObjectCount = 0;
+        world.WorldObjects = block.data();
+        world.ObjectCapacity = BLOCK;
+        world.ObjectCount = 0;
+        IndexWorldObjects(world);
     }
 
     // Many crowded in a few squares, as in a forest, most others near the
@@ -65,30 +59,30 @@ struct ObjectGrid : ::testing::Test {
 
     void Append(ObjectKind kind)
     {
-        WorldObjects[ObjectCount] = WorldObject{};
-        WorldObjects[ObjectCount].position = Place();
-        AppendWorldObject(kind);
+        world.WorldObjects[world.ObjectCount] = WorldObject{};
+        world.WorldObjects[world.ObjectCount].position = Place();
+        AppendWorldObject(world, kind);
     }
 };
 
 // Every object of the index and every still one in the box is selected;
 // no still one far from it, and nothing past the last object in its word.
-void ExpectSelections()
+void ExpectSelections(const World& world)
 {
     std::vector<uint64_t> slots((size_t)SLOT_WORDS, ~(uint64_t)0);
     for (const Box& box : BOXES) {
-        SelectObjectsNear(box.minX, box.minY, box.maxX, box.maxY, slots.data());
-        for (int32_t i = 0; i < (ObjectCount + SLOTS_PER_WORD - 1) / SLOTS_PER_WORD * SLOTS_PER_WORD; i++) {
+        SelectObjectsNear(world, box.minX, box.minY, box.maxX, box.maxY, slots.data());
+        for (int32_t i = 0; i < (world.ObjectCount + SLOTS_PER_WORD - 1) / SLOTS_PER_WORD * SLOTS_PER_WORD; i++) {
             const bool selected = (slots[(size_t)(i / SLOTS_PER_WORD)] >> (i % SLOTS_PER_WORD)) & 1;
-            const Vec4 p = i < ObjectCount ? WorldObjects[i].position : Vec4{};
+            const Vec4 p = i < world.ObjectCount ? world.WorldObjects[i].position : Vec4{};
             bool expected = selected;
-            if (i >= ObjectCount)
+            if (i >= world.ObjectCount)
                 expected = false;
-            else if (NextSteppingObject(i) == i || Inside(p, box, 0.0f))
+            else if (NextSteppingObject(world, i) == i || Inside(p, box, 0.0f))
                 expected = true;
             else if (!Inside(OnTheMap(p), box, BESIDE))
                 expected = false;
-            ASSERT_EQ(selected, expected) << "slot " << i << " of " << ObjectCount << " at " << p.x << "," << p.y
+            ASSERT_EQ(selected, expected) << "slot " << i << " of " << world.ObjectCount << " at " << p.x << "," << p.y
                                           << ", box " << box.minX << "," << box.minY << " .. " << box.maxX << ","
                                           << box.maxY;
         }
@@ -99,7 +93,7 @@ TEST_F(ObjectGrid, StillObjectsAreFoundWhereTheyStand)
 {
     for (int32_t i = 0; i < 200; i++)
         Append(i % 3 ? KindTree : KindMonster);
-    ExpectSelections();
+    ExpectSelections(world);
 }
 
 // Appends, removals, changes of kind and objects coming to rest or woken,
@@ -109,21 +103,21 @@ TEST_F(ObjectGrid, FollowsAnyMixOfChanges)
     for (int32_t change = 0; change < 2000; change++) {
         const int32_t what = (int32_t)(pick() % 5);
         const ObjectKind kind = (ObjectKind)(pick() % (OBJECT_KINDS + 1));
-        const int32_t slot = ObjectCount > 0 ? (int32_t)(pick() % ObjectCount) : 0;
-        if (what == 0 && ObjectCount < BLOCK)
+        const int32_t slot = world.ObjectCount > 0 ? (int32_t)(pick() % world.ObjectCount) : 0;
+        if (what == 0 && world.ObjectCount < BLOCK)
             Append(kind);
-        else if (what == 1 && ObjectCount > 0)
-            RemoveWorldObject(slot);
-        else if (what == 2 && ObjectCount > 0)
-            SetObjectKind(slot, kind);
-        else if (what == 3 && ObjectCount > 0)
-            SetObjectStepping(slot, pick() % 2 == 0);
+        else if (what == 1 && world.ObjectCount > 0)
+            RemoveWorldObject(world, slot);
+        else if (what == 2 && world.ObjectCount > 0)
+            SetObjectKind(world, slot, kind);
+        else if (what == 3 && world.ObjectCount > 0)
+            SetObjectStepping(world, slot, pick() % 2 == 0);
         else if (change % 100 == 0) {
-            for (int32_t i = 0; i < ObjectCount; i++)
-                WorldObjects[i].position = Place();
-            IndexWorldObjects();
+            for (int32_t i = 0; i < world.ObjectCount; i++)
+                world.WorldObjects[i].position = Place();
+            IndexWorldObjects(world);
         }
-        ASSERT_NO_FATAL_FAILURE(ExpectSelections()) << "change " << change;
+        ASSERT_NO_FATAL_FAILURE(ExpectSelections(world)) << "change " << change;
     }
 }
 

@@ -13,21 +13,22 @@ namespace {
 
 constexpr size_t TEXELS = (size_t)TERRAIN_SIZE * TERRAIN_SIZE;
 
+// A fresh world, also for a case that sets up again: every texel and
+// normal zero.
 struct FlatTerrain : ::testing::Test {
-    void SetUp() override
+    World world;
+
+    void SetUp() override { world = World{}; }
+
+    void SetHeight(int32_t tx, int32_t ty, uint8_t height) { world.TerrainMap[TexelIndex(tx, ty)].height = height; }
+    void SetColor(int32_t tx, int32_t ty, uint8_t blue, uint8_t green, uint8_t red)
     {
-        std::memset(TerrainMap, 0, TEXELS * sizeof(Texel));
-        std::memset(NormalMap, 0, TEXELS * sizeof(Vec4));
-    }
-    static void SetHeight(int32_t tx, int32_t ty, uint8_t height) { TerrainMap[TexelIndex(tx, ty)].height = height; }
-    static void SetColor(int32_t tx, int32_t ty, uint8_t blue, uint8_t green, uint8_t red)
-    {
-        Texel& texel = TerrainMap[TexelIndex(tx, ty)];
+        Texel& texel = world.TerrainMap[TexelIndex(tx, ty)];
         texel.blue = blue;
         texel.green = green;
         texel.red = red;
     }
-    static Vec4 Normal(int32_t tx, int32_t ty) { return NormalMap[TexelIndex(tx, ty)]; }
+    Vec4 Normal(int32_t tx, int32_t ty) { return world.NormalMap[TexelIndex(tx, ty)]; }
 };
 
 void ExpectNear(Vec4 actual, float x, float y, float z)
@@ -50,15 +51,15 @@ TEST_F(FlatTerrain, HeightBlendsTheFourTexelsWithTheirOwnWeights)
     SetHeight(10, 21, 32);
     SetHeight(11, 21, 64);
     SetHeight(11, 20, 128);
-    EXPECT_EQ(TerrainHeightAt(10.25f, 20.75f), 10.25f);
+    EXPECT_EQ(TerrainHeightAt(world, 10.25f, 20.75f), 10.25f);
 
     SetHeight(1024, 1024, 40);
     SetHeight(1025, 1024, 90);
     SetHeight(1024, 1025, 200);
-    EXPECT_EQ(TerrainHeightAt(1024.5f, 1024.0f), (40 + 90) / 2 * 0.25f);
-    EXPECT_EQ(TerrainHeightAt(1024.0f, 1024.5f), (40 + 200) / 2 * 0.25f);
+    EXPECT_EQ(TerrainHeightAt(world, 1024.5f, 1024.0f), (40 + 90) / 2 * 0.25f);
+    EXPECT_EQ(TerrainHeightAt(world, 1024.0f, 1024.5f), (40 + 200) / 2 * 0.25f);
     SetHeight(3, 4, 255);
-    EXPECT_EQ(TerrainHeightAt(3.0f, 4.0f), 63.75f);
+    EXPECT_EQ(TerrainHeightAt(world, 3.0f, 4.0f), 63.75f);
 }
 
 TEST_F(FlatTerrain, HeightWrapsEvery2048UnitsAndTruncatesNegativesTowardZero)
@@ -67,17 +68,17 @@ TEST_F(FlatTerrain, HeightWrapsEvery2048UnitsAndTruncatesNegativesTowardZero)
     SetHeight(1, 0, 60);
     SetHeight(2047, 0, 8);
     SetHeight(0, 2047, 12);
-    EXPECT_EQ(TerrainHeightAt(2048.0f, 0.0f), TerrainHeightAt(0.0f, 0.0f));
-    EXPECT_EQ(TerrainHeightAt(0.0f, 2048.0f), 25.0f);
-    EXPECT_EQ(TerrainHeightAt(4096.0f + 1.0f, 0.0f), 15.0f);
+    EXPECT_EQ(TerrainHeightAt(world, 2048.0f, 0.0f), TerrainHeightAt(world, 0.0f, 0.0f));
+    EXPECT_EQ(TerrainHeightAt(world, 0.0f, 2048.0f), 25.0f);
+    EXPECT_EQ(TerrainHeightAt(world, 4096.0f + 1.0f, 0.0f), 15.0f);
     // Past the last row the blend reaches round to row 0.
-    EXPECT_EQ(TerrainHeightAt(2047.5f, 0.0f), (8 + 100) / 2 * 0.25f);
-    EXPECT_EQ(TerrainHeightAt(0.0f, 2047.5f), (12 + 100) / 2 * 0.25f);
+    EXPECT_EQ(TerrainHeightAt(world, 2047.5f, 0.0f), (8 + 100) / 2 * 0.25f);
+    EXPECT_EQ(TerrainHeightAt(world, 0.0f, 2047.5f), (12 + 100) / 2 * 0.25f);
     // Between -1 and 0 the integer part is 0 and the fraction -0.5: the
     // weights 1.5 and -0.5 extrapolate from rows 0 and 1, row 2047 unused.
-    EXPECT_EQ(TerrainHeightAt(-0.5f, 0.0f), (1.5f * 100 - 0.5f * 60) * 0.25f);
+    EXPECT_EQ(TerrainHeightAt(world, -0.5f, 0.0f), (1.5f * 100 - 0.5f * 60) * 0.25f);
     // Below -1 the integer part is negative and masked: -1 is row 2047.
-    EXPECT_EQ(TerrainHeightAt(-1.0f, 0.0f), 2.0f);
+    EXPECT_EQ(TerrainHeightAt(world, -1.0f, 0.0f), 2.0f);
 }
 
 TEST_F(FlatTerrain, ColorBlendsEachChannelTruncatesAndCapsExtrapolation)
@@ -87,12 +88,12 @@ TEST_F(FlatTerrain, ColorBlendsEachChannelTruncatesAndCapsExtrapolation)
     SetColor(11, 21, 0, 3, 0);
     SetColor(11, 20, 10, 4, 255);
     // Blue 0.625 and green 2.125 truncate; red 15.9375 does too.
-    EXPECT_EQ(TerrainColorAt(10.25f, 20.75f), 0u | 2u << 8 | 15u << 16);
+    EXPECT_EQ(TerrainColorAt(world, 10.25f, 20.75f), 0u | 2u << 8 | 15u << 16);
 
     // At x = -0.5 the weights are 1.5 for row 0 and -0.5 for row 1.
     SetColor(0, 0, 250, 0, 100);
     SetColor(1, 0, 0, 200, 100);
-    const uint32_t color = TerrainColorAt(-0.5f, 0.0f);
+    const uint32_t color = TerrainColorAt(world, -0.5f, 0.0f);
     EXPECT_EQ(color & 0xFF, 255u);
     EXPECT_EQ(color >> 8 & 0xFF, 0u);
     EXPECT_EQ(color >> 16 & 0xFF, 100u);
@@ -101,12 +102,12 @@ TEST_F(FlatTerrain, ColorBlendsEachChannelTruncatesAndCapsExtrapolation)
 TEST_F(FlatTerrain, FlatHeightsGiveStraightUpNormals)
 {
     for (uint8_t level : {0, 77, 255}) {
-        std::memset(TerrainMap, 0, TEXELS * sizeof(Texel));
+        std::memset(world.TerrainMap, 0, TEXELS * sizeof(Texel));
         for (size_t i = 0; i < TEXELS; i++)
-            TerrainMap[i].height = level;
+            world.TerrainMap[i].height = level;
         for (int32_t tx : {0, 1000, 2047})
             for (int32_t ty : {0, 5, 2047}) {
-                ComputeTexelNormal(tx, ty);
+                ComputeTexelNormal(world, tx, ty);
                 ExpectNear(Normal(tx, ty), 0.0f, 0.0f, 1.0f);
                 EXPECT_EQ(Normal(tx, ty).w, 0.0f);
             }
@@ -133,13 +134,13 @@ TEST_F(FlatTerrain, TexelNormalLeansAwayFromARaisedNeighbourAcrossTheMapsEdges)
     for (const auto& k : cases) {
         SetUp();
         SetHeight((k.tx + k.dx) & TERRAIN_MASK, (k.ty + k.dy) & TERRAIN_MASK, 1);
-        ComputeTexelNormal(k.tx, k.ty);
+        ComputeTexelNormal(world, k.tx, k.ty);
         const Vec4 edge = Normal(k.tx, k.ty);
         ExpectNear(edge, k.x, k.y, c);
 
         SetUp();
         SetHeight(1000 + k.dx, 1000 + k.dy, 1);
-        ComputeTexelNormal(1000, 1000);
+        ComputeTexelNormal(world, 1000, 1000);
         EXPECT_TRUE(SameBits(edge, Normal(1000, 1000))) << "texel " << k.tx << ", " << k.ty;
     }
 }
@@ -147,26 +148,26 @@ TEST_F(FlatTerrain, TexelNormalLeansAwayFromARaisedNeighbourAcrossTheMapsEdges)
 TEST_F(FlatTerrain, ComputeTexelNormalMasksItsCoordinates)
 {
     SetHeight(2047, 3, 9);
-    ComputeTexelNormal(-2048, 2048 + 3);
+    ComputeTexelNormal(world, -2048, 2048 + 3);
     const Vec4 masked = Normal(0, 3);
     EXPECT_GT(masked.x, 0.5f);
-    ComputeTexelNormal(0, 3);
+    ComputeTexelNormal(world, 0, 3);
     EXPECT_TRUE(SameBits(masked, Normal(0, 3)));
 }
 
 TEST_F(FlatTerrain, NormalSamplerBlendsAndRenormalisesLeavingWAlone)
 {
-    NormalMap[TexelIndex(30, 40)] = Vec4{1.0f, 0.0f, 0.0f, 0.0f};
-    NormalMap[TexelIndex(31, 40)] = Vec4{0.0f, 1.0f, 0.0f, 0.0f};
+    world.NormalMap[TexelIndex(30, 40)] = Vec4{1.0f, 0.0f, 0.0f, 0.0f};
+    world.NormalMap[TexelIndex(31, 40)] = Vec4{0.0f, 1.0f, 0.0f, 0.0f};
     Vec4 normal{9.0f, 9.0f, 9.0f, 7.0f};
-    TerrainNormalAt(30.5f, 40.0f, &normal);
+    TerrainNormalAt(world, 30.5f, 40.0f, &normal);
     ExpectNear(normal, 0.70710677f, 0.70710677f, 0.0f);
     EXPECT_EQ(normal.w, 7.0f);
 
     for (size_t i = 0; i < TEXELS; i++)
-        NormalMap[i] = Vec4{0.0f, 0.0f, 1.0f, 0.0f};
+        world.NormalMap[i] = Vec4{0.0f, 0.0f, 1.0f, 0.0f};
     for (float x : {-0.75f, 0.0f, 1023.3f, 2047.9f, 5000.5f}) {
-        TerrainNormalAt(x, 0.5f * x, &normal);
+        TerrainNormalAt(world, x, 0.5f * x, &normal);
         ExpectNear(normal, 0.0f, 0.0f, 1.0f);
     }
 }
@@ -175,6 +176,7 @@ TEST_F(FlatTerrain, NormalSamplerBlendsAndRenormalisesLeavingWAlone)
 // bytes of column and stored row, red their high bits. The colour map is
 // taller and wider than 2048 and has padded rows.
 struct TerrainPictures : ::testing::Test {
+    World world;
     static constexpr int32_t COLOR_WIDTH = 2050;
     static constexpr int32_t COLOR_HEIGHT = 2049;
     std::vector<uint8_t> colorRows;
@@ -203,11 +205,11 @@ struct TerrainPictures : ::testing::Test {
 
 TEST_F(TerrainPictures, TexelRowsComeFromStoredRowsCountedDownFrom2047)
 {
-    std::memset(TerrainMap, 0xCC, TEXELS * sizeof(Texel));
-    BuildTerrainMaps(maps);
+    std::memset(world.TerrainMap, 0xCC, TEXELS * sizeof(Texel));
+    BuildTerrainMaps(world, maps);
     for (int32_t tx : {0, 1, 255, 256, 1024, 2046, 2047})
         for (int32_t ty : {0, 1, 300, 2047}) {
-            const Texel texel = TerrainMap[TexelIndex(tx, ty)];
+            const Texel texel = world.TerrainMap[TexelIndex(tx, ty)];
             const Bgr expected = Where(ty, 2047 - tx);
             EXPECT_EQ(texel.blue, expected.blue) << tx << ", " << ty;
             EXPECT_EQ(texel.green, expected.green) << tx << ", " << ty;
@@ -218,20 +220,20 @@ TEST_F(TerrainPictures, TexelRowsComeFromStoredRowsCountedDownFrom2047)
 
 TEST_F(TerrainPictures, BuiltNormalsEqualOnePassInOrderBitForBitOnAnyNumberOfThreads)
 {
-    std::memset(NormalMap, 0, TEXELS * sizeof(Vec4));
-    BuildTerrainMaps(maps);
+    std::memset(world.NormalMap, 0, TEXELS * sizeof(Vec4));
+    BuildTerrainMaps(world, maps);
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
-            ComputeTexelNormal(tx, ty);
-    const std::vector<Vec4> inOrder(NormalMap, NormalMap + TEXELS);
-    const std::vector<Texel> texels(TerrainMap, TerrainMap + TEXELS);
+            ComputeTexelNormal(world, tx, ty);
+    const std::vector<Vec4> inOrder(world.NormalMap, world.NormalMap + TEXELS);
+    const std::vector<Texel> texels(world.TerrainMap, world.TerrainMap + TEXELS);
     for (int32_t threads : {1, 8}) {
         SetParallelThreads(threads);
-        std::memset(TerrainMap, 0xCC, TEXELS * sizeof(Texel));
-        std::memset(NormalMap, 0xFF, TEXELS * sizeof(Vec4));
-        BuildTerrainMaps(maps);
-        EXPECT_EQ(std::memcmp(texels.data(), TerrainMap, TEXELS * sizeof(Texel)), 0) << threads << " threads";
-        EXPECT_EQ(std::memcmp(inOrder.data(), NormalMap, TEXELS * sizeof(Vec4)), 0) << threads << " threads";
+        std::memset(world.TerrainMap, 0xCC, TEXELS * sizeof(Texel));
+        std::memset(world.NormalMap, 0xFF, TEXELS * sizeof(Vec4));
+        BuildTerrainMaps(world, maps);
+        EXPECT_EQ(std::memcmp(texels.data(), world.TerrainMap, TEXELS * sizeof(Texel)), 0) << threads << " threads";
+        EXPECT_EQ(std::memcmp(inOrder.data(), world.NormalMap, TEXELS * sizeof(Vec4)), 0) << threads << " threads";
     }
     // The heights are far from flat, so the normals are not all alike.
     EXPECT_LT(inOrder[TexelIndex(5, 5)].z, 0.9f);

@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "support/stdout_to_stderr.h"
+#include "world/population.h"
 #include "world/terrain.h"
 #include "world/world_objects.h"
 
@@ -21,16 +21,16 @@ constexpr int32_t FIRST_THUJA = FIRST_TREE + 8000 * 10;
 constexpr int32_t FIRST_MUSHROOM = FIRST_THUJA + 2000;
 
 // Heights in steps; world height is a quarter of that.
-void FillHeights(const std::function<uint8_t(int32_t tx, int32_t ty)>& height)
+void FillHeights(World& world, const std::function<uint8_t(int32_t tx, int32_t ty)>& height)
 {
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
-            TerrainMap[TexelIndex(tx, ty)].height = height(tx, ty);
+            world.TerrainMap[TexelIndex(tx, ty)].height = height(tx, ty);
 }
 
-uint8_t StepsAt(float x, float y)
+uint8_t StepsAt(const World& world, float x, float y)
 {
-    return TerrainMap[TexelIndex((int32_t)x, (int32_t)y)].height;
+    return world.TerrainMap[TexelIndex((int32_t)x, (int32_t)y)].height;
 }
 
 bool IsWholeMapCoordinate(float v)
@@ -45,14 +45,16 @@ float DistanceToStart(const WorldObject& o)
 }
 
 // The player as the game cycle resets it, and the water level of the maps.
-void ResetStart()
+void ResetStart(World& world)
 {
-    Game.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
+    world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     Settings.waterlevel = 10.0f;
 }
 
 struct Population : ::testing::Test {
-    void SetUp() override { ResetStart(); }
+    World world;
+
+    void SetUp() override { ResetStart(world); }
 };
 
 // Water everywhere but two squares. Around the start, height 10.0 equals
@@ -72,27 +74,32 @@ uint8_t TwoIslands(int32_t tx, int32_t ty)
 
 // One population of the islands, read by every test of the suite.
 struct IslandWorld : ::testing::Test {
+    static World world;
+
     static void SetUpTestSuite()
     {
-        ResetStart();
-        FillHeights(TwoIslands);
-        SeedRand(2024);
-        PopulateWorld();
+        ResetStart(world);
+        FillHeights(world, TwoIslands);
+        SeedRand(world.random, 2024);
+        PopulateWorld(world);
     }
+
+    static void TearDownTestSuite() { world = World{}; }
 };
+World IslandWorld::world;
 
 TEST_F(IslandWorld, MonstersStandOnDryLandAwayFromTheStart)
 {
-    ASSERT_EQ(ObjectCount, PLACED_COUNT);
-    EXPECT_EQ(ObjectCapacity, 1000000);
+    ASSERT_EQ(world.ObjectCount, PLACED_COUNT);
+    EXPECT_EQ(world.ObjectCapacity, 1000000);
 
     int nearStartInTheFlat = 0;
     int onTheLevelIsland = 0;
     for (int32_t i = 0; i < MONSTER_COUNT; i++) {
-        const WorldObject& m = WorldObjects[i];
+        const WorldObject& m = world.WorldObjects[i];
         ASSERT_EQ(m.kind, KindMonster) << "slot " << i;
         EXPECT_TRUE(IsWholeMapCoordinate(m.position.x) && IsWholeMapCoordinate(m.position.y)) << "slot " << i;
-        EXPECT_EQ(m.position.z, StepsAt(m.position.x, m.position.y) * 0.25f) << "slot " << i;
+        EXPECT_EQ(m.position.z, StepsAt(world, m.position.x, m.position.y) * 0.25f) << "slot " << i;
         EXPECT_GE(m.position.z, Settings.waterlevel) << "slot " << i;
         EXPECT_GE(DistanceToStart(m), 20.0f) << "slot " << i;
         EXPECT_TRUE(m.monster_set >= 0 && m.monster_set < 8);
@@ -100,7 +107,7 @@ TEST_F(IslandWorld, MonstersStandOnDryLandAwayFromTheStart)
         EXPECT_EQ(m.wander_timer, 15.0f);
         EXPECT_EQ(m.attack_cooldown, 0.0f);
         EXPECT_EQ(m.anim_clock, 0.0f);
-        onTheLevelIsland += StepsAt(m.position.x, m.position.y) == LEVEL_STEPS;
+        onTheLevelIsland += StepsAt(world, m.position.x, m.position.y) == LEVEL_STEPS;
         // The distance is in three dimensions: the start is 10 units above.
         nearStartInTheFlat += std::hypot(m.position.x - 1024.0f, m.position.y - 1024.0f) < 20.0f;
     }
@@ -110,19 +117,19 @@ TEST_F(IslandWorld, MonstersStandOnDryLandAwayFromTheStart)
 
 TEST_F(IslandWorld, EveryTreeIsFollowedByItsNineLeafClusters)
 {
-    ASSERT_EQ(ObjectCount, PLACED_COUNT);
+    ASSERT_EQ(world.ObjectCount, PLACED_COUNT);
     int variants[2] = {0, 0};
     for (int32_t t = FIRST_TREE; t < FIRST_THUJA; t += 10) {
-        const WorldObject& tree = WorldObjects[t];
+        const WorldObject& tree = world.WorldObjects[t];
         ASSERT_EQ(tree.kind, KindTree) << "slot " << t;
         EXPECT_EQ(tree.tree_id, t);
         ASSERT_TRUE(tree.variant == 0 || tree.variant == 1);
         variants[tree.variant]++;
         EXPECT_TRUE(IsWholeMapCoordinate(tree.position.x) && IsWholeMapCoordinate(tree.position.y));
-        EXPECT_EQ(StepsAt(tree.position.x, tree.position.y), HIGHER_STEPS) << "slot " << t;
+        EXPECT_EQ(StepsAt(world, tree.position.x, tree.position.y), HIGHER_STEPS) << "slot " << t;
         EXPECT_EQ(tree.position.z, HIGHER_STEPS * 0.25f - 0.1f);
         for (int32_t l = t + 1; l < t + 10; l++) {
-            const WorldObject& leaves = WorldObjects[l];
+            const WorldObject& leaves = world.WorldObjects[l];
             ASSERT_EQ(leaves.kind, KindLeaves) << "slot " << l;
             EXPECT_EQ(leaves.parent_tree, t);
             EXPECT_EQ(leaves.variant, tree.variant);
@@ -139,9 +146,9 @@ TEST_F(IslandWorld, EveryTreeIsFollowedByItsNineLeafClusters)
 TEST_F(IslandWorld, ThujasThenMushroomsStandStillOnDryLand)
 {
     for (int32_t i = FIRST_THUJA; i < PLACED_COUNT; i++) {
-        const WorldObject& o = WorldObjects[i];
+        const WorldObject& o = world.WorldObjects[i];
         EXPECT_EQ(o.kind, i < FIRST_MUSHROOM ? KindThuja : KindMushroom) << "slot " << i;
-        EXPECT_EQ(StepsAt(o.position.x, o.position.y), HIGHER_STEPS) << "slot " << i;
+        EXPECT_EQ(StepsAt(world, o.position.x, o.position.y), HIGHER_STEPS) << "slot " << i;
         EXPECT_EQ(o.position.z, HIGHER_STEPS * 0.25f - 0.1f);
         EXPECT_TRUE(o.velocity.x == 0.0f && o.velocity.y == 0.0f && o.velocity.z == 0.0f) << "slot " << i;
     }
@@ -150,13 +157,14 @@ TEST_F(IslandWorld, ThujasThenMushroomsStandStillOnDryLand)
 // The draws of the documented order, read back from the generator, with
 // the places redrawn (both coordinates) wherever the map says water.
 struct Replay {
+    World& world;
     float x, y;
     void DrawDry(float sink)
     {
         do {
-            x = (float)(Rand() % 2048);
-            y = (float)(Rand() % 2048);
-        } while (Settings.waterlevel > StepsAt(x, y) * 0.25f - sink);
+            x = (float)(Rand(world.random) % 2048);
+            y = (float)(Rand(world.random) % 2048);
+        } while (Settings.waterlevel > StepsAt(world, x, y) * 0.25f - sink);
     }
 };
 
@@ -167,61 +175,61 @@ uint8_t Stripes(int32_t tx, int32_t ty)
 
 TEST_F(Population, DrawsRandomNumbersInTheDocumentedOrder)
 {
-    FillHeights(Stripes);
-    Game.player.position.z = 10000.0f;  // no place is near it
-    SeedRand(31337);
-    PopulateWorld();
-    ASSERT_EQ(ObjectCount, PLACED_COUNT);
+    FillHeights(world, Stripes);
+    world.player.position.z = 10000.0f;  // no place is near it
+    SeedRand(world.random, 31337);
+    PopulateWorld(world);
+    ASSERT_EQ(world.ObjectCount, PLACED_COUNT);
 
-    SeedRand(31337);
-    Replay r;
+    SeedRand(world.random, 31337);
+    Replay r{world, 0.0f, 0.0f};
     for (int32_t i = 0; i < MONSTER_COUNT; i++) {
-        const WorldObject& m = WorldObjects[i];
+        const WorldObject& m = world.WorldObjects[i];
         r.DrawDry(0.0f);
         ASSERT_EQ(m.position.x, r.x) << "monster " << i;
         ASSERT_EQ(m.position.y, r.y) << "monster " << i;
-        ASSERT_EQ(m.monster_set, Rand() % 8) << "monster " << i;
-        ASSERT_EQ(m.heading, (float)(Rand() % 8)) << "monster " << i;
+        ASSERT_EQ(m.monster_set, Rand(world.random) % 8) << "monster " << i;
+        ASSERT_EQ(m.heading, (float)(Rand(world.random) % 8)) << "monster " << i;
     }
     for (int32_t t = FIRST_TREE; t < FIRST_THUJA; t += 10) {
-        const WorldObject& tree = WorldObjects[t];
+        const WorldObject& tree = world.WorldObjects[t];
         r.DrawDry(0.1f);
         ASSERT_EQ(tree.position.x, r.x) << "tree " << t;
         ASSERT_EQ(tree.position.y, r.y) << "tree " << t;
-        ASSERT_EQ(tree.variant, Rand() % 2) << "tree " << t;
+        ASSERT_EQ(tree.variant, Rand(world.random) % 2) << "tree " << t;
         for (int32_t l = t + 1; l < t + 10; l++) {
-            const Vec4 p = WorldObjects[l].position;
-            ASSERT_EQ(p.x, (float)(Rand() % 3) + r.x - 1.0f) << "leaves " << l;
-            ASSERT_EQ(p.y, (float)(Rand() % 3) + r.y - 1.0f) << "leaves " << l;
-            ASSERT_EQ(p.z, (float)(Rand() % 3) + (tree.position.z + 2.0f)) << "leaves " << l;
+            const Vec4 p = world.WorldObjects[l].position;
+            ASSERT_EQ(p.x, (float)(Rand(world.random) % 3) + r.x - 1.0f) << "leaves " << l;
+            ASSERT_EQ(p.y, (float)(Rand(world.random) % 3) + r.y - 1.0f) << "leaves " << l;
+            ASSERT_EQ(p.z, (float)(Rand(world.random) % 3) + (tree.position.z + 2.0f)) << "leaves " << l;
         }
     }
     for (int32_t i = FIRST_THUJA; i < PLACED_COUNT; i++) {
         r.DrawDry(0.1f);
-        ASSERT_EQ(WorldObjects[i].position.x, r.x) << "slot " << i;
-        ASSERT_EQ(WorldObjects[i].position.y, r.y) << "slot " << i;
+        ASSERT_EQ(world.WorldObjects[i].position.x, r.x) << "slot " << i;
+        ASSERT_EQ(world.WorldObjects[i].position.y, r.y) << "slot " << i;
     }
 }
 
 TEST_F(Population, ASeedGivesTheSameWorldWhateverThePreviousGameLeft)
 {
-    FillHeights(Stripes);
-    SeedRand(99);
-    PopulateWorld();
-    const std::vector<WorldObject> first(WorldObjects, WorldObjects + PLACED_COUNT);
+    FillHeights(world, Stripes);
+    SeedRand(world.random, 99);
+    PopulateWorld(world);
+    const std::vector<WorldObject> first(world.WorldObjects, world.WorldObjects + PLACED_COUNT);
 
     // A game played in between changes the objects and appends more.
     for (int32_t i = 0; i < PLACED_COUNT; i += 7)
-        std::memset(&WorldObjects[i], 0x5C, sizeof(WorldObject));
-    ObjectCount = PLACED_COUNT + 10;
-    SeedRand(99);
-    PopulateWorld();
-    EXPECT_EQ(ObjectCount, PLACED_COUNT);
-    EXPECT_EQ(std::memcmp(first.data(), WorldObjects, sizeof(WorldObject) * PLACED_COUNT), 0);
+        std::memset(&world.WorldObjects[i], 0x5C, sizeof(WorldObject));
+    world.ObjectCount = PLACED_COUNT + 10;
+    SeedRand(world.random, 99);
+    PopulateWorld(world);
+    EXPECT_EQ(world.ObjectCount, PLACED_COUNT);
+    EXPECT_EQ(std::memcmp(first.data(), world.WorldObjects, sizeof(WorldObject) * PLACED_COUNT), 0);
 
-    SeedRand(100);
-    PopulateWorld();
-    EXPECT_NE(std::memcmp(first.data(), WorldObjects, sizeof(WorldObject) * PLACED_COUNT), 0);
+    SeedRand(world.random, 100);
+    PopulateWorld(world);
+    EXPECT_NE(std::memcmp(first.data(), world.WorldObjects, sizeof(WorldObject) * PLACED_COUNT), 0);
 }
 
 TEST_F(Population, AMapWithoutRoomEndsWithAMessageInsteadOfLoopingForEver)
@@ -238,11 +246,11 @@ TEST_F(Population, AMapWithoutRoomEndsWithAMessageInsteadOfLoopingForEver)
         {[](int32_t, int32_t) { return LEVEL_STEPS; }, "Cannot place the trees: .* below the water level 10"},
     };
     for (const auto& c : cases) {
-        FillHeights(c.height);
+        FillHeights(world, c.height);
         EXPECT_EXIT(
             {
                 StdoutToStderr();
-                PopulateWorld();
+                PopulateWorld(world);
             },
             ::testing::ExitedWithCode(1), c.message);
     }
