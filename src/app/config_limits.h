@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,8 +20,13 @@ enum ConfigLimit {
     ConfigMemoryLimit,
 };
 
-// A state whose budget starts now. Null when not even the state fits.
-lua_State* NewLimitedState();
+// What one state has spent, and the limit that ended its script once it
+// has failed. The state's allocator and hook write it: it outlives the state.
+struct ConfigBudget {
+    size_t memory_in_use = 0;
+    std::chrono::steady_clock::time_point deadline;
+    ConfigLimit reached = NoLimitReached;
+};
 
-// The limit that ended the script, once it has failed.
-ConfigLimit LimitReached();
+// A state whose budget starts now. Null when not even the state fits.
+lua_State* NewLimitedState(ConfigBudget& budget);

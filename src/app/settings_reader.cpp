@@ -194,10 +194,10 @@ static std::string LimitMessage(ConfigLimit limit)
            std::to_string(CONFIG_MEMORY_LIMIT >> 20) + " MiB of memory";
 }
 
-[[noreturn]] static void CannotRun(lua_State* L)
+[[noreturn]] static void CannotRun(lua_State* L, const ConfigBudget& budget)
 {
-    if (LimitReached() != NoLimitReached)
-        CannotRunBecause(LimitMessage(LimitReached()));
+    if (budget.reached != NoLimitReached)
+        CannotRunBecause(LimitMessage(budget.reached));
     size_t length = 0;
     const char* message = lua_tolstring(L, -1, &length);
     CannotRunBecause(message ? std::string_view(message, length) : "(error object is not a string)");
@@ -251,15 +251,16 @@ void ReadSettings()
 void ReadSettingsFrom(const char* path)
 {
     const std::string script = ReadScript(path);
-    lua_State* L = NewLimitedState();
+    ConfigBudget budget;
+    lua_State* L = NewLimitedState(budget);
     if (L == nullptr)
         CannotRunBecause("not enough memory");
     const std::string* pending = &script;
     if (lua_cpcall(L, OpenLibraries, nullptr) != 0 ||
         lua_load(L, WholeText, &pending, (std::string("@") + CONFIG_FILE).c_str()) != 0 ||
         lua_pcall(L, 0, 0, 0) != 0)
-        CannotRun(L);
+        CannotRun(L, budget);
     if (lua_cpcall(L, ReadKeys, nullptr) != 0)
-        CannotRun(L);
+        CannotRun(L, budget);
     lua_close(L);
 }

@@ -12,14 +12,14 @@ struct DoubleDouble {
 };
 
 // a + b exactly, when |a| >= |b| or a is 0.
-inline DoubleDouble FastTwoSum(double a, double b)
+constexpr DoubleDouble FastTwoSum(double a, double b)
 {
     const double s = a + b;
     return {s, b - (s - a)};
 }
 
 // a + b exactly, for any order of sizes.
-inline DoubleDouble TwoSum(double a, double b)
+constexpr DoubleDouble TwoSum(double a, double b)
 {
     const double s = a + b;
     const double bPart = s - a;
@@ -27,7 +27,7 @@ inline DoubleDouble TwoSum(double a, double b)
 }
 
 // Splits a into two halves of 26 bits each, whose products are exact.
-inline DoubleDouble Split(double a)
+constexpr DoubleDouble Split(double a)
 {
     constexpr double SPLITTER = 134217729.0;  // 2^27 + 1
     const double c = SPLITTER * a;
@@ -36,16 +36,16 @@ inline DoubleDouble Split(double a)
 }
 
 // a * b exactly, for |a|, |b| below 2^995.
-inline DoubleDouble TwoProduct(double a, double b)
+constexpr DoubleDouble TwoProduct(double a, double b)
 {
     const double p = a * b;
     const DoubleDouble x = Split(a), y = Split(b);
     return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
-inline DoubleDouble operator-(DoubleDouble a) { return {-a.hi, -a.lo}; }
+constexpr DoubleDouble operator-(DoubleDouble a) { return {-a.hi, -a.lo}; }
 
-inline DoubleDouble operator+(DoubleDouble a, DoubleDouble b)
+constexpr DoubleDouble operator+(DoubleDouble a, DoubleDouble b)
 {
     DoubleDouble s = TwoSum(a.hi, b.hi);
     const DoubleDouble t = TwoSum(a.lo, b.lo);
@@ -53,15 +53,15 @@ inline DoubleDouble operator+(DoubleDouble a, DoubleDouble b)
     return FastTwoSum(s.hi, s.lo + t.lo);
 }
 
-inline DoubleDouble operator-(DoubleDouble a, DoubleDouble b) { return a + -b; }
+constexpr DoubleDouble operator-(DoubleDouble a, DoubleDouble b) { return a + -b; }
 
-inline DoubleDouble operator*(DoubleDouble a, DoubleDouble b)
+constexpr DoubleDouble operator*(DoubleDouble a, DoubleDouble b)
 {
     const DoubleDouble p = TwoProduct(a.hi, b.hi);
     return FastTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
 }
 
-inline DoubleDouble operator/(DoubleDouble a, DoubleDouble b)
+constexpr DoubleDouble operator/(DoubleDouble a, DoubleDouble b)
 {
     const double q1 = a.hi / b.hi;
     const DoubleDouble r1 = a - b * DoubleDouble{q1, 0.0};

@@ -43,9 +43,9 @@ struct Coefficients {
     std::array<DoubleDouble, ATAN_TERMS> atanTerm;            // (-1)^k / (2k + 1)
 };
 
-Coefficients MakeCoefficients()
+constexpr Coefficients MakeCoefficients()
 {
-    Coefficients c;
+    Coefficients c{};
     c.inverseFactorial[0] = {1.0, 0.0};
     for (int k = 1; k < TAYLOR_TERMS; k++)
         c.inverseFactorial[k] = c.inverseFactorial[k - 1] / DoubleDouble{(double)k, 0.0};
@@ -54,18 +54,15 @@ Coefficients MakeCoefficients()
     return c;
 }
 
-const Coefficients& Terms()
-{
-    static const Coefficients coefficients = MakeCoefficients();
-    return coefficients;
-}
+// Made by the compiler, whose double arithmetic rounds as the machine's.
+constexpr Coefficients TERMS = MakeCoefficients();
 
 DoubleDouble Dd(double x) { return {x, 0.0}; }
 
 // sum over k of (-1)^k z^k / (2k + first)!, for sin (first 1) and cos (0).
 double FastSeries(double z, int first)
 {
-    const auto& f = Terms().inverseFactorial;
+    const auto& f = TERMS.inverseFactorial;
     double sum = 0.0;
     for (int k = (FAST_TAYLOR_TERMS - 1 - first) / 2; k >= 1; k--)
         sum = (k % 2 == 0 ? f[2 * k + first].hi : -f[2 * k + first].hi) + z * sum;
@@ -74,7 +71,7 @@ double FastSeries(double z, int first)
 
 DoubleDouble ExactSeries(DoubleDouble z, int first)
 {
-    const auto& f = Terms().inverseFactorial;
+    const auto& f = TERMS.inverseFactorial;
     DoubleDouble sum = {0.0, 0.0};
     for (int k = (TAYLOR_TERMS - 1 - first) / 2; k >= 1; k--)
         sum = (k % 2 == 0 ? f[2 * k + first] : -f[2 * k + first]) + z * sum;
@@ -143,7 +140,7 @@ double FastAtan(double t)
     const double w = t * t;
     double sum = 0.0;
     for (int k = FAST_ATAN_TERMS - 1; k >= 1; k--)
-        sum = Terms().atanTerm[k].hi + w * sum;
+        sum = TERMS.atanTerm[k].hi + w * sum;
     return (t + t * (w * sum)) * (1 << ATAN_HALVINGS);
 }
 
@@ -154,7 +151,7 @@ DoubleDouble ExactAtan(DoubleDouble t)
     const DoubleDouble w = t * t;
     DoubleDouble sum = {0.0, 0.0};
     for (int k = ATAN_TERMS - 1; k >= 1; k--)
-        sum = Terms().atanTerm[k] + w * sum;
+        sum = TERMS.atanTerm[k] + w * sum;
     const DoubleDouble atan = t + t * (w * sum);
     return {atan.hi * (1 << ATAN_HALVINGS), atan.lo * (1 << ATAN_HALVINGS)};
 }
