@@ -205,8 +205,8 @@ void StartUpTimed()
     LoadColorTable(COLOR_TABLE_FILE);
     PlatformOpenConsole();
     ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
-    setUp.loadAssets = Timed(LoadAssets);
-    setUp.initSound = Timed(InitSound);
+    setUp.loadAssets = Timed([] { LoadAssets(session.assets); });
+    setUp.initSound = Timed([] { InitSound(session.audio); });
 }
 
 void ChooseSizeInMenu(const MenuSize& size)
@@ -214,7 +214,7 @@ void ChooseSizeInMenu(const MenuSize& size)
     phase = InMenu;
     menuFrames = 0;
     chosenSize = &size;
-    RunStartMenu(session.world, session.clock);
+    RunStartMenu(session.world, session.assets, session.audio, session.clock);
     HeadlessSetKey(KeyEnter, false);
 }
 
@@ -222,9 +222,14 @@ void ChooseSizeInMenu(const MenuSize& size)
 // left behind, so that every size plays the very same game.
 void NewGame()
 {
+    // The pictures and sounds stay loaded.
+    const Assets assets = session.assets;
+    const GameAudio audio = session.audio;
     session = Session{};
+    session.assets = assets;
+    session.audio = audio;
     StartNewGame(session.world);
-    setUp.buildTerrain.push_back(Timed([] { BuildTerrainMaps(session.world); }));
+    setUp.buildTerrain.push_back(Timed([] { BuildTerrainMaps(session.world, session.assets); }));
     SeedRand(session.world.random, options.seed);  // every size plays the same world
     setUp.populate.push_back(Timed([] { PopulateWorld(session.world); }));
 }

@@ -32,17 +32,17 @@ void MarkFrameStep(FrameTimeLog& log, FrameStep step)
         log.count++;
 }
 
-void DrawScene(World& world, ObjectPass& objectPass, FrameTimeLog& log, float dt)
+void DrawScene(World& world, const Assets& assets, ObjectPass& objectPass, FrameTimeLog& log, float dt)
 {
     const Vec4 view = HeadingVector(world.player.yaw);
-    DrawBackground(world, view);
+    DrawBackground(world, assets, view);
     MarkFrameStep(log, StepBackground);
     RenderTerrain(world, world.player.position, view);
     MarkFrameStep(log, StepTerrain);
     ViewWorldObjects(world, objectPass, dt);
-    RenderWorldObjects(world, objectPass);
+    RenderWorldObjects(world, assets, objectPass);
     MarkFrameStep(log, StepObjects);
-    DrawPlayerFigure(world, view);
+    DrawPlayerFigure(world, assets, view);
     MarkFrameStep(log, StepFigure);
 }
 
@@ -62,11 +62,11 @@ static void AdvanceThrow(PlayerRecord& player, float dt)
         player.throwing = 0;
 }
 
-void UpdatePlayerInput(World& world, PlayerControl& control, FrameClock& clock)
+void UpdatePlayerInput(World& world, const Assets& assets, GameAudio& audio, PlayerControl& control, FrameClock& clock)
 {
     const PlayerInput input = ReadPlayerInput(world, clock.dt);
     if (input.menu_asked) {
-        RunStartMenu(world, clock);
+        RunStartMenu(world, assets, audio, clock);
         PlatformCentreCursor();
     }
     ApplyPlayerInput(world, control, input, clock.dt);
@@ -99,17 +99,17 @@ void RunFrameLoop(Session& session)
     RestartFrameClock(clock);
     do {
         MarkFrameStep(session.frame_log, StepFrameStart);
-        DrawScene(world, session.object_pass, session.frame_log, clock.dt);
+        DrawScene(world, session.assets, session.object_pass, session.frame_log, clock.dt);
         FinishPicture(session);
         AgeLights(world.lights, clock.dt);
         AdvanceFrameClock(clock);
         AdvanceThrow(world.player, clock.dt);
-        UpdatePlayerInput(world, session.control, clock);
+        UpdatePlayerInput(world, session.assets, session.audio, session.control, clock);
         MarkFrameStep(session.frame_log, StepInput);
-        if (UpdateWorldObjects(world, clock.dt))
+        if (UpdateWorldObjects(world, session.audio, clock.dt))
             StartDamageFlash(session.flash);
         MarkFrameStep(session.frame_log, StepUpdate);
-        UpdateListenerAndMusic(world);
+        UpdateListenerAndMusic(world, session.audio);
         MarkFrameStep(session.frame_log, StepFrameEnd);
     } while (!GameEnded(world.player));
 }

@@ -23,8 +23,8 @@ void StartUp(Session& session)
     // Sized twice: the second pass sets the console's size again once the
     // presenter shows the cleared frame, and allocates every buffer afresh.
     ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
-    LoadAssets();
-    InitSound();
+    LoadAssets(session.assets);
+    InitSound(session.audio);
 }
 
 void RunMurkmoor(Session& session)
@@ -34,15 +34,15 @@ void RunMurkmoor(Session& session)
     ReadSettings();
     StartUp(session);
     for (;;) {
-        RunStartMenu(world, session.clock);
+        RunStartMenu(world, session.assets, session.audio, session.clock);
         StartNewGame(world);
-        BuildTerrainMaps(world);
+        BuildTerrainMaps(world, session.assets);
         PopulateWorld(world);
         RunFrameLoop(session);
         session.games_ended++;
         if (world.player.hp > 0)
-            ShowVictory(world);
+            ShowVictory(world, session.assets, session.audio);
         else
-            ShowGameOver(world, session.hud, session.clock);
+            ShowGameOver(world, session.assets, session.audio, session.hud, session.clock);
     }
 }

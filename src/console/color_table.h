@@ -4,9 +4,9 @@
 
 #include "console/frame_buffers.h"
 #include "core/cell.h"
+#include "core/data_files.h"
 
 constexpr int COLOR_TABLE_ENTRIES = 64 * 64 * 64;
-constexpr const char* COLOR_TABLE_FILE = "data\\color.oxa";
 
 extern Cell ColorTable[COLOR_TABLE_ENTRIES];
 

@@ -9,7 +9,8 @@
 #include "world/assets.h"
 
 // With a HUD, each look records its frame rate from the clock the game left.
-static void ShowEndPicture(const World& world, const Image* picture, HudHistory* hud, const FrameClock* clock)
+static void ShowEndPicture(const World& world, GameAudio& audio, const Image* picture, HudHistory* hud,
+                           const FrameClock* clock)
 {
     for (;;) {
         DrawScreenPicture(world, picture);
@@ -19,19 +20,19 @@ static void ShowEndPicture(const World& world, const Image* picture, HudHistory*
         }
         PresentFrame();
         // The music goes on while the screen is open.
-        UpdateListenerAndMusic(world);
+        UpdateListenerAndMusic(world, audio);
         if (PlatformKeyState(KeyEnter))
             return;
         PlatformRest(SCREEN_REST_MS);
     }
 }
 
-void ShowGameOver(const World& world, HudHistory& hud, const FrameClock& clock)
+void ShowGameOver(const World& world, const Assets& assets, GameAudio& audio, HudHistory& hud, const FrameClock& clock)
 {
-    ShowEndPicture(world, GameOverImage, &hud, &clock);
+    ShowEndPicture(world, audio, assets.GameOverImage, &hud, &clock);
 }
 
-void ShowVictory(const World& world)
+void ShowVictory(const World& world, const Assets& assets, GameAudio& audio)
 {
-    ShowEndPicture(world, VictoryImage, nullptr, nullptr);
+    ShowEndPicture(world, audio, assets.VictoryImage, nullptr, nullptr);
 }

@@ -114,7 +114,7 @@ void RestartFrameClock(FrameClock& clock)
     clock.dt = 0.0f;
 }
 
-void RunStartMenu(const World& world, FrameClock& clock)
+void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, FrameClock& clock)
 {
     PlatformSleep(OPENING_PAUSE_MS);
     // An ENTER or ESC pressed before the menu opened (the ENTER that closed
@@ -125,12 +125,12 @@ void RunStartMenu(const World& world, FrameClock& clock)
     float titleClock = 0.0f;
     for (;;) {
         AdvanceMenuClock(clock, titleClock);
-        DrawScreenPicture(world, TitleImages[(int32_t)titleClock % 2]);
+        DrawScreenPicture(world, assets.TitleImages[(int32_t)titleClock % TITLE_PICTURES]);
         if (Settings.L_Skip_Menu == 0)
             WriteMenu();
         PresentFrame();
         // The music goes on while the menu is open.
-        UpdateListenerAndMusic(world);
+        UpdateListenerAndMusic(world, audio);
         if (ReadMenuKeys())
             break;
         RestUntilNextLook(titleClock);

@@ -5,9 +5,12 @@
 #include "core/frame_clock.h"
 #include "world/world.h"
 
+struct Assets;
+struct GameAudio;
+
 // Shows the title and the menu until ENTER; play resumes with the clock
 // restarted, so the rest of the frame that opened the menu has dt 0.
-void RunStartMenu(const World& world, FrameClock& clock);
+void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, FrameClock& clock);
 
 // Both readings now and no time passed: how a game and play after the
 // menu start.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/frame_loop.h"
+#include "sound/sound.h"
 #include "console/frame_buffers.h"
 #include "core/frame_clock.h"
 #include "core/player.h"
@@ -72,7 +73,8 @@ protected:
         catalogue.pictures.emplace_back(5 * W, 10, [](int32_t column, int32_t top) {
             return column == 0 && top == 9 ? KEY_COLOUR : CodeColour(column);
         });
-        BackgroundImage = &catalogue.pictures.back().image;
+        session.assets = catalogue.assets;
+        session.assets.BackgroundImage = &catalogue.pictures.back().image;
         world.WorldObjects = objects.data();
         world.ObjectCount = 0;
         world.player = PlayerRecord{};

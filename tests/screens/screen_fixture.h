@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 #include "world/assets.h"
 #include "world/world.h"
 
@@ -93,10 +94,10 @@ protected:
         ColorTable[63 * 64] = TITLE_1_CELL;
         ColorTable[63] = GAME_OVER_CELL;
         ColorTable[COLOR_TABLE_ENTRIES - 1] = VICTORY_CELL;
-        TitleImages[0] = &title0.image;
-        TitleImages[1] = &title1.image;
-        GameOverImage = &gameOver.image;
-        VictoryImage = &victory.image;
+        assets.TitleImages[0] = &title0.image;
+        assets.TitleImages[1] = &title1.image;
+        assets.GameOverImage = &gameOver.image;
+        assets.VictoryImage = &victory.image;
         Settings.L_Skip_Menu = 0;
         ChangeFrameSize(80, 25);
         HeadlessReset();
@@ -125,6 +126,8 @@ protected:
     std::vector<RecordedFrame> frames;
     std::vector<RecordedRest> rests;
     bool restsTakeTime = false;  // each rest moves the clock as a real one would
+    Assets assets = {};  // the screens' pictures below
+    GameAudio audio;     // silent unless a test loads the sounds
 
 private:
     void OnHandOver(uint64_t frame)
