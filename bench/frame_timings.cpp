@@ -207,8 +207,8 @@ void StartUpTimed()
     PlatformOpenConsole();
     ChangeFrameSize(session.presenter, session.colors, Settings.L_StartResolution_Width,
                     Settings.L_StartResolution_Height, session.frame);
-    setUp.loadAssets = Timed(LoadAssets);
-    setUp.initSound = Timed(InitSound);
+    setUp.loadAssets = Timed([] { LoadAssets(session.assets); });
+    setUp.initSound = Timed([] { InitSound(session.audio); });
 }
 
 void ChooseSizeInMenu(const MenuSize& size)
@@ -216,13 +216,13 @@ void ChooseSizeInMenu(const MenuSize& size)
     phase = InMenu;
     menuFrames = 0;
     chosenSize = &size;
-    RunStartMenu(session.world, session.clock, session.presenter, session.colors, session.frame);
+    RunStartMenu(session.world, session.assets, session.audio, session.clock, session.presenter, session.colors, session.frame);
     HeadlessSetKey(KeyEnter, false);
 }
 
 // A game as the game cycle starts it, and without what an earlier game
 // left behind, so that every size plays the very same game. The console's
-// records stay as start-up and the menu left them.
+// records, the pictures and the sounds stay as start-up and the menu left them.
 void NewGame()
 {
     session.world = World{};
@@ -234,7 +234,7 @@ void NewGame()
     session.frame_log = {};
     session.games_ended = 0;
     StartNewGame(session.world);
-    setUp.buildTerrain.push_back(Timed([] { BuildTerrainMaps(session.world); }));
+    setUp.buildTerrain.push_back(Timed([] { BuildTerrainMaps(session.world, session.assets); }));
     SeedRand(session.world.random, options.seed);  // every size plays the same world
     setUp.populate.push_back(Timed([] { PopulateWorld(session.world); }));
 }

@@ -46,8 +46,9 @@ void BuildWorld()
 void BM_UpdateWorldObjects(benchmark::State& state)
 {
     BuildWorld();
+    GameAudio silent;
     for (auto _ : state) {
-        UpdateWorldObjects(world, 0.4f);
+        UpdateWorldObjects(world, silent, 0.4f);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)world.ObjectCount;
@@ -64,6 +65,7 @@ void BM_Detonate(benchmark::State& state)
     WorldObject& bomb = world.WorldObjects[AppendWorldObject(world, KindBomb)];
     bomb.position = Vec4{tree.x + 1.0f, tree.y, tree.z, 0.0f};
     const std::vector<WorldObject> placed(world.WorldObjects, world.WorldObjects + world.ObjectCount);
+    GameAudio silent;
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(placed.begin(), placed.end(), world.WorldObjects);
@@ -71,7 +73,7 @@ void BM_Detonate(benchmark::State& state)
         IndexWorldObjects(world);
         world.player.frags = 0;
         state.ResumeTiming();
-        Detonate(world, &world.WorldObjects[world.ObjectCount - 1]);
+        Detonate(world, silent, &world.WorldObjects[world.ObjectCount - 1]);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)placed.size();

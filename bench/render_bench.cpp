@@ -31,6 +31,8 @@ ObjectPass objectPass;
 
 constexpr float TURN_PER_FRAME = 0.05f;
 
+Assets assets;
+
 // Loads the world once: the sample settings, every picture, the terrain
 // and a populated world, the player where a game starts.
 bool WorldLoaded()
@@ -39,8 +41,8 @@ bool WorldLoaded()
         if (!std::filesystem::exists(CONFIG_FILE) || !std::filesystem::exists("data/lhm.bmp"))
             return false;
         ReadSettings();
-        LoadAssets();
-        BuildTerrainMaps(world);
+        LoadAssets(assets);
+        BuildTerrainMaps(world, assets);
         world.player = PlayerRecord{};
         world.player.position = {1024.0f, 1024.0f, 20.0f, 0.0f};
         world.player.hp = 100;
@@ -103,14 +105,14 @@ void TerrainPass(World& world, ObjectPass&, float, Frame& frame)
 void ScenePass(World& world, ObjectPass& objectPass, float dt, Frame& frame)
 {
     FrameTimeLog unrecorded;
-    DrawScene(world, objectPass, unrecorded, dt, frame);
+    DrawScene(world, assets, objectPass, unrecorded, dt, frame);
 }
 
 void ObjectsPass(World& world, ObjectPass& objectPass, float dt, Frame& frame)
 {
     ClearDepth(frame);
     ViewWorldObjects(world, objectPass, dt, frame);
-    RenderWorldObjects(world, objectPass, frame);
+    RenderWorldObjects(world, assets, objectPass, frame);
 }
 
 void FrameSizes(benchmark::internal::Benchmark* b)

@@ -21,21 +21,15 @@ static bool HaveSoundData(benchmark::State& state)
     return false;
 }
 
-static void ReleaseSound()
-{
-    SoundSystemRelease(AudioSystem);
-    AudioSystem = nullptr;
-    MusicChannel = SoundChannel{};
-}
-
 static void BM_InitSound(benchmark::State& state)
 {
     if (!HaveSoundData(state))
         return;
+    GameAudio audio;
     for (auto _ : state) {
-        InitSound();
+        InitSound(audio);
         state.PauseTiming();
-        ReleaseSound();
+        ReleaseSound(audio);
         state.ResumeTiming();
     }
 }
@@ -47,16 +41,17 @@ static void BM_UpdateListenerAndMusic(benchmark::State& state)
     if (!HaveSoundData(state))
         return;
     world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
-    InitSound();
+    GameAudio audio;
+    InitSound(audio);
     for (int64_t i = 0; i < state.range(0); i++) {
         SoundChannel held;
-        SoundSystemPlaySound(AudioSystem, BoomSound, true, &held);
+        SoundSystemPlaySound(audio.system, audio.boom, true, &held);
     }
     for (auto _ : state) {
         world.player.yaw += 0.001f;
-        UpdateListenerAndMusic(world);
+        UpdateListenerAndMusic(world, audio);
     }
-    ReleaseSound();
+    ReleaseSound(audio);
 }
 BENCHMARK(BM_UpdateListenerAndMusic)->Arg(0)->Arg(98)->Unit(benchmark::kMicrosecond);
 
@@ -67,14 +62,15 @@ static void BM_PlaySoundAt(benchmark::State& state)
     if (!HaveSoundData(state))
         return;
     world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
-    InitSound();
-    UpdateListenerAndMusic(world);
+    GameAudio audio;
+    InitSound(audio);
+    UpdateListenerAndMusic(world, audio);
     int i = 0;
     for (auto _ : state) {
-        PlaySoundAt(GrowlSounds[i % 7], Vec4{1024.0f + (float)(i % 40), 1030.0f, 18.0f, 0.0f});
+        PlaySoundAt(audio, audio.growls[i % GROWL_SOUNDS], Vec4{1024.0f + (float)(i % 40), 1030.0f, 18.0f, 0.0f});
         i++;
     }
-    ReleaseSound();
+    ReleaseSound(audio);
 }
 BENCHMARK(BM_PlaySoundAt)->Unit(benchmark::kMicrosecond);
 

@@ -44,15 +44,17 @@ Image* MadeUpMap()
     return &madeUpImage;
 }
 
+Assets assets;
+
 void LoadTerrainPictures()
 {
-    if (ColorMapImage)
+    if (assets.ColorMapImage)
         return;
     if (std::filesystem::exists("data/lcm.bmp") && std::filesystem::exists("data/lhm.bmp")) {
-        ColorMapImage = LoadImage("data\\lcm.bmp");
-        HeightMapImage = LoadImage("data\\lhm.bmp");
+        assets.ColorMapImage = LoadImage(COLOR_MAP_PICTURE);
+        assets.HeightMapImage = LoadImage(HEIGHT_MAP_PICTURE);
     } else {
-        ColorMapImage = HeightMapImage = MadeUpMap();
+        assets.ColorMapImage = assets.HeightMapImage = MadeUpMap();
     }
     Settings.waterlevel = 12.0f;
 }
@@ -77,8 +79,9 @@ void BM_LoadAssets(benchmark::State& state)
         return;
     }
     ReadSettings();
+    Assets loaded;
     for (auto _ : state)
-        LoadAssets();
+        LoadAssets(loaded);
 }
 BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -86,14 +89,14 @@ void BM_BuildTerrainMaps(benchmark::State& state)
 {
     LoadTerrainPictures();
     for (auto _ : state)
-        BuildTerrainMaps(world);
+        BuildTerrainMaps(world, assets);
 }
 BENCHMARK(BM_BuildTerrainMaps)->Unit(benchmark::kMillisecond);
 
 void BM_PopulateWorld(benchmark::State& state)
 {
     LoadTerrainPictures();
-    BuildTerrainMaps(world);
+    BuildTerrainMaps(world, assets);
     world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     SeedRand(world.random, 1);
     for (auto _ : state)
@@ -106,7 +109,7 @@ template <typename Sample>
 void SampleAlongARay(benchmark::State& state, Sample sample)
 {
     LoadTerrainPictures();
-    BuildTerrainMaps(world);
+    BuildTerrainMaps(world, assets);
     float x = 1024.3f, y = 1024.7f;
     for (auto _ : state) {
         sample(x, y);

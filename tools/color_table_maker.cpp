@@ -107,7 +107,7 @@ bool WriteColorTable(const std::string& path)
 
 int MakeColorTableFile(const KindContext& context)
 {
-    const std::string path = DataPath(context, "data\\color.oxa");
+    const std::string path = DataPath(context, COLOR_TABLE_FILE);
     if (!WriteColorTable(path))
         SaveFailed(path);
     CountFile(context);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "canvas.h"
+#include "core/data_files.h"
 #include "data_set.h"
 
 // What every maker of one kind of file gets: where to write, the options,
@@ -22,7 +23,11 @@ std::string DataPath(const KindContext& context, const char* gamePath);
 // disk); these end the program with a message naming the file.
 [[noreturn]] void SaveFailed(const std::string& path);
 void SaveBmp(const KindContext& context, const char* gamePath, const Canvas& canvas);
-void MakeFolder(const KindContext& context, const char* gamePath);
+// Makes the folder that holds the file of this name.
+void MakeFolderOf(const KindContext& context, const std::string& gamePath);
+
+// The name of a numbered file (core/data_files.h).
+std::string NumberedName(const char* format, int a, int b = 0, int c = 0);
 
 // A file is finished: moves the progress line on.
 void CountFile(const KindContext& context);

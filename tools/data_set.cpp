@@ -146,13 +146,20 @@ void SaveBmp(const KindContext& context, const char* gamePath, const Canvas& can
         SaveFailed(path);
 }
 
-void MakeFolder(const KindContext& context, const char* gamePath)
+void MakeFolderOf(const KindContext& context, const std::string& gamePath)
 {
     std::error_code error;
-    const std::string path = DataPath(context, gamePath);
+    const std::string path = DataPath(context, gamePath.substr(0, gamePath.rfind('\\')).c_str());
     fs::create_directories(path, error);
     if (error)
         Fail("create the folder", path, error.value());
+}
+
+std::string NumberedName(const char* format, int a, int b, int c)
+{
+    char name[100];
+    std::snprintf(name, sizeof name, format, a, b, c);
+    return name;
 }
 
 static std::mutex progressLock;

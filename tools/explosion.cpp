@@ -52,11 +52,9 @@ int CountExplosionFrames(const DataOptions&) { return EXPLOSION_FRAMES; }
 
 int MakeExplosionFrames(const KindContext& context)
 {
-    MakeFolder(context, "data\\boom");
+    MakeFolderOf(context, EXPLOSION_PICTURE);
     ParallelFor(EXPLOSION_FRAMES, [&](int i) {
-        char path[32];
-        std::snprintf(path, sizeof path, "data\\boom\\%d.bmp", i + 1);
-        SaveBmp(context, path, ExplosionFrame(i / (EXPLOSION_FRAMES - 1.0f), context.options->seed + 400));
+        SaveBmp(context, NumberedName(EXPLOSION_PICTURE, i + 1).c_str(), ExplosionFrame(i / (EXPLOSION_FRAMES - 1.0f), context.options->seed + 400));
         CountFile(context);
     });
     return EXPLOSION_FRAMES;

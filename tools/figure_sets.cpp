@@ -86,18 +86,13 @@ static std::vector<FrameJob> FrameJobs(const DataOptions& options, int firstSet,
 
 static int MakeFrames(const KindContext& context, int firstSet, int lastSet)
 {
-    for (int set = firstSet; set <= lastSet; set++) {
-        char folder[32];
-        std::snprintf(folder, sizeof folder, "data\\mon_%d", set + 1);
-        MakeFolder(context, folder);
-    }
+    for (int set = firstSet; set <= lastSet; set++)
+        MakeFolderOf(context, NumberedName(MONSTER_FRAME_FILE, set + 1, 1, 1));
     const std::vector<FrameJob> jobs = FrameJobs(*context.options, firstSet, lastSet);
     ParallelFor((int)jobs.size(), [&](int i) {
         const FrameJob& job = jobs[i];
-        char path[64];
-        std::snprintf(path, sizeof path, "data\\mon_%d\\monster_%d_%d.bmp", job.set + 1, job.animation + 1,
-                      job.frame + 1);
-        SaveBmp(context, path, RenderFigureFrame(job.set, job.animation, job.frame, job.count, context.options->quick));
+        const std::string path = NumberedName(MONSTER_FRAME_FILE, job.set + 1, job.animation + 1, job.frame + 1);
+        SaveBmp(context, path.c_str(), RenderFigureFrame(job.set, job.animation, job.frame, job.count, context.options->quick));
         CountFile(context);
     });
     return (int)jobs.size();

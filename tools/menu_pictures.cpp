@@ -195,14 +195,14 @@ int CountMenuPictures(const DataOptions&) { return 4; }
 int MakeMenuPictures(const KindContext& context)
 {
     const uint32_t seed = context.options->seed + 600;
-    MakeFolder(context, "data\\menu");
-    SaveBmp(context, "data\\menu\\title1.bmp", Keyed(TitlePicture(false, seed)));
+    MakeFolderOf(context, GAME_OVER_PICTURE);
+    SaveBmp(context, NumberedName(TITLE_PICTURE, 1).c_str(), Keyed(TitlePicture(false, seed)));
     CountFile(context);
-    SaveBmp(context, "data\\menu\\title2.bmp", Keyed(TitlePicture(true, seed)));
+    SaveBmp(context, NumberedName(TITLE_PICTURE, 2).c_str(), Keyed(TitlePicture(true, seed)));
     CountFile(context);
-    SaveBmp(context, "data\\menu\\gameover.bmp", Keyed(GameOverPicture(seed)));
+    SaveBmp(context, GAME_OVER_PICTURE, Keyed(GameOverPicture(seed)));
     CountFile(context);
-    SaveBmp(context, "data\\menu\\victory.bmp", Keyed(VictoryPicture(seed)));
+    SaveBmp(context, VICTORY_PICTURE, Keyed(VictoryPicture(seed)));
     CountFile(context);
     return 4;
 }

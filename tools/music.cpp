@@ -188,8 +188,8 @@ int MakeMusic(const KindContext& context)
     for (float& s : song.samples)
         s = std::tanh(1.2f * s);
     Normalize(song, 0.9f);
-    MakeFolder(context, "data\\music");
-    const std::string path = DataPath(context, "data\\music\\music.mp3");
+    MakeFolderOf(context, MUSIC_FILE);
+    const std::string path = DataPath(context, MUSIC_FILE);
     if (!WriteMp3(path, song))
         SaveFailed(path);
     CountFile(context);

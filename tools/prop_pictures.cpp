@@ -6,20 +6,20 @@
 #include "prop_models.h"
 
 struct Prop {
-    const char* path;
+    std::string path;
     float span;  // world units across the picture: the thing's drawn size in the game
     int pixels;
     std::function<Model(uint32_t seed)> build;
 };
 
 static const Prop PROPS[] = {
-    {"data\\bomb.bmp", 1.5f, 64, [](uint32_t) { return BuildBomb(); }},
-    {"data\\tree1.bmp", 9.0f, 160, [](uint32_t seed) { return BuildTree(0, seed); }},
-    {"data\\tree2.bmp", 9.0f, 160, [](uint32_t seed) { return BuildTree(1, seed); }},
-    {"data\\leaves1.bmp", 9.0f, 160, [](uint32_t seed) { return BuildLeaves(0, seed); }},
-    {"data\\leaves2.bmp", 9.0f, 160, [](uint32_t seed) { return BuildLeaves(1, seed); }},
-    {"data\\tuya.bmp", 9.0f, 160, BuildThuja},
-    {"data\\mushroom.bmp", 0.9f, 48, [](uint32_t) { return BuildMushroom(); }},
+    {BOMB_PICTURE, 1.5f, 64, [](uint32_t) { return BuildBomb(); }},
+    {NumberedName(TREE_PICTURE, 1), 9.0f, 160, [](uint32_t seed) { return BuildTree(0, seed); }},
+    {NumberedName(TREE_PICTURE, 2), 9.0f, 160, [](uint32_t seed) { return BuildTree(1, seed); }},
+    {NumberedName(LEAVES_PICTURE, 1), 9.0f, 160, [](uint32_t seed) { return BuildLeaves(0, seed); }},
+    {NumberedName(LEAVES_PICTURE, 2), 9.0f, 160, [](uint32_t seed) { return BuildLeaves(1, seed); }},
+    {THUJA_PICTURE, 9.0f, 160, BuildThuja},
+    {MUSHROOM_PICTURE, 0.9f, 48, [](uint32_t) { return BuildMushroom(); }},
 };
 
 constexpr int PROP_COUNT = sizeof PROPS / sizeof PROPS[0];
@@ -31,11 +31,11 @@ int MakeProps(const KindContext& context)
     const bool quick = context.options->quick;
     ParallelFor(PROP_COUNT + 1, [&](int i) {
         if (i == PROP_COUNT) {
-            SaveBmp(context, "data\\body.bmp", RenderBody(quick));
+            SaveBmp(context, BODY_PICTURE, RenderBody(quick));
         } else {
             const Prop& prop = PROPS[i];
             const View view = {DirectionViewAngle(0), prop.span, prop.pixels, prop.pixels, quick ? 1 : 3};
-            SaveBmp(context, prop.path, RenderModel(prop.build(context.options->seed), view));
+            SaveBmp(context, prop.path.c_str(), RenderModel(prop.build(context.options->seed), view));
         }
         CountFile(context);
     });

@@ -58,7 +58,7 @@ static Canvas SkyPanorama(uint32_t seed)
 
 int MakeBackground(const KindContext& context)
 {
-    SaveBmp(context, "data\\background.bmp", SkyPanorama(context.options->seed + 500));
+    SaveBmp(context, BACKGROUND_PICTURE, SkyPanorama(context.options->seed + 500));
     CountFile(context);
     return 1;
 }

@@ -102,7 +102,7 @@ struct Taunt {
     float glide;             // pitch sweep within a syllable, as a share of the pitch
 };
 
-static const Taunt TAUNTS[6] = {
+static const Taunt TAUNTS[TAUNT_SOUNDS] = {
     {3, 0.22f, 110.0f, 0.08f, VowelA, -0.1f},  // a deep laugh
     {6, 0.11f, 270.0f, 0.04f, VowelE, -0.2f},  // a high cackle
     {1, 0.6f, 160.0f, 0.0f, VowelE, 0.6f},     // "yeah!"
@@ -180,10 +180,10 @@ static Audio Intro(Rng& rng)
     return a;
 }
 
-// The sound table's files in its order; boom, splat and the growls are
-// played in 3D and so are mono. Each is scaled to its own peak, so that the
-// loudest mix the game is likely to make (a bite, two explosions near, a
-// crowd of growls and the music) stays below full scale.
+// The sound files in the order the game reads them; boom, splat and the
+// growls are played in 3D and so are mono. Each is scaled to its own peak,
+// so that the loudest mix the game is likely to make (a bite, two
+// explosions near, a crowd of growls and the music) stays below full scale.
 struct SoundFile {
     std::string name;
     std::function<Audio(Rng&)> make;
@@ -192,14 +192,13 @@ struct SoundFile {
 
 static std::vector<SoundFile> SoundFiles()
 {
-    std::vector<SoundFile> files = {{"intro", Intro, 0.6f}, {"boom", Boom, PEAK_BOOM}, {"hit", Hit, PEAK_HIT}};
-    for (int i = 0; i < 6; i++)
-        files.push_back(
-            {"kto_iz_nas_" + std::to_string(i), [i](Rng& rng) { return Laugh(rng, TAUNTS[i]); }, PEAK_TAUNT});
-    files.push_back({"no_monsters", NoMonsters, 0.5f});
-    files.push_back({"splat", Splat, 0.4f});
-    for (int i = 0; i < 7; i++)
-        files.push_back({"z00" + std::to_string(i), [i](Rng& rng) { return Growl(rng, i); }, PEAK_GROWL});
+    std::vector<SoundFile> files = {{INTRO_SOUND, Intro, 0.6f}, {BOOM_SOUND, Boom, PEAK_BOOM}, {HIT_SOUND, Hit, PEAK_HIT}};
+    for (int i = 0; i < TAUNT_SOUNDS; i++)
+        files.push_back({NumberedName(TAUNT_SOUND, i), [i](Rng& rng) { return Laugh(rng, TAUNTS[i]); }, PEAK_TAUNT});
+    files.push_back({NO_MONSTERS_SOUND, NoMonsters, 0.5f});
+    files.push_back({SPLAT_SOUND, Splat, 0.4f});
+    for (int i = 0; i < GROWL_SOUNDS; i++)
+        files.push_back({NumberedName(GROWL_SOUND, i), [i](Rng& rng) { return Growl(rng, i); }, PEAK_GROWL});
     return files;
 }
 
@@ -207,14 +206,14 @@ int CountSounds(const DataOptions&) { return (int)SoundFiles().size(); }
 
 int MakeSounds(const KindContext& context)
 {
-    MakeFolder(context, "data\\sounds");
+    MakeFolderOf(context, INTRO_SOUND);
     const std::vector<SoundFile> files = SoundFiles();
     ParallelFor((int)files.size(), [&](int i) {
         Rng rng = MakeRng(context.options->seed + 700, (uint32_t)i);
         Audio audio = files[i].make(rng);
         Normalize(audio, files[i].peak);
         FadeOut(audio, FADE_SECONDS);
-        const std::string path = DataPath(context, ("data\\sounds\\" + files[i].name + ".wav").c_str());
+        const std::string path = DataPath(context, files[i].name.c_str());
         if (!WriteWav(path, audio))
             SaveFailed(path);
         CountFile(context);

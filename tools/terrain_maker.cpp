@@ -188,9 +188,9 @@ Canvas ColorMapPicture(const std::vector<uint8_t>& heights, uint32_t seed)
 int MakeTerrainMaps(const KindContext& context)
 {
     const std::vector<uint8_t> heights = MakeTerrainHeights(context.options->seed, context.options->quick);
-    SaveBmp(context, "data\\lhm.bmp", HeightMapPicture(heights));
+    SaveBmp(context, HEIGHT_MAP_PICTURE, HeightMapPicture(heights));
     CountFile(context);
-    SaveBmp(context, "data\\lcm.bmp", ColorMapPicture(heights, context.options->seed));
+    SaveBmp(context, COLOR_MAP_PICTURE, ColorMapPicture(heights, context.options->seed));
     CountFile(context);
     return 2;
 }

@@ -31,17 +31,17 @@ void MarkFrameStep(FrameTimeLog& log, FrameStep step)
         log.count++;
 }
 
-void DrawScene(World& world, ObjectPass& objectPass, FrameTimeLog& log, float dt, Frame& frame)
+void DrawScene(World& world, const Assets& assets, ObjectPass& objectPass, FrameTimeLog& log, float dt, Frame& frame)
 {
     const Vec4 view = HeadingVector(world.player.yaw);
-    DrawBackground(world, view, frame);
+    DrawBackground(world, assets, view, frame);
     MarkFrameStep(log, StepBackground);
     RenderTerrain(world, world.player.position, view, frame);
     MarkFrameStep(log, StepTerrain);
     ViewWorldObjects(world, objectPass, dt, frame);
-    RenderWorldObjects(world, objectPass, frame);
+    RenderWorldObjects(world, assets, objectPass, frame);
     MarkFrameStep(log, StepObjects);
-    DrawPlayerFigure(world, view, frame);
+    DrawPlayerFigure(world, assets, view, frame);
     MarkFrameStep(log, StepFigure);
 }
 
@@ -61,12 +61,12 @@ static void AdvanceThrow(PlayerRecord& player, float dt)
         player.throwing = 0;
 }
 
-void UpdatePlayerInput(World& world, PlayerControl& control, FrameClock& clock, Presenter& presenter,
-                       const CellColors& colors, Frame& frame)
+void UpdatePlayerInput(World& world, const Assets& assets, GameAudio& audio, PlayerControl& control, FrameClock& clock,
+                       Presenter& presenter, const CellColors& colors, Frame& frame)
 {
     const PlayerInput input = ReadPlayerInput(world, clock.dt);
     if (input.menu_asked) {
-        RunStartMenu(world, clock, presenter, colors, frame);
+        RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
         PlatformCentreCursor();
     }
     ApplyPlayerInput(world, control, input, clock.dt);
@@ -99,17 +99,18 @@ void RunFrameLoop(Session& session)
     RestartFrameClock(clock);
     do {
         MarkFrameStep(session.frame_log, StepFrameStart);
-        DrawScene(world, session.object_pass, session.frame_log, clock.dt, session.frame);
+        DrawScene(world, session.assets, session.object_pass, session.frame_log, clock.dt, session.frame);
         FinishPicture(session);
         AgeLights(world.lights, clock.dt);
         AdvanceFrameClock(clock);
         AdvanceThrow(world.player, clock.dt);
-        UpdatePlayerInput(world, session.control, clock, session.presenter, session.colors, session.frame);
+        UpdatePlayerInput(world, session.assets, session.audio, session.control, clock, session.presenter, session.colors,
+                          session.frame);
         MarkFrameStep(session.frame_log, StepInput);
-        if (UpdateWorldObjects(world, clock.dt))
+        if (UpdateWorldObjects(world, session.audio, clock.dt))
             StartDamageFlash(session.flash);
         MarkFrameStep(session.frame_log, StepUpdate);
-        UpdateListenerAndMusic(world);
+        UpdateListenerAndMusic(world, session.audio);
         MarkFrameStep(session.frame_log, StepFrameEnd);
     } while (!GameEnded(world.player));
 }

@@ -11,6 +11,8 @@
 #include "game/player_control.h"
 #include "post/damage_flash.h"
 #include "render/world_renderer.h"
+#include "sound/sound.h"
+#include "world/assets.h"
 #include "world/world.h"
 
 // One run of the program: the world and the records kept beside it from
@@ -18,6 +20,8 @@
 // creates it and passes it down.
 struct Session {
     World world;
+    Assets assets = {};  // loaded once by StartUp
+    GameAudio audio;     // loaded once by StartUp
     ObjectPass object_pass;
     PlayerControl control;
     HudHistory hud;

@@ -23,8 +23,8 @@ void StartUp(Session& session)
     // presenter shows the cleared frame, and allocates every buffer afresh.
     ChangeFrameSize(session.presenter, session.colors, Settings.L_StartResolution_Width,
                     Settings.L_StartResolution_Height, session.frame);
-    LoadAssets();
-    InitSound();
+    LoadAssets(session.assets);
+    InitSound(session.audio);
 }
 
 // The presenter runs until the process ends: this function never returns,
@@ -39,15 +39,15 @@ void RunMurkmoor(Session& session)
     ReadSettings();
     StartUp(session);
     for (;;) {
-        RunStartMenu(world, session.clock, presenter, colors, frame);
+        RunStartMenu(world, session.assets, session.audio, session.clock, presenter, colors, frame);
         StartNewGame(world);
-        BuildTerrainMaps(world);
+        BuildTerrainMaps(world, session.assets);
         PopulateWorld(world);
         RunFrameLoop(session);
         session.games_ended++;
         if (world.player.hp > 0)
-            ShowVictory(world, presenter, colors, frame);
+            ShowVictory(world, session.assets, session.audio, presenter, colors, frame);
         else
-            ShowGameOver(world, session.hud, session.clock, presenter, colors, frame);
+            ShowGameOver(world, session.assets, session.audio, session.hud, session.clock, presenter, colors, frame);
     }
 }

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/cell.h"
+#include "core/data_files.h"
 #include "frame/frame.h"
 
 constexpr int COLOR_TABLE_ENTRIES = 64 * 64 * 64;
-constexpr const char* COLOR_TABLE_FILE = "data\\color.oxa";
 
 // What turns pixels into cells, loaded once.
 struct CellColors {

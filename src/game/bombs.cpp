@@ -29,17 +29,17 @@ void ThrowBomb(World& world)
     b->velocity = {f.x * speed, f.y * speed, f.z * speed + Settings.L_BombThrowVert, 0.0f};
 }
 
-void UpdateBomb(World& world, WorldObject* bomb, float dt)
+void UpdateBomb(World& world, GameAudio& audio, WorldObject* bomb, float dt)
 {
     bomb->fuse -= FUSE_BURN * dt;
     if (bomb->fuse <= 0.0f)
-        Detonate(world, bomb);
+        Detonate(world, audio, bomb);
     else
-        FlightStep(world, bomb, FlightHook{nullptr, nullptr}, dt);
+        FlightStep(world, audio, bomb, FlightHook{nullptr, nullptr}, dt);
 }
 
 // No bounce and no sliding: touching the ground stops the object dead.
-void FlightStep(World& world, WorldObject* object, FlightHook hook, float dt)
+void FlightStep(World& world, GameAudio& audio, WorldObject* object, FlightHook hook, float dt)
 {
     if (!IsAirborne(world, *object))
         return;
@@ -53,7 +53,7 @@ void FlightStep(World& world, WorldObject* object, FlightHook hook, float dt)
         p.w = 0.0f;
         if (TerrainHeightAt(world, p.x, p.y) >= p.z) {
             if (hook.landing)
-                hook.landing(world, object);
+                hook.landing(world, audio, object);
             p.z = TerrainHeightAt(world, p.x, p.y);
             v.x = v.y = v.z = 0.0f;
         }

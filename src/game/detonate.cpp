@@ -62,7 +62,7 @@ static void RecomputeCraterNormals(World& world, Vec4 bomb)
 }
 
 // A monster is lifted gently and dies; an old corpse is thrown ten times harder.
-bool BlastHitsBody(World& world, int32_t index, Vec4 bomb, float dist)
+bool BlastHitsBody(World& world, GameAudio& audio, int32_t index, Vec4 bomb, float dist)
 {
     WorldObject* body = &world.WorldObjects[index];
     for (int a = 0; a <= 1; a++)
@@ -79,7 +79,7 @@ bool BlastHitsBody(World& world, int32_t index, Vec4 bomb, float dist)
     body->velocity = {KILL_THROW * e.x, KILL_THROW * e.y, KILL_THROW, 0.0f};
     SetObjectKind(world, index, KindCorpse);
     if (Rand(world.random) % TAUNT_CHANCE == 0)
-        PlaySoundAt(TauntSounds[Rand(world.random) % TAUNT_SOUNDS], world.player.position);
+        PlaySoundAt(audio, audio.taunts[Rand(world.random) % TAUNT_SOUNDS], world.player.position);
     return true;
 }
 
@@ -95,7 +95,7 @@ static void LoosenLeaves(World& world, int32_t treeId)
 }
 
 // The tree's removal moves the last object into its slot.
-bool BlastFellsTree(World& world, int32_t index, Vec4, float)
+bool BlastFellsTree(World& world, GameAudio&, int32_t index, Vec4, float)
 {
     const int32_t treeId = world.WorldObjects[index].tree_id;
     RemoveWorldObject(world, index);
@@ -124,13 +124,13 @@ static void WakeOverCrater(World& world, int32_t index, Vec4 bomb)
 }
 
 // False when the slot now holds another object, to be looked at too.
-static bool BlastObject(World& world, int32_t k, Vec4 bomb)
+static bool BlastObject(World& world, GameAudio& audio, int32_t k, Vec4 bomb)
 {
     const WorldObject* o = &world.WorldObjects[k];
     Vec4 away = {o->position.x - bomb.x, o->position.y - bomb.y, o->position.z - bomb.z, 0.0f};
     float dist = Length3(away);
     const auto reaction = IsObjectKind(o->kind) ? KIND_RULES[o->kind].blast : nullptr;
-    if (dist > BLAST_RADIUS || reaction == nullptr || reaction(world, k, bomb, dist)) {
+    if (dist > BLAST_RADIUS || reaction == nullptr || reaction(world, audio, k, bomb, dist)) {
         WakeOverCrater(world, k, bomb);
         return true;
     }
@@ -140,26 +140,26 @@ static bool BlastObject(World& world, int32_t k, Vec4 bomb)
 // The player is never hurt. Only the objects that may be over the crater or
 // within the blast are looked at, in slot order as a walk over every slot
 // would go; the rest would be left as they are.
-static void Blast(World& world, Vec4 bomb)
+static void Blast(World& world, GameAudio& audio, Vec4 bomb)
 {
     static_assert(CRATER_REACH >= BLAST_RADIUS);
     std::vector<uint64_t> nearBlast(SLOT_WORDS);
     SelectObjectsAround(world, bomb, CRATER_REACH, nearBlast.data());
     // The count is read anew each time: a reaction may remove objects.
     for (int32_t k = NextSlotIn(world, nearBlast.data(), 0); k < world.ObjectCount;)
-        if (BlastObject(world, k, bomb))
+        if (BlastObject(world, audio, k, bomb))
             k = NextSlotIn(world, nearBlast.data(), k + 1);
 }
 
-void Detonate(World& world, WorldObject* bomb)
+void Detonate(World& world, GameAudio& audio, WorldObject* bomb)
 {
     Vec4 at = bomb->position;
     DigCrater(world, at);
     RecomputeCraterNormals(world, at);
     AddLight(world.lights, at, LIGHT_RADIUS_SQ, LIGHT_INTENSITY, LIGHT_LIFE);
-    PlaySoundAt(BoomSound, at);
+    PlaySoundAt(audio, audio.boom, at);
     // Both kinds step, so the slot's place in the index stays.
     bomb->kind = KindExplosion;
     bomb->anim_clock = 0.0f;
-    Blast(world, at);
+    Blast(world, audio, at);
 }

@@ -16,11 +16,11 @@ void PaintBlood(World& world, float x, float y, uint8_t red)
 }
 
 // Only a corpse that sinks below the ground splats, not one that arrives exactly on it.
-static void CorpseLands(World& world, WorldObject* corpse)
+static void CorpseLands(World& world, GameAudio& audio, WorldObject* corpse)
 {
     const Vec4& p = corpse->position;
     if (TerrainHeightAt(world, p.x, p.y) > p.z)
-        PlaySoundAt(SplatSound, Vec4{p.x, p.y, p.z, 0.0f});
+        PlaySoundAt(audio, audio.splat, Vec4{p.x, p.y, p.z, 0.0f});
 }
 
 static void CorpseBleeds(World& world, WorldObject* corpse)
@@ -28,10 +28,10 @@ static void CorpseBleeds(World& world, WorldObject* corpse)
     PaintBlood(world, corpse->position.x, corpse->position.y, TRAIL_BLOOD_RED);
 }
 
-void UpdateFalling(World& world, WorldObject* object, float dt)
+void UpdateFalling(World& world, GameAudio& audio, WorldObject* object, float dt)
 {
     if (object->kind == KindCorpse)
-        FlightStep(world, object, FlightHook{CorpseLands, CorpseBleeds}, dt);
+        FlightStep(world, audio, object, FlightHook{CorpseLands, CorpseBleeds}, dt);
     else
-        FlightStep(world, object, FlightHook{nullptr, nullptr}, dt);
+        FlightStep(world, audio, object, FlightHook{nullptr, nullptr}, dt);
 }

@@ -20,13 +20,13 @@ constexpr double GROWL_DIVISOR_LIMIT = RAND_LIMIT + 1.0;
 
 // One in trunc(200 dt + 1) per frame: at short frames a monster growls
 // more often per second.
-static void MaybeGrowl(World& world, const WorldObject* monster, float dt)
+static void MaybeGrowl(World& world, GameAudio& audio, const WorldObject* monster, float dt)
 {
     int r = Rand(world.random);
     double divisor = (double)dt * 200.0 + 1.0;
     int k = divisor > GROWL_DIVISOR_LIMIT ? (int)GROWL_DIVISOR_LIMIT : (int)divisor;
     if (r % k == 0)
-        PlaySoundAt(GrowlSounds[Rand(world.random) % GROWL_SOUNDS], monster->position);
+        PlaySoundAt(audio, audio.growls[Rand(world.random) % GROWL_SOUNDS], monster->position);
 }
 
 static float Jitter(RandomState& random, float scale, float dt)
@@ -68,10 +68,10 @@ static Vec4 ChooseMove(World& world, WorldObject* monster, Vec4 direction, float
     return Wander(world, monster, dt);
 }
 
-static void Bite(World& world)
+static void Bite(World& world, GameAudio& audio)
 {
     world.player.hp -= Rand(world.random) % 5;
-    PlaySoundAt(HitSound, world.player.position);
+    PlaySoundAt(audio, audio.hit, world.player.position);
 }
 
 // A coordinate in (2047, 2048) ends in (-1, 0), which texel lookups truncate to 0.
@@ -97,7 +97,7 @@ void UpdateMonster(World& world, WorldObject* monster, UpdatePass& pass)
     const bool near = dist < (float)Settings.view_dist;
     if (near) {
         pass.near = true;
-        MaybeGrowl(world, monster, dt);
+        MaybeGrowl(world, pass.audio, monster, dt);
     }
     bool hunting = dist < Settings.L_Monster_View_Dist;
     Vec4 direction = hunting ? Normalized3(toTarget) : HeadingVector(monster->heading);
@@ -108,7 +108,7 @@ void UpdateMonster(World& world, WorldObject* monster, UpdatePass& pass)
     p.z = TerrainHeightAt(world, p.x, p.y);
     monster->heading = RoundedAtan2(direction.y, direction.x) - HALF_PI;
     if (dist <= BITE_REACH && monster->attack_cooldown <= 0.0f) {
-        Bite(world);
+        Bite(world, pass.audio);
         pass.bitten = true;
         monster->attack_cooldown = BITE_COOLDOWN;
     }

@@ -13,7 +13,7 @@ static bool StepMonster(World& world, int32_t index, UpdatePass* pass)
 
 static bool StepBomb(World& world, int32_t index, UpdatePass* pass)
 {
-    UpdateBomb(world, &world.WorldObjects[index], pass->dt);
+    UpdateBomb(world, pass->audio, &world.WorldObjects[index], pass->dt);
     return true;
 }
 
@@ -21,7 +21,7 @@ static bool StepBomb(World& world, int32_t index, UpdatePass* pass)
 static bool StepFalling(World& world, int32_t index, UpdatePass* pass)
 {
     WorldObject& object = world.WorldObjects[index];
-    UpdateFalling(world, &object, pass->dt);
+    UpdateFalling(world, pass->audio, &object, pass->dt);
     if (!IsAirborne(world, object))
         SetObjectStepping(world, index, false);
     return true;
@@ -33,14 +33,24 @@ static bool StepExplosionIn(World& world, int32_t index, UpdatePass* pass)
 }
 
 // Bombs and explosions are left alone by a blast: no chain reactions.
-const KindRules KIND_RULES[OBJECT_KINDS] = {
-    {StepMonster, BlastHitsBody},    // KindMonster
-    {StepBomb, nullptr},             // KindBomb
-    {StepFalling, BlastHitsBody},    // KindCorpse
-    {nullptr, BlastFellsTree},       // KindTree
-    {nullptr, nullptr},              // KindLeaves
-    {StepExplosionIn, nullptr},      // KindExplosion
-    {StepFalling, nullptr},          // KindLooseLeaves
-    {StepFalling, nullptr},          // KindMushroom
-    {StepFalling, nullptr},          // KindThuja
+constexpr KindRules KIND_RULES[OBJECT_KINDS] = {
+    {KindMonster, StepMonster, BlastHitsBody},
+    {KindBomb, StepBomb, nullptr},
+    {KindCorpse, StepFalling, BlastHitsBody},
+    {KindTree, nullptr, BlastFellsTree},
+    {KindLeaves, nullptr, nullptr},
+    {KindExplosion, StepExplosionIn, nullptr},
+    {KindLooseLeaves, StepFalling, nullptr},
+    {KindMushroom, StepFalling, nullptr},
+    {KindThuja, StepFalling, nullptr},
 };
+static_assert(HasRowPerKind(KIND_RULES));
+
+static constexpr bool StepsAsTheWorldIndexes()
+{
+    for (const KindRules& rules : KIND_RULES)
+        if ((rules.step != nullptr) != KindSteps(rules.kind))
+            return false;
+    return true;
+}
+static_assert(StepsAsTheWorldIndexes(), "a kind the world steps needs a step, one that stands still none");

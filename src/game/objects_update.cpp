@@ -4,9 +4,9 @@
 #include "game/player_control.h"
 #include "sound/sound.h"
 
-bool UpdateWorldObjects(World& world, float dt)
+bool UpdateWorldObjects(World& world, GameAudio& audio, float dt)
 {
-    UpdatePass pass = {PointAhead(world.player), dt, false, false};
+    UpdatePass pass = {audio, PointAhead(world.player), dt, false, false};
     // Slot order, as a walk over the whole table would go; a step that
     // leaves another object in its slot has that one stepped too.
     for (int32_t i = NextSteppingObject(world, 0); i < world.ObjectCount;) {
@@ -15,7 +15,7 @@ bool UpdateWorldObjects(World& world, float dt)
         i = NextSteppingObject(world, i);
     }
     if (!pass.near && world.near_monster)
-        PlaySoundAt(NoMonstersSound, world.player.position);
+        PlaySoundAt(audio, audio.no_monsters, world.player.position);
     world.near_monster = pass.near;
     return pass.bitten;
 }

@@ -2,6 +2,9 @@
 
 #include "world/world.h"
 
-// Steps every object of the world by its kind; returns whether a monster
-// bit the player, which flashes the picture.
-bool UpdateWorldObjects(World& world, float dt);
+struct GameAudio;
+
+// Steps every object of the world by its kind; the sounds they make play
+// on audio. Returns whether a monster bit the player, which flashes the
+// picture.
+bool UpdateWorldObjects(World& world, GameAudio& audio, float dt);

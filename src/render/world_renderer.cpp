@@ -28,12 +28,12 @@ int32_t ViewedDirection(float yaw, float heading)
     return (int32_t)(a * INV_TWO_PI * 8.0f + 0.5f) & 7;
 }
 
-const Image* AnimationFrame(int32_t set, int32_t animation, float clock)
+const Image* AnimationFrame(const Assets& assets, int32_t set, int32_t animation, float clock)
 {
     const int32_t count = Settings.MonsterFrameCounts[set][animation];
     // The configuration checks give every drawn animation a frame.
     assert(count > 0);
-    return MonsterFrames[set][animation][(int32_t)clock % count];
+    return assets.MonsterFrames[set][animation][(int32_t)clock % count];
 }
 
 static void AdvanceWalk(WorldObject& monster, float dt)
@@ -41,65 +41,76 @@ static void AdvanceWalk(WorldObject& monster, float dt)
     monster.anim_clock = monster.anim_clock + dt * WALK_ANIMATION_SPEED;
 }
 
-static const Image* MonsterPicture(const WorldObject& monster, float yaw)
+static const Image* MonsterPicture(const Assets& assets, const WorldObject& monster, float yaw)
 {
-    return AnimationFrame(monster.monster_set, ViewedDirection(yaw, monster.heading), monster.anim_clock);
+    return AnimationFrame(assets, monster.monster_set, ViewedDirection(yaw, monster.heading), monster.anim_clock);
 }
 
-static const Image* BombPicture(const WorldObject&, float)
+static const Image* BombPicture(const Assets& assets, const WorldObject&, float)
 {
-    return BombImage;
+    return assets.BombImage;
 }
 
-static const Image* CorpsePicture(const WorldObject& corpse, float)
+static const Image* CorpsePicture(const Assets& assets, const WorldObject& corpse, float)
 {
     const int32_t frames = Settings.MonsterFrameCounts[corpse.monster_set][DEATH_ANIMATION];
-    return frames >= 1 ? MonsterFrames[corpse.monster_set][DEATH_ANIMATION][frames - 1] : BodyImage;
+    return frames >= 1 ? assets.MonsterFrames[corpse.monster_set][DEATH_ANIMATION][frames - 1] : assets.BodyImage;
 }
 
-static const Image* TreePicture(const WorldObject& tree, float)
+static const Image* TreePicture(const Assets& assets, const WorldObject& tree, float)
 {
-    return TreeImages[tree.variant];
+    return assets.TreeImages[tree.variant];
 }
 
-static const Image* LeavesPicture(const WorldObject& leaves, float)
+static const Image* LeavesPicture(const Assets& assets, const WorldObject& leaves, float)
 {
-    return LeavesImages[leaves.variant];
+    return assets.LeavesImages[leaves.variant];
 }
 
-static const Image* ExplosionPicture(const WorldObject& explosion, float)
+static const Image* ExplosionPicture(const Assets& assets, const WorldObject& explosion, float)
 {
-    return ExplosionFrames[(int32_t)explosion.anim_clock];
+    return assets.ExplosionFrames[(int32_t)explosion.anim_clock];
 }
 
-static const Image* MushroomPicture(const WorldObject&, float)
+static const Image* MushroomPicture(const Assets& assets, const WorldObject&, float)
 {
-    return MushroomImage;
+    return assets.MushroomImage;
 }
 
-static const Image* ThujaPicture(const WorldObject&, float)
+static const Image* ThujaPicture(const Assets& assets, const WorldObject&, float)
 {
-    return ThujaImage;
+    return assets.ThujaImage;
 }
 
-// How each kind is drawn, in the order of ObjectKind: its size, times the
-// base size of a thing 3 units tall, and its picture as the camera sees it.
+// The renderer's part of a kind: its size, times the base size of a thing
+// 3 units tall, and its picture as the camera sees it.
 struct KindLook {
+    ObjectKind kind;
     float size;
-    const Image* (*picture)(const WorldObject& object, float yaw);
+    const Image* (*picture)(const Assets& assets, const WorldObject& object, float yaw);
 };
 
 static constexpr KindLook KIND_LOOKS[OBJECT_KINDS] = {
-    {1.0f, MonsterPicture},    // KindMonster
-    {0.5f, BombPicture},       // KindBomb
-    {1.0f, CorpsePicture},     // KindCorpse
-    {3.0f, TreePicture},       // KindTree
-    {3.0f, LeavesPicture},     // KindLeaves
-    {2.0f, ExplosionPicture},  // KindExplosion
-    {3.0f, LeavesPicture},     // KindLooseLeaves
-    {0.3f, MushroomPicture},   // KindMushroom
-    {3.0f, ThujaPicture},      // KindThuja
+    {KindMonster, 1.0f, MonsterPicture},
+    {KindBomb, 0.5f, BombPicture},
+    {KindCorpse, 1.0f, CorpsePicture},
+    {KindTree, 3.0f, TreePicture},
+    {KindLeaves, 3.0f, LeavesPicture},
+    {KindExplosion, 2.0f, ExplosionPicture},
+    {KindLooseLeaves, 3.0f, LeavesPicture},
+    {KindMushroom, 0.3f, MushroomPicture},
+    {KindThuja, 3.0f, ThujaPicture},
 };
+static_assert(HasRowPerKind(KIND_LOOKS));
+
+static constexpr bool EveryKindHasAPicture()
+{
+    for (const KindLook& look : KIND_LOOKS)
+        if (look.picture == nullptr || !(look.size > 0.0f))
+            return false;
+    return true;
+}
+static_assert(EveryKindHasAPicture());
 
 struct Square {
     int32_t left, top, size;
@@ -193,7 +204,7 @@ static void TransformObjects(World& world, ObjectPass& pass, float dt, int32_t f
     pass.shown_count[first / OBJECTS_PER_PART] = shown;
 }
 
-static void ListSprites(const World& world, ObjectPass& pass, const Frame& frame)
+static void ListSprites(const World& world, const Assets& assets, ObjectPass& pass, const Frame& frame)
 {
     const ObjectCamera& camera = pass.camera;
     pass.sprites.clear();
@@ -202,7 +213,7 @@ static void ListSprites(const World& world, ObjectPass& pass, const Frame& frame
         for (int32_t n = 0; n < pass.shown_count[part]; n++) {
             const WorldObject& object = world.WorldObjects[shown[n]];
             const KindLook& look = KIND_LOOKS[object.kind];
-            const Image* picture = look.picture(object, camera.yaw);
+            const Image* picture = look.picture(assets, object, camera.yaw);
             if (!picture)
                 continue;
             const Square square = Project(camera, object, look.size);
@@ -246,9 +257,9 @@ void ViewWorldObjects(World& world, ObjectPass& pass, float dt, const Frame& fra
     });
 }
 
-void RenderWorldObjects(const World& world, ObjectPass& pass, Frame& frame)
+void RenderWorldObjects(const World& world, const Assets& assets, ObjectPass& pass, Frame& frame)
 {
-    ListSprites(world, pass, frame);
+    ListSprites(world, assets, pass, frame);
     const Vec4 forward = HeadingVector(pass.camera.yaw);
     ParallelFor(frame.height, ROWS_PER_PART, [&forward, &pass, &frame](int32_t first, int32_t end) {
         for (const ShownSprite& sprite : pass.sprites)

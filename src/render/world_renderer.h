@@ -6,6 +6,7 @@
 #include "core/vec4.h"
 #include "frame/frame.h"
 #include "render/sprite.h"
+#include "world/assets.h"
 #include "world/image.h"
 #include "world/world.h"
 
@@ -50,11 +51,11 @@ void ViewWorldObjects(World& world, ObjectPass& pass, float dt, const Frame& fra
 
 // Draws every object ViewWorldObjects found on the screen as a sprite
 // facing the camera.
-void RenderWorldObjects(const World& world, ObjectPass& pass, Frame& frame);
+void RenderWorldObjects(const World& world, const Assets& assets, ObjectPass& pass, Frame& frame);
 
 // Which of a character's eight direction animations the camera sees: 0 when
 // the character faces the camera, 4 when it shows its back.
 int32_t ViewedDirection(float yaw, float heading);
 
 // Picture number trunc(clock) modulo the animation's frame count.
-const Image* AnimationFrame(int32_t set, int32_t animation, float clock);
+const Image* AnimationFrame(const Assets& assets, int32_t set, int32_t animation, float clock);

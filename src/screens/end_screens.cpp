@@ -8,8 +8,8 @@
 #include "world/assets.h"
 
 // With a HUD, each look records its frame rate from the clock the game left.
-static void ShowEndPicture(const World& world, const Image* picture, HudHistory* hud, const FrameClock* clock,
-                           Presenter& presenter, const CellColors& colors, Frame& frame)
+static void ShowEndPicture(const World& world, GameAudio& audio, const Image* picture, HudHistory* hud,
+                           const FrameClock* clock, Presenter& presenter, const CellColors& colors, Frame& frame)
 {
     for (;;) {
         DrawScreenPicture(world, colors, picture, frame);
@@ -19,20 +19,21 @@ static void ShowEndPicture(const World& world, const Image* picture, HudHistory*
         }
         PresentFrame(presenter, frame);
         // The music goes on while the screen is open.
-        UpdateListenerAndMusic(world);
+        UpdateListenerAndMusic(world, audio);
         if (PlatformKeyState(KeyEnter))
             return;
         PlatformRest(SCREEN_REST_MS);
     }
 }
 
-void ShowGameOver(const World& world, HudHistory& hud, const FrameClock& clock, Presenter& presenter,
-                  const CellColors& colors, Frame& frame)
+void ShowGameOver(const World& world, const Assets& assets, GameAudio& audio, HudHistory& hud, const FrameClock& clock,
+                  Presenter& presenter, const CellColors& colors, Frame& frame)
 {
-    ShowEndPicture(world, GameOverImage, &hud, &clock, presenter, colors, frame);
+    ShowEndPicture(world, audio, assets.GameOverImage, &hud, &clock, presenter, colors, frame);
 }
 
-void ShowVictory(const World& world, Presenter& presenter, const CellColors& colors, Frame& frame)
+void ShowVictory(const World& world, const Assets& assets, GameAudio& audio, Presenter& presenter,
+                 const CellColors& colors, Frame& frame)
 {
-    ShowEndPicture(world, VictoryImage, nullptr, nullptr, presenter, colors, frame);
+    ShowEndPicture(world, audio, assets.VictoryImage, nullptr, nullptr, presenter, colors, frame);
 }

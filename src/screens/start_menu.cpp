@@ -113,8 +113,8 @@ void RestartFrameClock(FrameClock& clock)
     clock.dt = 0.0f;
 }
 
-void RunStartMenu(const World& world, FrameClock& clock, Presenter& presenter, const CellColors& colors,
-                  Frame& frame)
+void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, FrameClock& clock, Presenter& presenter,
+                  const CellColors& colors, Frame& frame)
 {
     PlatformSleep(OPENING_PAUSE_MS);
     // An ENTER or ESC pressed before the menu opened (the ENTER that closed
@@ -125,12 +125,12 @@ void RunStartMenu(const World& world, FrameClock& clock, Presenter& presenter, c
     float titleClock = 0.0f;
     for (;;) {
         AdvanceMenuClock(clock, titleClock);
-        DrawScreenPicture(world, colors, TitleImages[(int32_t)titleClock % 2], frame);
+        DrawScreenPicture(world, colors, assets.TitleImages[(int32_t)titleClock % TITLE_PICTURES], frame);
         if (Settings.L_Skip_Menu == 0)
             WriteMenu(frame);
         PresentFrame(presenter, frame);
         // The music goes on while the menu is open.
-        UpdateListenerAndMusic(world);
+        UpdateListenerAndMusic(world, audio);
         if (ReadMenuKeys(presenter, colors, frame))
             break;
         RestUntilNextLook(titleClock);

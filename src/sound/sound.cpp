@@ -1,9 +1,9 @@
 #include "sound/sound.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "core/data_files.h"
 #include "core/printable.h"
 #include "platform/platform.h"
 
@@ -42,18 +42,6 @@ enum SoundPriority : int32_t {
     PRIORITY_MUSIC,
 };
 
-Sound* IntroSound;
-Sound* BoomSound;
-Sound* HitSound;
-Sound* TauntSounds[TAUNT_SOUNDS];
-Sound* NoMonstersSound;
-Sound* SplatSound;
-Sound* GrowlSounds[GROWL_SOUNDS];
-Sound* MusicSound;
-
-SoundSystem* AudioSystem;
-SoundChannel MusicChannel;
-
 // A failing call ends the game; one about a file names it.
 static void Check(SoundResult result, const char* path = nullptr)
 {
@@ -65,75 +53,98 @@ static void Check(SoundResult result, const char* path = nullptr)
     PlatformFatal("FMOD error! (%d) %s\n", (int)result, SoundErrorString(result));
 }
 
-static Sound* LoadSound(const char* gamePath, uint32_t mode, SoundPriority priority, SoundGroup* group = nullptr)
+static Sound* LoadSound(SoundSystem* system, const char* gamePath, uint32_t mode, SoundPriority priority,
+                        SoundGroup* group = nullptr)
 {
     std::string path = PlatformFilePath(gamePath);
     Sound* sound = nullptr;
-    Check(SoundSystemCreateSound(AudioSystem, path.c_str(), mode, &sound), path.c_str());
+    Check(SoundSystemCreateSound(system, path.c_str(), mode, &sound), path.c_str());
     SoundSetPriority(sound, priority);
     SoundSetGroup(sound, group);
     return sound;
 }
 
 // A numbered set of files, "%d" counting from 0.
-static void LoadSoundSet(const char* format, uint32_t mode, SoundPriority priority, Sound** sounds, int count,
-                         SoundGroup* group = nullptr)
+static void LoadSoundSet(SoundSystem* system, const char* format, uint32_t mode, SoundPriority priority, Sound** sounds,
+                         int count, SoundGroup* group = nullptr)
 {
     for (int i = 0; i < count; i++) {
         char gamePath[100];
         std::snprintf(gamePath, sizeof gamePath, format, i);
-        sounds[i] = LoadSound(gamePath, mode, priority, group);
+        sounds[i] = LoadSound(system, gamePath, mode, priority, group);
     }
 }
 
-// Run before OpenAL's own clean-up at exit, which reports a device still
-// open on the player's terminal.
-static void ReleaseSoundAtExit()
+// The system InitSound made last, released at exit unless released before:
+// before OpenAL's own clean-up, which reports a device still open on the
+// player's terminal. Made at the first InitSound, so it is undone first.
+struct ExitRelease {
+    SoundSystem* system = nullptr;
+    ~ExitRelease()
+    {
+        if (system != nullptr)
+            SoundSystemRelease(system);
+    }
+};
+
+static ExitRelease& ReleasedAtExit()
 {
-    if (AudioSystem != nullptr)
-        SoundSystemRelease(AudioSystem);
-    AudioSystem = nullptr;
+    static ExitRelease release;
+    return release;
 }
 
-void InitSound()
+void InitSound(GameAudio& audio)
 {
-    InitSoundOn(SOUND_OUTPUT_DEVICE);
+    InitSoundOn(audio, SOUND_OUTPUT_DEVICE);
 }
 
-void InitSoundOn(SoundOutputKind output)
+static void LoadGrowls(GameAudio& audio)
 {
-    static bool releaseRegistered = false;
-    if (!releaseRegistered)
-        std::atexit(ReleaseSoundAtExit);
-    releaseRegistered = true;
-    Check(SoundSystemCreate(&AudioSystem));
-    Check(SoundSystemInit(AudioSystem, CHANNEL_COUNT, output));
-    IntroSound = LoadSound("data\\sounds\\intro.wav", SOUND_MODE_2D, PRIORITY_INTRO);
-    // A 2D sound: its place is not heard.
-    PlaySoundAt(IntroSound, Vec4{});
-    BoomSound = LoadSound("data\\sounds\\boom.wav", SOUND_MODE_3D, PRIORITY_EXPLOSION);
-    SoundSet3DMinMaxDistance(BoomSound, BOOM_FULL_DISTANCE, SOUND_MAX_DISTANCE);
-    SoundSetDefaultVolume(BoomSound, BOOM_VOLUME);
-    SoundSetDucksOthers(BoomSound, true);
-    HitSound = LoadSound("data\\sounds\\hit.wav", SOUND_MODE_2D, PRIORITY_BITE);
-    SoundSetRepeatGap(HitSound, BITE_REPEAT_GAP);
-    LoadSoundSet("data\\sounds\\kto_iz_nas_%d.wav", SOUND_MODE_2D, PRIORITY_TAUNT, TauntSounds, TAUNT_SOUNDS);
-    NoMonstersSound = LoadSound("data\\sounds\\no_monsters.wav", SOUND_MODE_2D, PRIORITY_NO_MONSTERS);
-    SplatSound = LoadSound("data\\sounds\\splat.wav", SOUND_MODE_3D, PRIORITY_SPLAT);
     SoundGroup* growls = nullptr;
-    Check(SoundSystemCreateSoundGroup(AudioSystem, GROWL_VOICES, &growls));
+    Check(SoundSystemCreateSoundGroup(audio.system, GROWL_VOICES, &growls));
     SoundGroupSetCrowd(growls, GROWL_CROWD);
-    LoadSoundSet("data\\sounds\\z00%d.wav", SOUND_MODE_3D, PRIORITY_GROWL, GrowlSounds, GROWL_SOUNDS, growls);
-    for (Sound* growl : GrowlSounds)
+    LoadSoundSet(audio.system, GROWL_SOUND, SOUND_MODE_3D, PRIORITY_GROWL, audio.growls, GROWL_SOUNDS, growls);
+    for (Sound* growl : audio.growls)
         SoundSetDuckedGain(growl, GROWL_DUCKED_GAIN);
+}
+
+void InitSoundOn(GameAudio& audio, SoundOutputKind output)
+{
+    ExitRelease& atExit = ReleasedAtExit();
+    audio = GameAudio{};
+    Check(SoundSystemCreate(&audio.system));
+    atExit.system = audio.system;
+    Check(SoundSystemInit(audio.system, CHANNEL_COUNT, output));
+    audio.intro = LoadSound(audio.system, INTRO_SOUND, SOUND_MODE_2D, PRIORITY_INTRO);
+    // A 2D sound: its place is not heard.
+    PlaySoundAt(audio, audio.intro, Vec4{});
+    audio.boom = LoadSound(audio.system, BOOM_SOUND, SOUND_MODE_3D, PRIORITY_EXPLOSION);
+    SoundSet3DMinMaxDistance(audio.boom, BOOM_FULL_DISTANCE, SOUND_MAX_DISTANCE);
+    SoundSetDefaultVolume(audio.boom, BOOM_VOLUME);
+    SoundSetDucksOthers(audio.boom, true);
+    audio.hit = LoadSound(audio.system, HIT_SOUND, SOUND_MODE_2D, PRIORITY_BITE);
+    SoundSetRepeatGap(audio.hit, BITE_REPEAT_GAP);
+    LoadSoundSet(audio.system, TAUNT_SOUND, SOUND_MODE_2D, PRIORITY_TAUNT, audio.taunts, TAUNT_SOUNDS);
+    audio.no_monsters = LoadSound(audio.system, NO_MONSTERS_SOUND, SOUND_MODE_2D, PRIORITY_NO_MONSTERS);
+    audio.splat = LoadSound(audio.system, SPLAT_SOUND, SOUND_MODE_3D, PRIORITY_SPLAT);
+    LoadGrowls(audio);
     // Looped inside the sound layer, without a gap; the frame's restart is
     // for a music that stopped all the same.
-    MusicSound = LoadSound("data\\music\\music.mp3", SOUND_MODE_STREAM | SOUND_MODE_LOOP, PRIORITY_MUSIC);
-    SoundSetDuckedGain(MusicSound, MUSIC_DUCKED_GAIN);
-    StartMusic();
+    audio.music = LoadSound(audio.system, MUSIC_FILE, SOUND_MODE_STREAM | SOUND_MODE_LOOP, PRIORITY_MUSIC);
+    SoundSetDuckedGain(audio.music, MUSIC_DUCKED_GAIN);
+    StartMusic(audio);
 }
 
-void PlaySoundAt(Sound* sound, Vec4 position)
+void ReleaseSound(GameAudio& audio)
+{
+    if (audio.system != nullptr)
+        SoundSystemRelease(audio.system);
+    if (ReleasedAtExit().system == audio.system)
+        ReleasedAtExit().system = nullptr;
+    audio = GameAudio{};
+}
+
+void PlaySoundAt(GameAudio& audio, Sound* sound, Vec4 position)
 {
     // Gameplay run without InitSound, as in its tests, is silent. Placed
     // before its voice is chosen, so that its distance counts; the sound
@@ -141,15 +152,15 @@ void PlaySoundAt(Sound* sound, Vec4 position)
     if (sound == nullptr)
         return;
     SoundChannel channel;
-    Check(SoundSystemPlaySoundAt(AudioSystem, sound, WorldToSound(position), false, &channel));
+    Check(SoundSystemPlaySoundAt(audio.system, sound, WorldToSound(position), false, &channel));
 }
 
-void StartMusic()
+void StartMusic(GameAudio& audio)
 {
     // The music plays from what InitSound read of its file: a restart reads
     // nothing from disk, so the file may be gone by now.
-    Check(SoundSystemPlaySound(AudioSystem, MusicSound, false, &MusicChannel));
-    SoundChannelSetVolume(MusicChannel, MUSIC_VOLUME);
+    Check(SoundSystemPlaySound(audio.system, audio.music, false, &audio.music_channel));
+    SoundChannelSetVolume(audio.music_channel, MUSIC_VOLUME);
 }
 
 SoundVector WorldToSound(Vec4 v)

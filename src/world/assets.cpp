@@ -1,24 +1,10 @@
 #include "world/assets.h"
 
+#include "core/data_files.h"
 #include "core/printable.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "world/terrain.h"
-
-Image* MonsterFrames[MONSTER_SETS][MONSTER_ANIMATIONS][MONSTER_FRAMES];
-Image* BombImage;
-Image* BodyImage;
-Image* TitleImages[2];
-Image* GameOverImage;
-Image* VictoryImage;
-Image* ColorMapImage;
-Image* HeightMapImage;
-Image* BackgroundImage;
-Image* ExplosionFrames[EXPLOSION_FRAMES];
-Image* TreeImages[2];
-Image* LeavesImages[2];
-Image* ThujaImage;
-Image* MushroomImage;
 
 // The terrain builder reads 2048 stored rows of 2048 pixels from each map.
 static Image* LoadTerrainImage(const char* path)
@@ -31,7 +17,7 @@ static Image* LoadTerrainImage(const char* path)
     return image;
 }
 
-static void LoadMonsterFrames()
+static void LoadMonsterFrames(Assets& assets)
 {
     char path[PATH_BUFFER_SIZE];
     for (int set = 0; set < MONSTER_SETS; set++) {
@@ -42,8 +28,8 @@ static void LoadMonsterFrames()
                 PlatformFatal("Monster set %d, animation %d has %d frames; at most %d are possible.\n", set + 1,
                               animation + 1, count, MONSTER_FRAMES);
             for (int frame = 0; frame < count; frame++) {
-                FormatPath(path, "data\\mon_%d\\monster_%d_%d.bmp", set + 1, animation + 1, frame + 1);
-                MonsterFrames[set][animation][frame] = LoadImage(path);
+                FormatPath(path, MONSTER_FRAME_FILE, set + 1, animation + 1, frame + 1);
+                assets.MonsterFrames[set][animation][frame] = LoadImage(path);
             }
         }
     }
@@ -56,24 +42,25 @@ static Image* LoadNumberedImage(const char* format, int number)
     return LoadImage(path);
 }
 
-void LoadAssets()
+void LoadAssets(Assets& assets)
 {
-    LoadMonsterFrames();
-    BombImage = LoadImage("data\\bomb.bmp");
-    BodyImage = LoadImage("data\\body.bmp");
-    TitleImages[0] = LoadImage("data\\menu\\title1.bmp");
-    TitleImages[1] = LoadImage("data\\menu\\title2.bmp");
-    GameOverImage = LoadImage("data\\menu\\gameover.bmp");
-    VictoryImage = LoadImage("data\\menu\\victory.bmp");
-    ColorMapImage = LoadTerrainImage("data\\lcm.bmp");
-    HeightMapImage = LoadTerrainImage("data\\lhm.bmp");
-    BackgroundImage = LoadImage("data\\background.bmp");
+    assets = Assets{};
+    LoadMonsterFrames(assets);
+    assets.BombImage = LoadImage(BOMB_PICTURE);
+    assets.BodyImage = LoadImage(BODY_PICTURE);
+    for (int i = 1; i <= TITLE_PICTURES; i++)
+        assets.TitleImages[i - 1] = LoadNumberedImage(TITLE_PICTURE, i);
+    assets.GameOverImage = LoadImage(GAME_OVER_PICTURE);
+    assets.VictoryImage = LoadImage(VICTORY_PICTURE);
+    assets.ColorMapImage = LoadTerrainImage(COLOR_MAP_PICTURE);
+    assets.HeightMapImage = LoadTerrainImage(HEIGHT_MAP_PICTURE);
+    assets.BackgroundImage = LoadImage(BACKGROUND_PICTURE);
     for (int i = 1; i <= EXPLOSION_FRAMES; i++)
-        ExplosionFrames[i - 1] = LoadNumberedImage("data\\boom\\%d.bmp", i);
-    for (int i = 1; i <= 2; i++) {
-        TreeImages[i - 1] = LoadNumberedImage("data\\tree%d.bmp", i);
-        LeavesImages[i - 1] = LoadNumberedImage("data\\leaves%d.bmp", i);
+        assets.ExplosionFrames[i - 1] = LoadNumberedImage(EXPLOSION_PICTURE, i);
+    for (int i = 1; i <= TREE_VARIANTS; i++) {
+        assets.TreeImages[i - 1] = LoadNumberedImage(TREE_PICTURE, i);
+        assets.LeavesImages[i - 1] = LoadNumberedImage(LEAVES_PICTURE, i);
     }
-    ThujaImage = LoadImage("data\\tuya.bmp");
-    MushroomImage = LoadImage("data\\mushroom.bmp");
+    assets.ThujaImage = LoadImage(THUJA_PICTURE);
+    assets.MushroomImage = LoadImage(MUSHROOM_PICTURE);
 }

@@ -44,12 +44,14 @@ void ComputeTexelNormal(World& world, int32_t tx, int32_t ty)
 
 // Texel row tx comes from stored row 2047 - tx, so the top of each picture
 // as viewed is row 0.
-static void CopyPictureRows(World& world, int32_t firstRow, int32_t endRow)
+static void CopyPictureRows(World& world, const Assets& assets, int32_t firstRow, int32_t endRow)
 {
+    const Image& colorMap = *assets.ColorMapImage;
+    const Image& heightMap = *assets.HeightMapImage;
     for (int32_t tx = firstRow; tx < endRow; tx++) {
         const int32_t k = TERRAIN_MASK - tx;
-        const uint8_t* color = ColorMapImage->pixels + (size_t)k * (size_t)ColorMapImage->stride;
-        const uint8_t* height = HeightMapImage->pixels + (size_t)k * (size_t)HeightMapImage->stride;
+        const uint8_t* color = colorMap.pixels + (size_t)k * (size_t)colorMap.stride;
+        const uint8_t* height = heightMap.pixels + (size_t)k * (size_t)heightMap.stride;
         Texel* row = world.TerrainMap + (size_t)tx * TERRAIN_SIZE;
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
             row[ty] = Texel{color[3 * ty], color[3 * ty + 1], color[3 * ty + 2], height[3 * ty]};
@@ -79,12 +81,12 @@ static void ComputeNormalRows(World& world, int32_t firstRow, int32_t endRow)
 // so the result is the same as one pass in order.
 constexpr int32_t ROWS_PER_PART = 32;
 
-void BuildTerrainMaps(World& world)
+void BuildTerrainMaps(World& world, const Assets& assets)
 {
     if (!world.TerrainMap || !world.NormalMap)
         PlatformFatal("Not enough memory for the terrain maps.\n");
     ParallelFor(TERRAIN_SIZE, ROWS_PER_PART,
-                [&world](int32_t first, int32_t end) { CopyPictureRows(world, first, end); });
+                [&world, &assets](int32_t first, int32_t end) { CopyPictureRows(world, assets, first, end); });
     ParallelFor(TERRAIN_SIZE, ROWS_PER_PART,
                 [&world](int32_t first, int32_t end) { ComputeNormalRows(world, first, end); });
 }

@@ -8,9 +8,11 @@
 #include "world/texel.h"
 #include "world/world.h"
 
-// Fills both of the world's maps from ColorMapImage and HeightMapImage,
+struct Assets;
+
+// Fills both of the world's maps from the colour and height map pictures,
 // then every normal.
-void BuildTerrainMaps(World& world);
+void BuildTerrainMaps(World& world, const Assets& assets);
 void ComputeTexelNormal(World& world, int32_t tx, int32_t ty);
 
 // The four texels around a world position and their weights. The integer

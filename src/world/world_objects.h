@@ -4,29 +4,10 @@
 #include <cstdint>
 
 #include "core/vec4.h"
+#include "world/object_kind.h"
 #include "world/world_limits.h"
 
 struct World;
-
-enum ObjectKind : int32_t {
-    KindMonster = 0,
-    KindBomb = 1,
-    KindCorpse = 2,
-    KindTree = 3,
-    KindLeaves = 4,
-    KindExplosion = 5,
-    KindLooseLeaves = 6,
-    KindMushroom = 7,
-    KindThuja = 8,
-};
-constexpr int32_t OBJECT_KINDS = 9;
-
-// A kind of the list above; an object of any other is neither drawn nor
-// stepped, and no blast touches it.
-inline bool IsObjectKind(int32_t kind)
-{
-    return kind >= 0 && kind < OBJECT_KINDS;
-}
 
 struct WorldObject {
     Vec4 position;          // in the world; the sprite stands on this point
@@ -59,12 +40,6 @@ static_assert(offsetof(WorldObject, tree_id) == 76);
 static_assert(offsetof(WorldObject, parent_tree) == 80);
 static_assert(offsetof(WorldObject, variant) == 84);
 
-// Trees and the leaves on them stand still until a blast changes their
-// kind; the world update steps the other kinds.
-inline bool KindSteps(int32_t kind)
-{
-    return IsObjectKind(kind) && kind != KindTree && kind != KindLeaves;
-}
 
 // Beside the table, an index of the slots the world update steps, so that
 // it visits a few thousand slots rather than every one. Objects are added,

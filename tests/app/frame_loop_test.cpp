@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "render/picture_fixture.h"
 #include "render/terrain_fixture.h"
+#include "sound/sound.h"
 #include "world/world.h"
 #include "world/world_objects.h"
 
@@ -70,7 +71,8 @@ protected:
         catalogue.pictures.emplace_back(5 * W, 10, [](int32_t column, int32_t top) {
             return column == 0 && top == 9 ? KEY_COLOUR : CodeColour(column);
         });
-        BackgroundImage = &catalogue.pictures.back().image;
+        session.assets = catalogue.assets;
+        session.assets.BackgroundImage = &catalogue.pictures.back().image;
         world.WorldObjects = objects.data();
         world.ObjectCount = 0;
         world.player = PlayerRecord{};

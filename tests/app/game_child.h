@@ -20,24 +20,17 @@
 #include "app/startup.h"
 #include "data_set.h"
 #include "platform/headless/headless.h"
+#include "support/sample_config.h"
 
 // Small frames, few animation frames and a wide monster view keep the data
 // quick to make and the games short.
-inline const char* const SMALL_GAME_CONFIG = R"(
+inline std::string SmallGameConfig()
+{
+    return SampleConfigThen(R"(
 L_StartResolution_Width = 80
 L_StartResolution_Height = 25
-waterlevel = 12
 L_Fog_Enabled = 0
-L_Fog_R = 132
-L_Fog_G = 142
-L_Fog_B = 150
 L_Bloom_Enabled = 0
-L_Bloom_Threshold = 170
-L_Bloom_High = 0.0625
-L_Bloom_Low = 0.012
-L_HDR_Nonlinear_Tonemaping_Enabled = 1
-L_Light_Enabled = 1
-L_Light_Abmient = 0.6
 L_Skip_Menu = 1
 view_dist = 60
 L_Monster_View_Dist = 120
@@ -48,10 +41,9 @@ L_Monster_Animation_Frames = {
   1, 1, 1, 1, 1, 1, 1, 1, 2, 0,  1, 1, 1, 1, 1, 1, 1, 1, 2, 0,
   2, 2, 2, 2, 2, 2, 2, 2, 0, 2,
 }
-L_BombThrowHor = 1.0
-L_BombThrowVert = 1.0
 L_BombThrowTimer = 3.0
-)";
+)");
+}
 
 // A fresh game folder for this test process (tests run side by side),
 // holding the settings and the data the generator makes from a fixed seed.
@@ -65,7 +57,7 @@ inline std::filesystem::path MakeGameFolder(const std::string& name)
     EXPECT_NE(config, nullptr);
     if (config == nullptr)
         return folder;
-    std::fputs(SMALL_GAME_CONFIG, config);
+    std::fputs(SmallGameConfig().c_str(), config);
     std::fclose(config);
     const fs::path here = fs::current_path();
     fs::current_path(folder);

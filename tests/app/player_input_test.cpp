@@ -20,13 +20,14 @@ TEST_F(MenuFromPlay, AfterTheMenuTurningAndDampingUseDtZeroButTheWalkDoesNot)
 {
     uint8_t black[4] = {};
     Image title = {1, 1, 4, black, black};
-    TitleImages[0] = TitleImages[1] = &title;
+    Assets assets = {};
+    assets.TitleImages[0] = assets.TitleImages[1] = &title;
     ChangeFrameSize(presenter, colors, 4, 2, frame);
     control.move_damping = 10.0f;
     HeadlessSetKey(KeyEscape, true);
     HeadlessSetKey(KeyUp, true);
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput(world, control, clock, presenter, colors, frame);
+    UpdatePlayerInput(world, assets, audio, control, clock, presenter, colors, frame);
     EXPECT_EQ(clock.dt, 0.0f);
     EXPECT_NEAR(world.player.position.y, 1024.0f + 0.6f * 0.91f, 1e-4);
     EXPECT_FLOAT_EQ(control.move_damping, 9.5f);
@@ -40,21 +41,23 @@ TEST_F(MenuFromPlay, ThePointerMovedDuringTheMenuTurnsNothingAfterIt)
 {
     uint8_t black[4] = {};
     Image title = {1, 1, 4, black, black};
-    TitleImages[0] = TitleImages[1] = &title;
+    Assets assets = {};
+    assets.TitleImages[0] = assets.TitleImages[1] = &title;
     ChangeFrameSize(presenter, colors, 4, 2, frame);
     HeadlessSetHandOverHook([](uint64_t, const Cell*, int32_t, int32_t) { HeadlessMoveCursor(150, 20); });
     HeadlessSetKey(KeyEscape, true);
-    UpdatePlayerInput(world, control, clock, presenter, colors, frame);
+    UpdatePlayerInput(world, assets, audio, control, clock, presenter, colors, frame);
     HeadlessSetHandOverHook(nullptr);
     HeadlessSetKey(KeyEscape, false);
-    UpdatePlayerInput(world, control, clock, presenter, colors, frame);
+    UpdatePlayerInput(world, assets, audio, control, clock, presenter, colors, frame);
     EXPECT_EQ(world.player.yaw, 0.0f);
 }
 
 TEST_F(MenuFromPlay, WithoutEscapeThePassKeepsItsDt)
 {
+    const Assets assets = {};
     HeadlessSetKey(KeyLeft, true);
-    UpdatePlayerInput(world, control, clock, presenter, colors, frame);
+    UpdatePlayerInput(world, assets, audio, control, clock, presenter, colors, frame);
     EXPECT_EQ(clock.dt, 1.0f);
     EXPECT_FLOAT_EQ(world.player.yaw, 0.2f);
 }

@@ -1,6 +1,7 @@
 // Start-up and the cycle of games, watched from the hand-over hook of the
 // whole program running in a child.
 
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +16,8 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/screen_picture.h"
-#include "sound/sound.h"
 #include "world/assets.h"
+#include "world/bmp_builder.h"
 #include "world/terrain.h"
 #include "world/world.h"
 
@@ -28,19 +29,11 @@ constexpr uint64_t FRAME_LIMIT = 100;  // hand-overs before a child gives up
 constexpr int32_t WIDTH = 80;          // the small game's frame size
 constexpr int32_t HEIGHT = 25;
 
-bool PicturesLoaded()
+// The cells of a frame handed over, kept before a picture is drawn over
+// them (they may be the frame's own).
+std::vector<Cell> Shown(const Cell* cells)
 {
-    return TitleImages[0] != nullptr && GameOverImage != nullptr && BackgroundImage != nullptr;
-}
-
-bool SoundStarted()
-{
-    return AudioSystem != nullptr && MusicSound != nullptr;
-}
-
-bool InAGame()
-{
-    return gameChildSession->frame.converted_from == gameChildSession->frame.OutputPixels.data();
+    return std::vector<Cell>(cells, cells + (size_t)WIDTH * HEIGHT);
 }
 
 // The game's colour table, read as the game reads it.
@@ -52,6 +45,40 @@ const CellColors& GameColors()
         return read;
     }();
     return colors;
+}
+
+// Whether the cells show this picture of the game folder, below the rows
+// the HUD line may use.
+bool ShowsPicture(const std::vector<Cell>& shown, const char* name)
+{
+    const size_t from = 2 * WIDTH;
+    Frame& frame = gameChildSession->frame;
+    DrawScreenPicture(gameChildSession->world, GameColors(), KeepImage(LoadImage(name)), frame);
+    return std::equal(shown.begin() + from, shown.end(), frame.BackCells.begin() + from);
+}
+
+// Title pictures other than the generated ones: the start menu shows them
+// only if the pictures are loaded after they were written.
+void ReplaceTitlePictures()
+{
+    for (int i = 1; i <= TITLE_PICTURES; i++) {
+        char name[PATH_BUFFER_SIZE];
+        FormatPath(name, TITLE_PICTURE, i);
+        WriteBytes(PlatformFilePath(name), MakeBmp(WIDTH, HEIGHT, [](int32_t c, int32_t r) {
+                       return c == 0 && r == 0 ? Bgr{0, 0, 0} : Bgr{200, 120, (uint8_t)(40 * c)};
+                   }));
+    }
+}
+
+// The sound layer's output is open once InitSound has run.
+bool SoundStarted()
+{
+    return alcGetCurrentContext() != nullptr;
+}
+
+bool InAGame()
+{
+    return gameChildSession->frame.converted_from == gameChildSession->frame.OutputPixels.data();
 }
 
 uint64_t TerrainHash()
@@ -80,12 +107,12 @@ struct StartUpRecord {
     int32_t width, height;
     int32_t console_width, console_height;
     bool titled;
-    bool pictures, sound;
+    bool sound;
     // At the second: start-up has ended, the menu shows.
     int32_t console_width_after, console_height_after;
     bool titled_after;
     bool buffers_afresh;
-    bool pictures_after, sound_after;
+    bool title_written_after_the_first_frame, sound_after;
 };
 
 StartUpRecord startUp;
@@ -100,7 +127,7 @@ void WatchStartUp(uint64_t frame, const Cell* cells, int32_t width, int32_t heig
         startUp.console_width = HeadlessConsoleWidth();
         startUp.console_height = HeadlessConsoleHeight();
         startUp.titled = HeadlessTitle() == CONSOLE_TITLE;
-        startUp.pictures = PicturesLoaded();
+        ReplaceTitlePictures();
         startUp.sound = SoundStarted();
         // Forgotten here, so that only a resize after the hand-over can
         // bring them back; no drawing of start-up or menu touches LitPixels.
@@ -113,7 +140,9 @@ void WatchStartUp(uint64_t frame, const Cell* cells, int32_t width, int32_t heig
     startUp.console_height_after = HeadlessConsoleHeight();
     startUp.titled_after = HeadlessTitle() == CONSOLE_TITLE;
     startUp.buffers_afresh = gameChildSession->frame.LitPixels[0].red == 0;
-    startUp.pictures_after = PicturesLoaded();
+    char title[PATH_BUFFER_SIZE];
+    FormatPath(title, TITLE_PICTURE, 1);
+    startUp.title_written_after_the_first_frame = ShowsPicture(Shown(cells), title);
     startUp.sound_after = SoundStarted();
     SendRecord(startUp);
 }
@@ -128,13 +157,12 @@ TEST_F(GameProgram, StartUpShowsTheClearedFrameBeforeLoadingAndSizesTheConsoleAg
     EXPECT_EQ(r.console_width, WIDTH) << "sized before the first hand-over";
     EXPECT_EQ(r.console_height, HEIGHT);
     EXPECT_TRUE(r.titled);
-    EXPECT_FALSE(r.pictures) << "pictures loaded before the first frame was shown";
     EXPECT_FALSE(r.sound) << "sound started before the first frame was shown";
     EXPECT_EQ(r.console_width_after, WIDTH) << "no second resize after the hand-over";
     EXPECT_EQ(r.console_height_after, HEIGHT);
     EXPECT_TRUE(r.titled_after);
     EXPECT_TRUE(r.buffers_afresh) << "the buffers were not allocated again after the hand-over";
-    EXPECT_TRUE(r.pictures_after);
+    EXPECT_TRUE(r.title_written_after_the_first_frame) << "pictures loaded before the first frame was shown";
     EXPECT_TRUE(r.sound_after);
 }
 
@@ -165,16 +193,13 @@ struct Ending {
 CycleRecord cycle;
 Ending ending;
 
-// Which end picture the frame shows, below the rows the HUD line may use.
+// Which end picture the frame shows.
 ShownPicture PictureOf(const Cell* cells)
 {
-    const size_t from = 2 * WIDTH, count = (size_t)WIDTH * HEIGHT;
-    const std::vector<Cell> shown(cells, cells + count);
-    for (auto [picture, image] : {std::pair{PictureVictory, VictoryImage}, std::pair{PictureGameOver, GameOverImage}}) {
-        DrawScreenPicture(gameChildSession->world, GameColors(), image, gameChildSession->frame);
-        if (std::equal(shown.begin() + from, shown.end(), gameChildSession->frame.BackCells.begin() + from))
+    const std::vector<Cell> shown = Shown(cells);
+    for (auto [picture, name] : {std::pair{PictureVictory, VICTORY_PICTURE}, std::pair{PictureGameOver, GAME_OVER_PICTURE}})
+        if (ShowsPicture(shown, name))
             return picture;
-    }
     return PictureNeither;
 }
 

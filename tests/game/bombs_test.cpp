@@ -24,7 +24,7 @@ protected:
         for (int frame = 0; frame < 100000; frame++) {
             if (bomb->position.z <= TerrainHeightAt(world, bomb->position.x, bomb->position.y))
                 return time;
-            UpdateBomb(world, bomb, dt);
+            UpdateBomb(world, audio, bomb, dt);
             time += dt;
         }
         return -1.0f;
@@ -83,7 +83,7 @@ TEST_F(BombTest, OnASlopeABombStopsWhereItTouchesAndDoesNotRoll)
     Vec4 rest = bomb.position;
     EXPECT_FLOAT_EQ(rest.z, TerrainHeightAt(world, rest.x, rest.y));
     for (int frame = 0; frame < 50; frame++)
-        UpdateBomb(world, &bomb, dt);
+        UpdateBomb(world, audio, &bomb, dt);
     EXPECT_EQ(bomb.position.x, rest.x);
     EXPECT_EQ(bomb.position.y, rest.y);
     EXPECT_EQ(bomb.position.z, rest.z);
@@ -94,7 +94,7 @@ TEST_F(BombTest, WithDtZeroNothingBurnsMovesOrAnimates)
     dt = 0.0f;
     WorldObject& bomb = AddBomb({1500.0f, 1500.0f, 20.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.0f}, 0.5f);
     Add(KindExplosion, {1510.0f, 1500.0f, DRY_GROUND, 0.0f}).anim_clock = 3.0f;
-    UpdateWorldObjects(world, dt);
+    UpdateWorldObjects(world, audio, dt);
     EXPECT_EQ(bomb.fuse, 0.5f);
     EXPECT_EQ(bomb.position.z, 20.0f);
     EXPECT_EQ(bomb.position.x, 1500.0f);
@@ -107,14 +107,14 @@ TEST_F(BombTest, TheFuseBurnsInSecondsAndTheBombTurnsIntoAnExplosion)
     WorldObject& bomb = AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}, {0, 0, 0, 0}, 3.0f);
     int frames = 0;
     while (bomb.kind == KindBomb && frames < 1000) {
-        UpdateBomb(world, &bomb, dt);
+        UpdateBomb(world, audio, &bomb, dt);
         frames++;
     }
     EXPECT_NEAR(frames, 75, 1);  // 3 s at 40 ms a frame
     EXPECT_EQ(bomb.kind, KindExplosion);
     EXPECT_EQ(bomb.anim_clock, 0.0f);
     PlayedSound boom = OnlyPlayed(sounds);
-    EXPECT_EQ(boom.sound, BoomSound);
+    EXPECT_EQ(boom.sound, audio.boom);
     ExpectAt(boom, {1500.0f, 1500.0f, DRY_GROUND, 0.0f});
     ASSERT_EQ(world.lights.count, 1);
     const Light& light = world.lights.lights[0];
@@ -129,7 +129,7 @@ TEST_F(BombTest, OneExplosionDoesNotSetOffAnotherBomb)
 {
     WorldObject& first = AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}, {0, 0, 0, 0}, 0.05f);
     WorldObject& second = AddBomb({1502.0f, 1500.0f, DRY_GROUND, 0.0f}, {0, 0, 0, 0}, 2.0f);
-    UpdateWorldObjects(world, dt);
+    UpdateWorldObjects(world, audio, dt);
     EXPECT_EQ(first.kind, KindExplosion);
     EXPECT_EQ(second.kind, KindBomb);
     EXPECT_FLOAT_EQ(second.fuse, 1.9f);
@@ -141,7 +141,7 @@ TEST_F(BombTest, ACraterOnFlatGroundLowersThirtySevenTexelsAndRecoloursFortyNine
 {
     const uint32_t seed = 11;
     std::vector<int> draws = Draws(seed, 49 * 4);
-    Detonate(world, &AddBomb({1500.0f, 1200.0f, DRY_GROUND, 0.0f}));
+    Detonate(world, audio, &AddBomb({1500.0f, 1200.0f, DRY_GROUND, 0.0f}));
     TexelChanges changes = ChangedTexels();
     EXPECT_EQ(changes.lowered.size(), 37u);
     EXPECT_EQ(changes.recoloured.size(), 49u);
@@ -169,7 +169,7 @@ TEST_F(BombTest, ACraterOnFlatGroundLowersThirtySevenTexelsAndRecoloursFortyNine
 
 TEST_F(BombTest, ACraterAtTheWorldEdgeWrapsAround)
 {
-    Detonate(world, &AddBomb({1.0f, 1024.0f, DRY_GROUND, 0.0f}));
+    Detonate(world, audio, &AddBomb({1.0f, 1024.0f, DRY_GROUND, 0.0f}));
     std::set<int32_t> rows;
     for (const auto& texel : ChangedTexels().recoloured)
         rows.insert(texel.first);
@@ -179,7 +179,7 @@ TEST_F(BombTest, ACraterAtTheWorldEdgeWrapsAround)
 TEST_F(BombTest, ABombHighInTheAirDigsNothingAndHarmsNothingBelow)
 {
     WorldObject& monster = AddMonster(1500.0f, 1500.0f);
-    Detonate(world, &AddBomb({1500.0f, 1500.0f, DRY_GROUND + 10.0f, 0.0f}));
+    Detonate(world, audio, &AddBomb({1500.0f, 1500.0f, DRY_GROUND + 10.0f, 0.0f}));
     TexelChanges changes = ChangedTexels();
     EXPECT_EQ(changes.lowered.size(), 0u);
     EXPECT_EQ(changes.recoloured.size(), 49u);
@@ -191,7 +191,7 @@ TEST_F(BombTest, ABombHighInTheAirDigsNothingAndHarmsNothingBelow)
 TEST_F(BombTest, ACraterUnderTheSeaFloorIsMeasuredFromTheGround)
 {
     ShapeGround([](int32_t, int32_t) { return (uint8_t)4; });
-    Detonate(world, &AddBomb({1500.0f, 1500.0f, 1.0f, 0.0f}));
+    Detonate(world, audio, &AddBomb({1500.0f, 1500.0f, 1.0f, 0.0f}));
     EXPECT_EQ(TexelAt(1500, 1500).height, 0);
     EXPECT_EQ(ChangedTexels().recoloured.size(), 49u);
 }
@@ -202,7 +202,7 @@ TEST_F(BombTest, TheBlastKillsForAFragAndThrowsCorpses)
     WorldObject& monster = AddMonster(1502.0f, 1500.0f);
     WorldObject& corpse = Add(KindCorpse, {1498.0f, 1500.0f, DRY_GROUND, 0.0f});
     WorldObject& far = AddMonster(1505.0f, 1500.0f);
-    Detonate(world, &AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}));
+    Detonate(world, audio, &AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}));
     EXPECT_EQ(world.player.frags, 1);
     EXPECT_EQ(monster.kind, KindCorpse);
     EXPECT_NEAR(monster.velocity.x, 0.1f, 1e-6);
@@ -231,12 +231,12 @@ TEST_F(BombTest, OneKillInTenOnAverageIsTaunted)
         while ((Draws(seed, 205)[204] % 10 == 0) != taunts)
             seed++;
         AddMonster(1501.0f, 1500.0f);
-        Detonate(world, &AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}));
+        Detonate(world, audio, &AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f}));
         std::vector<PlayedSound> played = sounds.Played();
         ASSERT_EQ(played.size(), taunts ? 2u : 1u);
-        EXPECT_EQ(played[0].sound, BoomSound);
+        EXPECT_EQ(played[0].sound, audio.boom);
         if (taunts) {
-            EXPECT_TRUE(OneOf(played[1].sound, TauntSounds));
+            EXPECT_TRUE(OneOf(played[1].sound, audio.taunts));
             EXPECT_FALSE(played[1].positioned);
         }
         EXPECT_EQ(DrawsTaken(seed), taunts ? 206 : 205);
@@ -256,7 +256,7 @@ TEST_F(BombTest, ATreeInReachGoesAndAllItsLeavesFall)
     Add(KindLeaves, {1520.0f, 1500.0f, base + 2.0f, 0.0f}).parent_tree = 20;
     WorldObject& bomb = AddBomb({1500.0f, 1500.0f, DRY_GROUND, 0.0f});
     AddMonster(1500.0f, 1501.0f);
-    Detonate(world, &bomb);
+    Detonate(world, audio, &bomb);
     int loose = 0, trees = 0, leavesLeft = 0;
     for (int32_t i = 0; i < world.ObjectCount; i++) {
         const WorldObject& o = world.WorldObjects[i];
@@ -308,7 +308,7 @@ TEST_F(BombTest, TheBlastWakesWhatLiesOverTheCraterAcrossTheMapsEdges)
             Add(KindCorpse, {place.x, place.y, DRY_GROUND, 0.0f});
             SetObjectStepping(world, world.ObjectCount - 1, false);
         }
-        Detonate(world, &AddBomb({c.bombX, c.bombY, DRY_GROUND, 0.0f}));
+        Detonate(world, audio, &AddBomb({c.bombX, c.bombY, DRY_GROUND, 0.0f}));
         for (int32_t i = 0; i < (int32_t)c.places.size(); i++)
             EXPECT_EQ(NextSteppingObject(world, i) == i, c.places[i].wakes) << c.places[i].x << ", " << c.places[i].y;
     }

@@ -22,7 +22,7 @@ protected:
             const Vec4& p = object->position;
             if (p.z <= TerrainHeightAt(world, p.x, p.y))
                 break;
-            UpdateFalling(world, object, dt);
+            UpdateFalling(world, audio, object, dt);
             flight.time += dt;
             flight.highest = std::fmax(flight.highest, object->position.z);
         }
@@ -54,7 +54,7 @@ TEST_F(FallingTest, AFreshCorpseHopsAboutATenthAndBleedsUnderItself)
     EXPECT_EQ(flight.trail, (std::set<std::pair<int32_t, int32_t>>{{20, 20}}));
     // Lying on the ground it paints nothing more.
     TexelAt(20, 20).red = 0;
-    UpdateFalling(world, &corpse, dt);
+    UpdateFalling(world, audio, &corpse, dt);
     EXPECT_EQ(TexelAt(20, 20).red, 0);
 }
 
@@ -74,12 +74,12 @@ TEST_F(FallingTest, OnlyACorpseSinkingBelowTheGroundSplats)
             SetUp();
             WorldObject& object = Add(kind, {1500.0f, 1500.0f, DRY_GROUND + c.above, 0.0f});
             object.velocity.z = -5.0f;
-            UpdateFalling(world, &object, dt);
+            UpdateFalling(world, audio, &object, dt);
             EXPECT_EQ(object.position.z, DRY_GROUND);
             std::vector<PlayedSound> played = sounds.Played();
             ASSERT_EQ(played.size(), c.splats && kind == KindCorpse ? 1u : 0u);
             if (!played.empty()) {
-                EXPECT_EQ(played[0].sound, SplatSound);
+                EXPECT_EQ(played[0].sound, audio.splat);
                 EXPECT_TRUE(played[0].positioned);
                 EXPECT_EQ(played[0].at.x, 1500.0f);
                 EXPECT_EQ(played[0].at.y, 1500.0f);
@@ -109,7 +109,7 @@ TEST_F(FallingTest, BloodDrawsGreenThenBlueOnEverySubStep)
 {
     WorldObject& corpse = AddThrownCorpse({0.0f, 0.0f, 1.0f, 0.0f});
     std::vector<int> draws = Draws(5, 20);
-    UpdateFalling(world, &corpse, dt);
+    UpdateFalling(world, audio, &corpse, dt);
     EXPECT_EQ(DrawsTaken(5), 20);
     EXPECT_EQ(TexelAt(1500, 1500).green, draws[18] % 64);
     EXPECT_EQ(TexelAt(1500, 1500).blue, draws[19] % 64);
@@ -131,7 +131,7 @@ TEST_F(FallingTest, ObjectsPlacedJustBelowTheGroundDropOnlyWhenItSinks)
             WorldObject& object = Add(kind, {1500.0f, 1500.0f, DRY_GROUND - 0.1f, 0.0f});
             ShapeGround([&](int32_t, int32_t) { return (uint8_t)(DRY_HEIGHT - c.lowered_by); });
             for (int frame = 0; frame < 20; frame++)
-                UpdateFalling(world, &object, dt);
+                UpdateFalling(world, audio, &object, dt);
             EXPECT_FLOAT_EQ(object.position.z, DRY_GROUND + c.rest);
             EXPECT_EQ(object.position.x, 1500.0f);
             EXPECT_EQ(TexelAt(1500, 1500).red == 230, kind == KindCorpse && c.lowered_by > 0);

@@ -33,6 +33,7 @@ class GameTest : public ::testing::Test {
 protected:
     std::vector<WorldObject> block = std::vector<WorldObject>(BLOCK_CAPACITY);
     SoundRecorder sounds;
+    GameAudio& audio = sounds.audio;
     World world;
     PlayerControl control;
     // The frame's delta the updates are given.

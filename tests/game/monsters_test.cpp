@@ -28,7 +28,7 @@ protected:
     // One step of the monster as the world update takes it; what it gathered.
     UpdatePass Step(WorldObject& monster)
     {
-        UpdatePass pass = {PointAhead(world.player), dt, false, false};
+        UpdatePass pass = {audio, PointAhead(world.player), dt, false, false};
         UpdateMonster(world, &monster, pass);
         return pass;
     }
@@ -104,7 +104,7 @@ TEST_F(MonsterTest, OnFlatGroundABiteReachesAboutOnePointNineFour)
         std::vector<PlayedSound> played = sounds.Played();
         ASSERT_EQ(played.size(), c.bites ? 1u : 0u);
         if (c.bites) {
-            EXPECT_EQ(played[0].sound, HitSound);
+            EXPECT_EQ(played[0].sound, audio.hit);
             EXPECT_FALSE(played[0].positioned);
         }
         EXPECT_EQ(bit, c.bites);
@@ -140,7 +140,7 @@ TEST_F(MonsterTest, TwoBitesInOneFrameBothCountButFlashOnce)
     AddMonster(FIGURE_X + 1.0f, FIGURE_Y);
     AddMonster(FIGURE_X - 1.0f, FIGURE_Y);
     std::vector<int> draws = Draws(seed, 200);
-    EXPECT_TRUE(UpdateWorldObjects(world, dt));
+    EXPECT_TRUE(UpdateWorldObjects(world, audio, dt));
     // The first bite is the fourth draw; the second monster may growl first.
     int second = draws[4] % 201 == 0 ? 8 : 7;
     EXPECT_EQ(world.player.hp, 100 - draws[3] % 5 - draws[second] % 5);
@@ -173,7 +173,7 @@ TEST_F(MonsterTest, AGrowlComesOnceInTruncTwoHundredDtPlusOne)
             std::vector<PlayedSound> played = sounds.Played();
             ASSERT_EQ(played.size(), growls ? 1u : 0u);
             if (growls) {
-                EXPECT_TRUE(OneOf(played[0].sound, GrowlSounds));
+                EXPECT_TRUE(OneOf(played[0].sound, audio.growls));
                 ExpectAt(played[0], growledAt);
             }
         }

@@ -12,7 +12,7 @@ protected:
         std::vector<PlayedSound> played = sounds.Played();
         ASSERT_EQ(played.size(), said ? 1u : 0u);
         if (said) {
-            EXPECT_EQ(played[0].sound, NoMonstersSound);
+            EXPECT_EQ(played[0].sound, audio.no_monsters);
             EXPECT_FALSE(played[0].positioned);
         }
     }
@@ -26,7 +26,7 @@ TEST_F(ObjectsUpdateTest, ASlotFreedByAnExplosionIsSteppedAgain)
     Add(KindTree, {1510.0f, 1500.0f, DRY_GROUND, 0.0f});
     Add(KindExplosion, {1520.0f, 1500.0f, DRY_GROUND, 0.0f}).anim_clock = 10.0f;
     Add(KindExplosion, {1530.0f, 1500.0f, DRY_GROUND, 0.0f}).anim_clock = 0.0f;
-    UpdateWorldObjects(world, dt);
+    UpdateWorldObjects(world, audio, dt);
     ASSERT_EQ(world.ObjectCount, 2);
     EXPECT_EQ(world.WorldObjects[0].kind, KindExplosion);
     EXPECT_EQ(world.WorldObjects[0].anim_clock, 2.0f);
@@ -39,7 +39,7 @@ TEST_F(ObjectsUpdateTest, AnExplosionLastsFiveAndAHalfDtUnits)
     Add(KindExplosion, {1500.0f, 1500.0f, DRY_GROUND, 0.0f});
     int frames = 0;
     while (world.ObjectCount > 0 && frames < 100) {
-        UpdateWorldObjects(world, dt);
+        UpdateWorldObjects(world, audio, dt);
         frames++;
     }
     EXPECT_EQ(frames, 11);
@@ -55,7 +55,7 @@ TEST_F(ObjectsUpdateTest, EachKindIsSteppedByItsOwnRule)
     Add(KindTree, {1600.0f, 1500.0f, air, 0.0f});
     Add(KindLeaves, {1610.0f, 1500.0f, air, 0.0f});
     WorldObject& monster = AddMonster(1700.0f, 1700.0f, 1.0f);
-    UpdateWorldObjects(world, dt);
+    UpdateWorldObjects(world, audio, dt);
     for (int32_t i = 0; i < 5; i++) {
         SCOPED_TRACE(world.WorldObjects[i].kind);
         EXPECT_FLOAT_EQ(world.WorldObjects[i].velocity.z, -0.2f);
@@ -88,7 +88,7 @@ TEST_F(ObjectsUpdateTest, TheNearFlagFollowsTheMonstersWithinViewDistance)
         world.near_monster = c.flag_before;
         AddMonster(1500.0f, 1500.0f);
         AddMonster(c.monster_x, 1027.0f);
-        UpdateWorldObjects(world, dt);
+        UpdateWorldObjects(world, audio, dt);
         EXPECT_EQ(world.near_monster, c.flag_after);
         ExpectNoMonstersSaid(c.says_so);
     }
@@ -100,16 +100,16 @@ TEST_F(ObjectsUpdateTest, TheFirstUpdateWithNoMonsterNearSaysSo)
 {
     world.near_monster = NEAR_FLAG_AT_START;
     AddMonster(1500.0f, 1500.0f);
-    UpdateWorldObjects(world, dt);
+    UpdateWorldObjects(world, audio, dt);
     ExpectNoMonstersSaid(true);
 }
 
 TEST_F(ObjectsUpdateTest, AnEmptyWorldClearsTheNearFlagAndSaysSo)
 {
     world.near_monster = true;
-    UpdateWorldObjects(world, dt);
+    UpdateWorldObjects(world, audio, dt);
     EXPECT_FALSE(world.near_monster);
-    UpdateWorldObjects(world, dt);
+    UpdateWorldObjects(world, audio, dt);
     ExpectNoMonstersSaid(true);
 }
 
@@ -121,7 +121,7 @@ TEST_F(ObjectsUpdateTest, AnUnknownKindIsNeitherSteppedNorBlasted)
     Add((ObjectKind)-1, {1500.0f, 1501.0f, air, 0.0f});
     WorldObject& bomb = Add(KindBomb, {1500.0f, 1500.5f, air, 0.0f});
     bomb.fuse = 0.05f;
-    UpdateWorldObjects(world, dt);
+    UpdateWorldObjects(world, audio, dt);
     ASSERT_EQ(world.ObjectCount, 3);
     EXPECT_EQ(world.WorldObjects[2].kind, KindExplosion);
     for (int32_t i = 0; i < 2; i++) {
@@ -168,7 +168,7 @@ TEST_F(ObjectsUpdateTest, ABlastChangesWhatTheRestOfTheWalkSteps)
             o.tree_id = c.kinds[i] == KindTree ? 7 : 0;
             o.parent_tree = 7;
         }
-        UpdateWorldObjects(world, dt);
+        UpdateWorldObjects(world, audio, dt);
         ASSERT_EQ(world.ObjectCount, c.count - 1);
         for (int32_t i = 0; i < world.ObjectCount; i++) {
             EXPECT_NE(world.WorldObjects[i].kind, KindLeaves) << "slot " << i;
@@ -199,14 +199,14 @@ TEST_F(ObjectsUpdateTest, WhatLiesStillFallsAgainAfterABlastNearIt)
         Add(c.kind, {c.x, 1500.0f, DRY_GROUND, 0.0f});
         WorldObject& bomb = Add(KindBomb, {c.bomb_x, 1500.0f, DRY_GROUND, 0.0f});
         bomb.fuse = 10.0f;
-        UpdateWorldObjects(world, dt);
-        UpdateWorldObjects(world, dt);
+        UpdateWorldObjects(world, audio, dt);
+        UpdateWorldObjects(world, audio, dt);
         ASSERT_EQ(world.WorldObjects[0].position.z, DRY_GROUND);
         bomb.fuse = 0.05f;
-        UpdateWorldObjects(world, dt);
+        UpdateWorldObjects(world, audio, dt);
         const float before = world.WorldObjects[0].position.z;
-        UpdateWorldObjects(world, dt);
-        UpdateWorldObjects(world, dt);
+        UpdateWorldObjects(world, audio, dt);
+        UpdateWorldObjects(world, audio, dt);
         EXPECT_NE(world.WorldObjects[0].position.z, before);
     }
 }

@@ -27,14 +27,14 @@ struct PlayedSound {
 };
 
 // Once per process; the files are gone again once loaded.
-inline void LoadGameSounds()
+inline void LoadGameSounds(GameAudio& audio)
 {
     const Tone tone = {0.05f, 441.0f, 0.5f, 1};
     std::string game = NewDirectory("game");
     WriteGameSounds(game, GameSounds{tone, tone, tone, tone});
     std::string previous = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(game.c_str()), 0);
-    InitSoundOn(SOUND_OUTPUT_LOOPBACK);
+    InitSoundOn(audio, SOUND_OUTPUT_LOOPBACK);
     ASSERT_EQ(chdir(previous.c_str()), 0);
     std::filesystem::remove_all(game);
 }
@@ -48,7 +48,17 @@ inline Vec4 SourceWorldPosition(ALuint source)
     return Vec4{2.0f * x, -2.0f * z, 2.0f * y, 0.0f};
 }
 
+// The game's sounds of this test process.
+inline GameAudio& LoadedGameAudio()
+{
+    static GameAudio audio;
+    if (audio.system == nullptr)
+        LoadGameSounds(audio);
+    return audio;
+}
+
 struct SoundRecorder {
+    GameAudio& audio = LoadedGameAudio();
     uint64_t mark = 0;
 
     // Only what is played after Start counts; what played before is let go
@@ -56,20 +66,18 @@ struct SoundRecorder {
     // bite over one just started, no growl over one at the same place).
     void Start()
     {
-        if (AudioSystem == nullptr)
-            LoadGameSounds();
-        ASSERT_NE(AudioSystem, nullptr);
-        for (Voice& voice : AudioSystem->voices)
+        ASSERT_NE(audio.system, nullptr);
+        for (Voice& voice : audio.system->voices)
             if (voice.sound != nullptr)
                 FreeVoice(&voice);
-        mark = AudioSystem->plays;
+        mark = audio.system->plays;
     }
 
     // In the order played.
     std::vector<PlayedSound> Played() const
     {
         std::vector<const Voice*> voices;
-        for (const Voice& voice : AudioSystem->voices)
+        for (const Voice& voice : audio.system->voices)
             if (voice.sound != nullptr && voice.started > mark)
                 voices.push_back(&voice);
         std::sort(voices.begin(), voices.end(), [](const Voice* a, const Voice* b) { return a->started < b->started; });

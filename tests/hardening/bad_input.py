@@ -66,6 +66,24 @@ def frame_counts(config):
     return [numbers[10 * s:10 * s + 10] for s in range(9)]
 
 
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src")
+
+
+def listed_files(kind, every_number):
+    """The game's list of its data files (src/core/data_files.h) of one kind,
+    below data/, each numbered family whole or by its first and its last."""
+    text = "".join(open(os.path.join(SOURCE, "core", header)).read() for header in ("constants.h", "data_files.h"))
+    names = dict(re.findall(r'constexpr const char\* (\w+) = "data\\\\([^"]*)";', text))
+    sizes = {name: int(value) for name, value in re.findall(r"constexpr int\w* (\w+) = (\d+);", text)}
+    files = []
+    for name, listed, first, count in re.findall(r"\{(\w+), (\w+), (\d+), (\w+)\},", text):
+        if listed == kind:
+            last = int(first) + int(sizes.get(count, count)) - 1
+            numbers = range(int(first), last + 1) if every_number else sorted({int(first), last})
+            files += [names[name].replace("\\\\", "/").replace("%d", str(n)) for n in numbers]
+    return files
+
+
 def pictures(counts):
     """Every picture slot the game loads, with the first and the last of
     each numbered family."""
@@ -73,14 +91,7 @@ def pictures(counts):
     first, last = frames[0], frames[-1]
     names = ["mon_%d/monster_%d_1.bmp" % (first[0] + 1, first[1] + 1),
              "mon_%d/monster_%d_%d.bmp" % (last[0] + 1, last[1] + 1, last[2])]
-    names += ["bomb.bmp", "body.bmp", "menu/title1.bmp", "menu/title2.bmp", "menu/gameover.bmp",
-              "menu/victory.bmp", "lcm.bmp", "lhm.bmp", "background.bmp", "boom/1.bmp", "boom/11.bmp",
-              "tree1.bmp", "leaves1.bmp", "tree2.bmp", "leaves2.bmp", "tuya.bmp", "mushroom.bmp"]
-    return names
-
-
-SOUNDS = (["intro.wav", "boom.wav", "hit.wav"] + ["kto_iz_nas_%d.wav" % i for i in range(6)] +
-          ["no_monsters.wav", "splat.wav"] + ["z00%d.wav" % i for i in range(7)])
+    return names + listed_files("DataPicture", False)
 
 
 def remove(path):
@@ -180,9 +191,9 @@ def data_rows():
         Row("endless color.oxa", "`data/color.oxa` a link to `/dev/zero`", link_to("data/color.oxa", "/dev/zero"),
             table + "it is not a regular file.", 1),
     ]
-    for name in SOUNDS:
-        path = "data/sounds/" + name
-        rows.append(Row("missing " + name, "`%s` missing" % path, remove(path),
+    for name in listed_files("DataSound", True):
+        path = "data/" + name
+        rows.append(Row("missing " + os.path.basename(name), "`%s` missing" % path, remove(path),
                         "FMOD error! (4) File not found.\n" + path, 1))
     rows.append(Row("missing music.mp3", "`data/music/music.mp3` missing", remove("data/music/music.mp3"),
                     "FMOD error! (4) File not found.\ndata/music/music.mp3", 1))

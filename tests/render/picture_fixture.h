@@ -34,6 +34,7 @@ inline int32_t MonsterCode(int32_t set, int32_t animation, int32_t frame)
 
 struct TestCatalogue {
     std::deque<TestImage> pictures;
+    Assets assets = {};
 
     Image* Picture(int32_t code, int32_t width = 8, int32_t height = 8)
     {
@@ -49,18 +50,18 @@ struct TestCatalogue {
         for (int32_t set = 0; set < MONSTER_SETS; set++)
             for (int32_t animation = 0; animation < MONSTER_ANIMATIONS; animation++)
                 for (int32_t frame = 0; frame < MONSTER_FRAMES; frame++)
-                    MonsterFrames[set][animation][frame] = Picture(MonsterCode(set, animation, frame));
-        BombImage = Picture(CodeBomb);
-        BodyImage = Picture(CodeBody);
-        TreeImages[0] = Picture(CodeTree0);
-        TreeImages[1] = Picture(CodeTree1);
-        LeavesImages[0] = Picture(CodeLeaves0);
-        LeavesImages[1] = Picture(CodeLeaves1);
-        MushroomImage = Picture(CodeMushroom);
-        ThujaImage = Picture(CodeThuja);
-        BackgroundImage = Picture(CodeBackground);
+                    assets.MonsterFrames[set][animation][frame] = Picture(MonsterCode(set, animation, frame));
+        assets.BombImage = Picture(CodeBomb);
+        assets.BodyImage = Picture(CodeBody);
+        assets.TreeImages[0] = Picture(CodeTree0);
+        assets.TreeImages[1] = Picture(CodeTree1);
+        assets.LeavesImages[0] = Picture(CodeLeaves0);
+        assets.LeavesImages[1] = Picture(CodeLeaves1);
+        assets.MushroomImage = Picture(CodeMushroom);
+        assets.ThujaImage = Picture(CodeThuja);
+        assets.BackgroundImage = Picture(CodeBackground);
         for (int32_t frame = 0; frame < EXPLOSION_FRAMES; frame++)
-            ExplosionFrames[frame] = Picture(CodeExplosion0 + frame);
+            assets.ExplosionFrames[frame] = Picture(CodeExplosion0 + frame);
     }
     TestCatalogue(const TestCatalogue&) = delete;
     TestCatalogue& operator=(const TestCatalogue&) = delete;

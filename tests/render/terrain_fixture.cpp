@@ -20,9 +20,10 @@ static bool LoadGeneratedMaps(World& world)
         colorMap = LoadImage((data + "lcm.bmp").c_str());
         heightMap = LoadImage((data + "lhm.bmp").c_str());
     }
-    ColorMapImage = colorMap;
-    HeightMapImage = heightMap;
-    BuildTerrainMaps(world);
+    Assets maps = {};
+    maps.ColorMapImage = colorMap;
+    maps.HeightMapImage = heightMap;
+    BuildTerrainMaps(world, maps);
     return true;
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const Image* MonsterPicture(const World& world, WorldObject& monster, float dt)
+const Image* MonsterPicture(const World& world, const Assets& assets, WorldObject& monster, float dt)
 {
     monster.anim_clock = monster.anim_clock + dt * 0.18f;
     float a = world.player.yaw - monster.heading - 3.1415927f;
@@ -24,31 +24,31 @@ const Image* MonsterPicture(const World& world, WorldObject& monster, float dt)
         a -= 6.2831855f;
     const int32_t direction = (int32_t)(a * 0.15915494f * 8.0f + 0.5f) & 7;
     const int32_t frame = (int32_t)monster.anim_clock % Settings.MonsterFrameCounts[monster.monster_set][direction];
-    return MonsterFrames[monster.monster_set][direction][frame];
+    return assets.MonsterFrames[monster.monster_set][direction][frame];
 }
 
 // The picture and size factor of the kind table; no picture for a kind
 // that is not drawn.
-const Image* PictureOf(const World& world, WorldObject& object, float dt, float* k)
+const Image* PictureOf(const World& world, const Assets& assets, WorldObject& object, float dt, float* k)
 {
     const int32_t deathFrames = Settings.MonsterFrameCounts[object.monster_set][8];
     switch (object.kind) {
-    case KindMonster: *k = 1.0f; return MonsterPicture(world, object, dt);
-    case KindBomb: *k = 0.5f; return BombImage;
-    case KindCorpse: *k = 1.0f; return deathFrames >= 1 ? MonsterFrames[object.monster_set][8][deathFrames - 1] : BodyImage;
-    case KindTree: *k = 3.0f; return TreeImages[object.variant];
-    case KindLeaves: *k = 3.0f; return LeavesImages[object.variant];
-    case KindExplosion: *k = 2.0f; return ExplosionFrames[(int32_t)object.anim_clock];
-    case KindLooseLeaves: *k = 3.0f; return LeavesImages[object.variant];
-    case KindMushroom: *k = 0.3f; return MushroomImage;
-    case KindThuja: *k = 3.0f; return ThujaImage;
+    case KindMonster: *k = 1.0f; return MonsterPicture(world, assets, object, dt);
+    case KindBomb: *k = 0.5f; return assets.BombImage;
+    case KindCorpse: *k = 1.0f; return deathFrames >= 1 ? assets.MonsterFrames[object.monster_set][8][deathFrames - 1] : assets.BodyImage;
+    case KindTree: *k = 3.0f; return assets.TreeImages[object.variant];
+    case KindLeaves: *k = 3.0f; return assets.LeavesImages[object.variant];
+    case KindExplosion: *k = 2.0f; return assets.ExplosionFrames[(int32_t)object.anim_clock];
+    case KindLooseLeaves: *k = 3.0f; return assets.LeavesImages[object.variant];
+    case KindMushroom: *k = 0.3f; return assets.MushroomImage;
+    case KindThuja: *k = 3.0f; return assets.ThujaImage;
     }
     return nullptr;
 }
 
 }  // namespace
 
-std::vector<int32_t> ReferenceRenderWorldObjects(const World& world, float dt, Frame& frame)
+std::vector<int32_t> ReferenceRenderWorldObjects(const World& world, const Assets& assets, float dt, Frame& frame)
 {
     std::vector<int32_t> reached;
     const float s = RoundedSin(-world.player.yaw);
@@ -69,7 +69,7 @@ std::vector<int32_t> ReferenceRenderWorldObjects(const World& world, float dt, F
         if (!((double)depth > 0.1 && depth < (float)Settings.view_dist))
             continue;
         float k = 0.0f;
-        const Image* picture = PictureOf(world, object, dt, &k);
+        const Image* picture = PictureOf(world, assets, object, dt, &k);
         if (!picture)
             continue;
         const float r = 1.0f / depth;

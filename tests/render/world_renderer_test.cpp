@@ -89,7 +89,7 @@ protected:
         world.ObjectCount = (int32_t)objects.size();
         IndexWorldObjects(world);
         ViewWorldObjects(world, pass, dt, target.frame);
-        RenderWorldObjects(world, pass, target.frame);
+        RenderWorldObjects(world, catalogue.assets, pass, target.frame);
     }
     int32_t CodeAtCentre() const { return CodeOf(screen.scene[screen.At(80, 30)]); }
 };
@@ -364,7 +364,7 @@ void ExpectObjectsAsTheReference(const std::vector<WorldObject>& fast, const std
 
 // The renderer draws fast on drawn, the reference draws reference on
 // expected; returns the slots the reference's sprites reached the screen from.
-std::vector<int32_t> RenderBoth(World& world, TestScreen& drawn, std::vector<WorldObject>& fast, TestScreen& expected,
+std::vector<int32_t> RenderBoth(World& world, const Assets& assets, TestScreen& drawn, std::vector<WorldObject>& fast, TestScreen& expected,
                                 std::vector<WorldObject>& reference, float dt)
 {
     world.WorldObjects = fast.data();
@@ -372,9 +372,9 @@ std::vector<int32_t> RenderBoth(World& world, TestScreen& drawn, std::vector<Wor
     IndexWorldObjects(world);
     ObjectPass pass;
     ViewWorldObjects(world, pass, dt, drawn.frame);
-    RenderWorldObjects(world, pass, drawn.frame);
+    RenderWorldObjects(world, assets, pass, drawn.frame);
     world.WorldObjects = reference.data();
-    return ReferenceRenderWorldObjects(world, dt, expected.frame);
+    return ReferenceRenderWorldObjects(world, assets, dt, expected.frame);
 }
 
 // The whole world of a game, against the reference, from cameras among
@@ -385,6 +385,7 @@ protected:
     static std::vector<WorldObject> placed;
     static World world;
     std::deque<TestImage> pictures;
+    Assets assets = {};
     std::mt19937 random{977};
 
     static void SetUpTestSuite()
@@ -409,19 +410,19 @@ protected:
             for (int32_t animation = 0; animation < MONSTER_ANIMATIONS; animation++)
                 Settings.MonsterFrameCounts[set][animation] = 1 + (int32_t)(random() % 8);
         Settings.MonsterFrameCounts[3][8] = 0;  // corpses of set 3 show the body
-        for (auto& set : MonsterFrames)
+        for (auto& set : assets.MonsterFrames)
             for (auto& animation : set)
                 for (Image*& frame : animation)
                     frame = Picture();
-        BombImage = Picture();
-        BodyImage = Picture();
-        TreeImages[0] = Picture();
-        TreeImages[1] = Picture();
-        LeavesImages[0] = Picture();
-        LeavesImages[1] = Picture();
-        MushroomImage = Picture();
-        ThujaImage = Picture();
-        for (Image*& frame : ExplosionFrames)
+        assets.BombImage = Picture();
+        assets.BodyImage = Picture();
+        assets.TreeImages[0] = Picture();
+        assets.TreeImages[1] = Picture();
+        assets.LeavesImages[0] = Picture();
+        assets.LeavesImages[1] = Picture();
+        assets.MushroomImage = Picture();
+        assets.ThujaImage = Picture();
+        for (Image*& frame : assets.ExplosionFrames)
             frame = Picture();
     }
     void TearDown() override { SetParallelThreads(8); }
@@ -491,7 +492,7 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
 
         for (WorldObject& object : fast)
             object.view = POISON;
-        const std::vector<int32_t> reached = RenderBoth(world, drawn, fast, expected, reference, dt);
+        const std::vector<int32_t> reached = RenderBoth(world, assets, drawn, fast, expected, reference, dt);
 
         SCOPED_TRACE(testing::Message() << "camera " << index << " at " << world.player.position.x << ","
                                         << world.player.position.y << " yaw " << world.player.yaw << " size " << width << "x"
@@ -548,7 +549,7 @@ TEST_F(WorldAgainstReference, EveryStillObjectThatReachesTheScreenIsTransformed)
             }
             std::vector<WorldObject> reference = fast;
             TestScreen drawn(v.width, v.height), expected(v.width, v.height);
-            const std::vector<int32_t> reached = RenderBoth(world, drawn, fast, expected, reference, 0.0f);
+            const std::vector<int32_t> reached = RenderBoth(world, assets, drawn, fast, expected, reference, 0.0f);
 
             SCOPED_TRACE(testing::Message() << v.width << "x" << v.height << " view_dist " << v.viewDist << " yaw "
                                             << world.player.yaw);

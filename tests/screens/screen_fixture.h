@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 #include "world/assets.h"
 #include "world/world.h"
 
@@ -95,10 +96,10 @@ protected:
         colors.ColorTable[63 * 64] = TITLE_1_CELL;
         colors.ColorTable[63] = GAME_OVER_CELL;
         colors.ColorTable[COLOR_TABLE_ENTRIES - 1] = VICTORY_CELL;
-        TitleImages[0] = &title0.image;
-        TitleImages[1] = &title1.image;
-        GameOverImage = &gameOver.image;
-        VictoryImage = &victory.image;
+        assets.TitleImages[0] = &title0.image;
+        assets.TitleImages[1] = &title1.image;
+        assets.GameOverImage = &gameOver.image;
+        assets.VictoryImage = &victory.image;
         Settings.L_Skip_Menu = 0;
         ChangeFrameSize(presenter, colors, 80, 25, frame);
         HeadlessReset();
@@ -130,6 +131,8 @@ protected:
     std::vector<RecordedFrame> frames;
     std::vector<RecordedRest> rests;
     bool restsTakeTime = false;  // each rest moves the clock as a real one would
+    Assets assets = {};  // the screens' pictures below
+    GameAudio audio;     // silent unless a test loads the sounds
 
 private:
     void OnHandOver(uint64_t frame)

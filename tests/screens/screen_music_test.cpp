@@ -37,15 +37,13 @@ protected:
         WriteGameSounds(folder, GameSounds{Silent(), MUSIC, Silent(), Silent()});
         previous = std::filesystem::current_path();
         ASSERT_EQ(chdir(folder.c_str()), 0);
-        InitSoundOn(SOUND_OUTPUT_LOOPBACK);
+        InitSoundOn(audio, SOUND_OUTPUT_LOOPBACK);
         HeadlessSetHandOverHook([this](uint64_t frame, const Cell*, int32_t, int32_t) { OnHandOver(frame); });
     }
 
     void TearDown() override
     {
-        SoundSystemRelease(AudioSystem);
-        AudioSystem = nullptr;
-        MusicChannel = SoundChannel{};
+        ReleaseSound(audio);
         EXPECT_EQ(chdir(previous.string().c_str()), 0);
         ScreenTest::TearDown();
     }
@@ -56,14 +54,14 @@ protected:
     {
         handOvers = frame;
         if (endedBefore) {
-            EXPECT_FALSE(SameChannel(MusicChannel, before)) << "not restarted in the pass of frame " << frame - 1;
+            EXPECT_FALSE(SameChannel(audio.music_channel, before)) << "not restarted in the pass of frame " << frame - 1;
             restarts++;
         }
-        EXPECT_TRUE(IsValid(MusicChannel)) << "frame " << frame;
-        Record(AudioSystem, FRAME_SECONDS, &recording);
-        before = MusicChannel;
+        EXPECT_TRUE(IsValid(audio.music_channel)) << "frame " << frame;
+        Record(audio.system, FRAME_SECONDS, &recording);
+        before = audio.music_channel;
         bool playing = true;
-        endedBefore = SoundChannelIsPlaying(MusicChannel, &playing) == SOUND_OK && !playing;
+        endedBefore = SoundChannelIsPlaying(audio.music_channel, &playing) == SOUND_OK && !playing;
         if (frame == SCREEN_FRAMES) {
             HeadlessSetKey(KeyEnter, true);
             HeadlessSetKey(KeyEnter, false);
@@ -82,13 +80,13 @@ TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
 {
     switch (GetParam()) {
     case Screen::StartMenu:
-        RunStartMenu(world, clock, presenter, colors, frame);
+        RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
         break;
     case Screen::GameOver:
-        ShowGameOver(world, hud, clock, presenter, colors, frame);
+        ShowGameOver(world, assets, audio, hud, clock, presenter, colors, frame);
         break;
     case Screen::Victory:
-        ShowVictory(world, presenter, colors, frame);
+        ShowVictory(world, assets, audio, presenter, colors, frame);
         break;
     }
     ASSERT_EQ(handOvers, SCREEN_FRAMES);

@@ -31,10 +31,10 @@ struct CrowdLog {
     double meanVoices = 0.0;
 };
 
-bool IsGrowl(const Voice& voice)
+bool IsGrowl(const GameAudio& audio, const Voice& voice)
 {
-    return voice.sound != nullptr && std::find(GrowlSounds, GrowlSounds + GROWL_SOUNDS, voice.sound) !=
-                                         GrowlSounds + GROWL_SOUNDS;
+    return voice.sound != nullptr && std::find(audio.growls, audio.growls + GROWL_SOUNDS, voice.sound) !=
+                                         audio.growls + GROWL_SOUNDS;
 }
 
 class CrowdTest : public GeneratedMixTest {
@@ -50,27 +50,27 @@ protected:
         Crowd crowd = MakeCrowd();
         if (!growling)
             crowd.monsters.clear();
-        std::vector<HeldGrowl> held(AudioSystem->voices.size());
+        std::vector<HeldGrowl> held(audio.system->voices.size());
         std::map<uint64_t, size_t> monsterOf;
         const size_t from = frameEnd;
         uint64_t plays = 0;
         crowd.before = [&](size_t) {
-            plays = AudioSystem->plays;
+            plays = audio.system->plays;
             for (size_t i = 0; i < held.size(); i++) {
-                const Voice& voice = AudioSystem->voices[i];
-                held[i] = IsGrowl(voice) ? HeldGrowl{voice.started, PlayedSeconds(voice), !VoiceFinished(voice)}
+                const Voice& voice = audio.system->voices[i];
+                held[i] = IsGrowl(audio, voice) ? HeldGrowl{voice.started, PlayedSeconds(voice), !VoiceFinished(voice)}
                                          : HeldGrowl{};
             }
         };
         crowd.after = [&](size_t monster) {
-            if (AudioSystem->plays != plays)
+            if (audio.system->plays != plays)
                 NoteStart(held, monster, from, &monsterOf, &log);
         };
         int frames = 0;
         while (clock < INTRO_SECONDS + CROWD_SECONDS) {
-            crowd.Growl(0.05f);
+            crowd.Growl(audio, 0.05f);
             RunFrame(CROWD_FRAME);
-            log.meanVoices += CountVoicesOf(GrowlSounds, GROWL_SOUNDS);
+            log.meanVoices += CountVoicesOf(audio, audio.growls, GROWL_SOUNDS);
             frames++;
         }
         log.meanVoices /= frames;
@@ -84,17 +84,17 @@ protected:
     void NoteStart(const std::vector<HeldGrowl>& held, size_t monster, size_t from, std::map<uint64_t, size_t>* monsterOf,
               CrowdLog* log)
     {
-        const std::vector<Voice>& voices = AudioSystem->voices;
+        const std::vector<Voice>& voices = audio.system->voices;
         for (size_t i = 0; i < held.size(); i++)
             if (held[i].started != 0 && held[i].playing && voices[i].started != held[i].started)
                 log->playedWhenTaken.push_back(held[i].played);
-        const uint64_t started = AudioSystem->plays;
+        const uint64_t started = audio.system->plays;
         const auto voice = std::find_if(voices.begin(), voices.end(),
-                                        [&](const Voice& v) { return IsGrowl(v) && v.started == started; });
+                                        [&](const Voice& v) { return IsGrowl(audio, v) && v.started == started; });
         ASSERT_NE(voice, voices.end());
         for (const Voice& other : voices) {
             const auto owner = monsterOf->find(other.started);
-            if (&other != &*voice && IsGrowl(other) && !VoiceFinished(other) && owner != monsterOf->end() &&
+            if (&other != &*voice && IsGrowl(audio, other) && !VoiceFinished(other) && owner != monsterOf->end() &&
                 owner->second == monster)
                 log->sameMonsterTwice++;
         }

@@ -18,15 +18,12 @@ void GameSoundTest::StartGame(const GameSounds& sounds, SoundOutputKind output)
     world.player = PlayerRecord{};
     world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     recording = Recording{};
-    InitSoundOn(output);
+    InitSoundOn(audio, output);
 }
 
 void GameSoundTest::StopGame()
 {
-    if (AudioSystem != nullptr)
-        SoundSystemRelease(AudioSystem);
-    AudioSystem = nullptr;
-    MusicChannel = SoundChannel{};
+    ReleaseSound(audio);
     if (!previousDirectory.empty()) {
         EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
     }
@@ -35,13 +32,13 @@ void GameSoundTest::StopGame()
 
 size_t GameSoundTest::Render(double seconds)
 {
-    return Record(AudioSystem, seconds, &recording);
+    return Record(audio.system, seconds, &recording);
 }
 
 void GameSoundTest::RunFrame()
 {
     Render(FRAME_SECONDS);
-    UpdateListenerAndMusic(world);
+    UpdateListenerAndMusic(world, audio);
 }
 
 void GameSoundTest::RunFrames(int count)

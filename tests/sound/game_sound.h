@@ -35,6 +35,7 @@ protected:
     std::string gameDirectory;
     std::string previousDirectory;
     Recording recording;
+    GameAudio audio;
     // The listener's world.
     World world;
 };

@@ -23,19 +23,19 @@ float Distance(Vec4 a, Vec4 b)
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-void Crowd::Growl(float frameDt)
+void Crowd::Growl(GameAudio& audio, float frameDt)
 {
     const unsigned k = (unsigned)(frameDt * 200.0 + 1.0);
     for (size_t i = 0; i < monsters.size(); i++)
         if (draws() % k == 0) {
-            const uint64_t plays = AudioSystem->plays;
+            const uint64_t plays = audio.system->plays;
             if (before)
                 before(i);
-            PlaySoundAt(GrowlSounds[draws() % GROWL_SOUNDS], monsters[i]);
+            PlaySoundAt(audio, audio.growls[draws() % GROWL_SOUNDS], monsters[i]);
             if (after)
                 after(i);
             asked++;
-            started += AudioSystem->plays != plays;
+            started += audio.system->plays != plays;
         }
 }
 
@@ -50,24 +50,24 @@ Crowd MakeCrowd()
     return crowd;
 }
 
-int CountVoicesOf(Sound* const* sounds, int count)
+int CountVoicesOf(const GameAudio& audio, Sound* const* sounds, int count)
 {
     int voices = 0;
-    for (const Voice& voice : AudioSystem->voices)
+    for (const Voice& voice : audio.system->voices)
         for (int i = 0; i < count; i++)
             voices += voice.sound == sounds[i];
     return voices;
 }
 
-SoundChannel ChannelOf(Sound* sound)
+SoundChannel ChannelOf(const GameAudio& audio, Sound* sound)
 {
     const Voice* latest = nullptr;
-    for (const Voice& voice : AudioSystem->voices)
+    for (const Voice& voice : audio.system->voices)
         if (voice.sound == sound && (latest == nullptr || voice.started > latest->started))
             latest = &voice;
     if (latest == nullptr)
         return SoundChannel{};
-    return SoundChannel{AudioSystem, (int32_t)(latest - AudioSystem->voices.data()), latest->generation};
+    return SoundChannel{audio.system, (int32_t)(latest - audio.system->voices.data()), latest->generation};
 }
 
 void GeneratedMixTest::SetUpTestSuite()
@@ -83,16 +83,13 @@ void GeneratedMixTest::StartSound()
     world.player.position = EYE;
     recording = Recording{};
     frameEnd = 0;
-    InitSoundOn(SOUND_OUTPUT_LOOPBACK);
-    UpdateListenerAndMusic(world);
+    InitSoundOn(audio, SOUND_OUTPUT_LOOPBACK);
+    UpdateListenerAndMusic(world, audio);
 }
 
 void GeneratedMixTest::StopSound()
 {
-    if (AudioSystem != nullptr)
-        SoundSystemRelease(AudioSystem);
-    AudioSystem = nullptr;
-    MusicChannel = SoundChannel{};
+    ReleaseSound(audio);
     if (!previous.empty()) {
         EXPECT_EQ(chdir(previous.c_str()), 0);
     }
@@ -105,7 +102,7 @@ void GeneratedMixTest::RunFrame(double seconds, const std::function<void()>& mix
     clock += seconds;
     const size_t end = FramesIn(clock);
     std::vector<float> stereo(2 * (end - frameEnd));
-    ASSERT_EQ(SoundSystemRenderSamples(AudioSystem, stereo.data(), (int64_t)(end - frameEnd)), SOUND_OK);
+    ASSERT_EQ(SoundSystemRenderSamples(audio.system, stereo.data(), (int64_t)(end - frameEnd)), SOUND_OK);
     for (size_t i = 0; i < end - frameEnd; i++) {
         recording.left.push_back(stereo[2 * i]);
         recording.right.push_back(stereo[2 * i + 1]);
@@ -113,7 +110,7 @@ void GeneratedMixTest::RunFrame(double seconds, const std::function<void()>& mix
     frameEnd = end;
     if (mixed)
         mixed();
-    UpdateListenerAndMusic(world);
+    UpdateListenerAndMusic(world, audio);
 }
 
 void GeneratedMixTest::SkipIntro(double frame)

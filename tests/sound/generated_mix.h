@@ -37,14 +37,14 @@ struct Crowd {
     std::function<void(size_t)> before;
     std::function<void(size_t)> after;
 
-    void Growl(float frameDt);
+    void Growl(GameAudio& audio, float frameDt);
 };
 
 // 30 monsters in a ring from 5 to 12 units around the eye.
 Crowd MakeCrowd();
-int CountVoicesOf(Sound* const* sounds, int count);
+int CountVoicesOf(const GameAudio& audio, Sound* const* sounds, int count);
 // The channel of the sound's latest play, found on its voice.
-SoundChannel ChannelOf(Sound* sound);
+SoundChannel ChannelOf(const GameAudio& audio, Sound* sound);
 
 class GeneratedMixTest : public testing::Test {
 protected:
@@ -69,4 +69,5 @@ protected:
     World world;
     double clock = 0.0;
     size_t frameEnd = 0;
+    GameAudio audio;
 };

@@ -49,7 +49,7 @@ TEST_P(BrokenFileTest, EndsTheGameWithTheResultAndTheFilesName)
         {
             StdoutToStderr();
             ASSERT_EQ(chdir(gameDirectory.c_str()), 0);
-            InitSoundOn(SOUND_OUTPUT_LOOPBACK);
+            InitSoundOn(audio, SOUND_OUTPUT_LOOPBACK);
         },
         testing::ExitedWithCode(FATAL_EXIT_STATUS), "^" + EscapeRegex(message) + "$");
 }

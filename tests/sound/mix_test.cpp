@@ -32,13 +32,13 @@ TEST_F(GeneratedMixTest, TheLoudestLikelyMixStaysBelowFullScale)
     Crowd crowd = MakeCrowd();
     for (int i = 0; i < 12; i++)
         crowd.monsters.push_back(Around(2.0f * std::cos(0.5f * (float)i), 2.0f * std::sin(0.5f * (float)i)));
-    PlaySoundAt(HitSound, EYE);
-    PlaySoundAt(BoomSound, Around(2.0f, 3.5f));
-    PlaySoundAt(BoomSound, Around(-2.0f, 3.5f));
+    PlaySoundAt(audio, audio.hit, EYE);
+    PlaySoundAt(audio, audio.boom, Around(2.0f, 3.5f));
+    PlaySoundAt(audio, audio.boom, Around(-2.0f, 3.5f));
     for (size_t i = 0; i < crowd.monsters.size(); i++)
-        PlaySoundAt(GrowlSounds[i % GROWL_SOUNDS], crowd.monsters[i]);
+        PlaySoundAt(audio, audio.growls[i % GROWL_SOUNDS], crowd.monsters[i]);
     while (clock < INTRO_SECONDS + 3.0) {
-        crowd.Growl(0.05f);
+        crowd.Growl(audio, 0.05f);
         RunFrame(FRAME);
     }
     const float peak = Peak(from);
@@ -56,15 +56,15 @@ TEST_F(GeneratedMixTest, FiveBitesInOneFrameAreHeardAsOneBelowFullScale)
     SkipIntro(FRAME);
     Crowd crowd = MakeCrowd();
     while (clock < INTRO_SECONDS + 0.5) {
-        crowd.Growl(0.05f);
+        crowd.Growl(audio, 0.05f);
         RunFrame(FRAME);
     }
     const size_t from = frameEnd;
     for (int bite = 0; bite < 5; bite++)
-        PlaySoundAt(HitSound, EYE);
-    const int biteVoices = CountVoicesOf(&HitSound, 1);
+        PlaySoundAt(audio, audio.hit, EYE);
+    const int biteVoices = CountVoicesOf(audio, &audio.hit, 1);
     while (clock < INTRO_SECONDS + 1.2) {
-        crowd.Growl(0.05f);
+        crowd.Growl(audio, 0.05f);
         RunFrame(FRAME);
     }
     const float peak = Peak(from);
@@ -115,13 +115,13 @@ protected:
         // Between the mix and the step, which lets go of ended sounds.
         auto frame = [&](float dtOfFrame) {
             if (parts.crowd) {
-                crowd.Growl(dtOfFrame);
+                crowd.Growl(audio, dtOfFrame);
                 scene.growlsAsked = crowd.asked;
                 scene.growlsStarted = crowd.started;
             }
             RunFrame(SCENE_FRAME, [&] {
                 bool playing = false;
-                scene.musicThroughout &= SoundChannelIsPlaying(MusicChannel, &playing) == SOUND_OK && playing;
+                scene.musicThroughout &= SoundChannelIsPlaying(audio.music_channel, &playing) == SOUND_OK && playing;
                 if (boom.system == nullptr || scene.boomEndedBy != 0)
                     return;
                 playing = true;
@@ -133,8 +133,8 @@ protected:
         while (clock < INTRO_SECONDS + CROWD_BEFORE)
             frame(0.05f);
         scene.boomFrom = frameEnd;
-        PlaySoundAt(BoomSound, parts.bomb);
-        boom = ChannelOf(BoomSound);
+        PlaySoundAt(audio, audio.boom, parts.bomb);
+        boom = ChannelOf(audio, audio.boom);
         if (!parts.boom) {
             EXPECT_EQ(SoundChannelSetVolume(boom, 0.0f), SOUND_OK);
         }
@@ -146,14 +146,14 @@ protected:
                     crowd.monsters.erase(crowd.monsters.begin() + (ptrdiff_t)i);
                 }
             if (!corpses.empty())
-                PlaySoundAt(TauntSounds[2], EYE);
+                PlaySoundAt(audio, audio.taunts[2], EYE);
         }
         for (int n = 0; clock < INTRO_SECONDS + CROWD_BEFORE + SCENE_AFTER; n++) {
             if (n == 160)
                 for (const Vec4& corpse : corpses)
-                    PlaySoundAt(SplatSound, corpse);
+                    PlaySoundAt(audio, audio.splat, corpse);
             frame(0.05f);
-            scene.growlVoices.push_back(CountVoicesOf(GrowlSounds, GROWL_SOUNDS));
+            scene.growlVoices.push_back(CountVoicesOf(audio, audio.growls, GROWL_SOUNDS));
         }
         scene.mix = recording;
         StopSound();

@@ -53,15 +53,15 @@ protected:
         int restarts = 0;
         for (int frame = 0; frame < (int)(seconds / FRAME_SECONDS); frame++) {
             Render(FRAME_SECONDS);
-            SoundChannel before = MusicChannel;
+            SoundChannel before = audio.music_channel;
             bool playing = true;
             bool ended = SoundChannelIsPlaying(before, &playing) == SOUND_OK && !playing;
-            UpdateListenerAndMusic(world);
-            EXPECT_TRUE(IsValid(MusicChannel)) << "frame " << frame;
+            UpdateListenerAndMusic(world, audio);
+            EXPECT_TRUE(IsValid(audio.music_channel)) << "frame " << frame;
             if (ended) {
-                EXPECT_FALSE(SameChannel(MusicChannel, before)) << "frame " << frame;
+                EXPECT_FALSE(SameChannel(audio.music_channel, before)) << "frame " << frame;
             }
-            restarts += !SameChannel(MusicChannel, before);
+            restarts += !SameChannel(audio.music_channel, before);
         }
         return restarts;
     }
@@ -84,9 +84,9 @@ TEST_F(MusicTest, StartsWithTheIntroAtATenthOfItsVolume)
 TEST_F(MusicTest, MusicLongerThanItsBuffersPlaysWithoutABreak)
 {
     StartMusicGame(Tone{3.0f, 441.0f, 0.5f, 1});
-    SoundChannel first = MusicChannel;
+    SoundChannel first = audio.music_channel;
     RunFrames(160);
-    EXPECT_TRUE(SameChannel(MusicChannel, first));
+    EXPECT_TRUE(SameChannel(audio.music_channel, first));
     ExpectMusicHeldUntil(MeasureMusic(recording), 1.5, 0.9f, 1.1f);
 }
 
@@ -131,8 +131,8 @@ TEST_P(MusicSeamTest, HasNoSilenceAtTheSeams)
     StartMusicGame(Tone{0.25f, 441.0f, 0.5f, 1});
     const int period = GetParam();
     while (recording.left.size() < FramesIn(1.1)) {
-        Record(AudioSystem, (double)period / SOUND_LOOPBACK_RATE, &recording);
-        UpdateListenerAndMusic(world);
+        Record(audio.system, (double)period / SOUND_LOOPBACK_RATE, &recording);
+        UpdateListenerAndMusic(world, audio);
     }
     EXPECT_LT(LongestSilence(recording.left), 2u);
     EXPECT_LT(LongestSilence(recording.right), 2u);

@@ -9,20 +9,20 @@ struct Heard {
     float right;
 };
 
-// A game whose only audible sound is `*sound` (one of the game's, loaded by
+// A game whose only audible sound is `sound` (one of the game's, loaded by
 // InitSound), played once at the eye plus `offset` by a player facing
 // `yaw`, after one frame's listener update; it is heard over its whole
 // length.
 class PositionalSoundTest : public GameSoundTest {
 protected:
-    Heard Hear(Sound* const* sound, float yaw, Vec4 offset)
+    Heard Hear(Sound* GameAudio::*sound, float yaw, Vec4 offset)
     {
         Tone tone = {0.3f, 441.0f, 0.5f, 1};
         StartGame(GameSounds{Silent(), Silent(3.0f), tone, tone});
         world.player.yaw = yaw;
-        UpdateListenerAndMusic(world);
+        UpdateListenerAndMusic(world, audio);
         Vec4 eye = world.player.position;
-        PlaySoundAt(*sound, Vec4{eye.x + offset.x, eye.y + offset.y, eye.z + offset.z, 0.0f});
+        PlaySoundAt(audio, audio.*sound, Vec4{eye.x + offset.x, eye.y + offset.y, eye.z + offset.z, 0.0f});
         size_t from = Render(tone.seconds);
         size_t to = recording.left.size();
         Heard heard = {Rms(recording.left, from, to), Rms(recording.right, from, to)};
@@ -46,7 +46,7 @@ class PanTest : public PositionalSoundTest, public testing::WithParamInterface<P
 TEST_P(PanTest, SoundsFromWhereItIsSeen)
 {
     const PanCase& c = GetParam();
-    Heard heard = Hear(c.boom ? &BoomSound : &HitSound, c.yaw, c.offset);
+    Heard heard = Hear(c.boom ? &GameAudio::boom : &GameAudio::hit, c.yaw, c.offset);
     ASSERT_GT(heard.left + heard.right, 0.005f);
     switch (c.side) {
     case Side::Left:
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FallOffCase {
     const char* name;
-    Sound* const* sound;
+    Sound* GameAudio::*sound;
     float distance;  // world units ahead
     float gain;      // against the same sound one world unit ahead
 };
@@ -95,10 +95,10 @@ TEST_P(FallOffTest, FallsWithTheInverseOfTheDistanceBeyondTheMinimum)
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, FallOffTest,
-                         testing::Values(FallOffCase{"SplatAt2", &SplatSound, 2.0f, 1.0f},
-                                         FallOffCase{"SplatAt8", &SplatSound, 8.0f, 0.25f},
-                                         FallOffCase{"SplatAt40", &SplatSound, 40.0f, 0.05f},
-                                         FallOffCase{"BoomAt12", &BoomSound, 12.0f, 1.0f},
-                                         FallOffCase{"BoomAt25", &BoomSound, 25.0f, 0.48f},
-                                         FallOffCase{"BoomAt40", &BoomSound, 40.0f, 0.3f}),
+                         testing::Values(FallOffCase{"SplatAt2", &GameAudio::splat, 2.0f, 1.0f},
+                                         FallOffCase{"SplatAt8", &GameAudio::splat, 8.0f, 0.25f},
+                                         FallOffCase{"SplatAt40", &GameAudio::splat, 40.0f, 0.05f},
+                                         FallOffCase{"BoomAt12", &GameAudio::boom, 12.0f, 1.0f},
+                                         FallOffCase{"BoomAt25", &GameAudio::boom, 25.0f, 0.48f},
+                                         FallOffCase{"BoomAt40", &GameAudio::boom, 40.0f, 0.3f}),
                          [](const testing::TestParamInfo<FallOffCase>& info) { return std::string(info.param.name); });

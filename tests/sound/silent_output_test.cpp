@@ -35,7 +35,7 @@ TEST_F(SilentOutputTest, StartsQuietlyWithoutADevice)
     StartSilentGame(Silent());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_TRUE(IsValid(MusicChannel));
+    EXPECT_TRUE(IsValid(audio.music_channel));
 }
 
 // The silent output keeps real time: a sound lasts at least its length,
@@ -51,10 +51,10 @@ TEST_F(SilentOutputTest, SoundsStillLastTheirLength)
     Clock::time_point started = Clock::now();
     StartGame(GameSounds{Silent(), Silent(), Silent(), shot}, SOUND_OUTPUT_DEVICE);
     SoundChannel channel = {};
-    ASSERT_EQ(SoundSystemPlaySound(AudioSystem, HitSound, false, &channel), SOUND_OK);
+    ASSERT_EQ(SoundSystemPlaySound(audio.system, audio.hit, false, &channel), SOUND_OK);
     while (IsValid(channel) && Clock::now() - started < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        UpdateListenerAndMusic(world);
+        UpdateListenerAndMusic(world, audio);
     }
     std::chrono::duration<double> ended = Clock::now() - started;
     ASSERT_FALSE(IsValid(channel)) << "the sound did not end within " << giveUp.count() << " s";

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/data_files.h"
 #include "support/posix_shims.h"
 
 static void WriteTone(const std::string& path, const Tone& tone, int format)
@@ -60,18 +61,28 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     std::fclose(file);
 }
 
+// The file's place under root for its name in the game.
+static std::string UnderRoot(const std::string& root, const DataFile& file, int32_t number)
+{
+    char name[100];
+    std::snprintf(name, sizeof name, file.name, number);
+    std::string path = root + "/" + name;
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return path;
+}
+
 void WriteGameSounds(const std::string& root, const GameSounds& sounds)
 {
-    std::string dir = root + "/data/sounds/";
-    std::filesystem::create_directories(dir);
-    std::filesystem::create_directories(root + "/data/music");
-    WriteWav(dir + "intro.wav", sounds.intro);
-    WriteWav(dir + "boom.wav", sounds.boom);
-    for (const char* name : {"hit", "no_monsters", "splat"})
-        WriteWav(dir + name + ".wav", sounds.others);
-    for (int i = 0; i < 6; i++)
-        WriteWav(dir + "kto_iz_nas_" + std::to_string(i) + ".wav", sounds.others);
-    for (int i = 0; i < 7; i++)
-        WriteWav(dir + "z00" + std::to_string(i) + ".wav", sounds.others);
-    WriteMp3(root + "/data/music/music.mp3", sounds.music);
+    for (const DataFile& file : DATA_FILES)
+        for (int32_t number = file.first; number < file.first + file.count; number++) {
+            if (file.kind == DataMusic)
+                WriteMp3(UnderRoot(root, file, number), sounds.music);
+            if (file.kind == DataSound)
+                WriteWav(UnderRoot(root, file, number), file.name == INTRO_SOUND  ? sounds.intro
+                                                        : file.name == BOOM_SOUND ? sounds.boom
+                                                                                  : sounds.others);
+        }
 }

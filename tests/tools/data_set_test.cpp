@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_files.h"
 #include "data_set.h"
 
 namespace fs = std::filesystem;
@@ -62,6 +63,17 @@ std::string Format(const char* format, int a, int b = 0, int c = 0)
     return text;
 }
 
+// Every name of the listed files of this kind.
+std::vector<std::string> ListedNames(DataFileKind kind)
+{
+    std::vector<std::string> names;
+    for (const DataFile& file : DATA_FILES)
+        if (file.kind == kind)
+            for (int32_t number = file.first; number < file.first + file.count; number++)
+                names.push_back(Format(file.name, number));
+    return names;
+}
+
 // Every picture the game loads, named as its catalogue names them.
 std::vector<std::string> CataloguePictures(const DataOptions& options)
 {
@@ -69,17 +81,9 @@ std::vector<std::string> CataloguePictures(const DataOptions& options)
     for (int set = 0; set < MONSTER_SETS; set++)
         for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
             for (int frame = 0; frame < options.frameCounts[set][animation]; frame++)
-                names.push_back(Format("data\\mon_%d\\monster_%d_%d.bmp", set + 1, animation + 1, frame + 1));
-    for (const char* name : {"data\\bomb.bmp", "data\\body.bmp", "data\\menu\\title1.bmp", "data\\menu\\title2.bmp",
-                             "data\\menu\\gameover.bmp", "data\\menu\\victory.bmp", "data\\lcm.bmp", "data\\lhm.bmp",
-                             "data\\background.bmp", "data\\tuya.bmp", "data\\mushroom.bmp"})
-        names.push_back(name);
-    for (int i = 1; i <= 11; i++)
-        names.push_back(Format("data\\boom\\%d.bmp", i));
-    for (int i = 1; i <= 2; i++) {
-        names.push_back(Format("data\\tree%d.bmp", i));
-        names.push_back(Format("data\\leaves%d.bmp", i));
-    }
+                names.push_back(Format(MONSTER_FRAME_FILE, set + 1, animation + 1, frame + 1));
+    const std::vector<std::string> others = ListedNames(DataPicture);
+    names.insert(names.end(), others.begin(), others.end());
     return names;
 }
 
@@ -90,14 +94,13 @@ struct SoundName {
 
 std::vector<SoundName> SoundTable()
 {
-    std::vector<SoundName> sounds = {{"data\\sounds\\intro.wav", false}, {"data\\sounds\\boom.wav", true},
-                                     {"data\\sounds\\hit.wav", false}};
-    for (int i = 0; i <= 5; i++)
-        sounds.push_back({Format("data\\sounds\\kto_iz_nas_%d.wav", i), false});
-    sounds.push_back({"data\\sounds\\no_monsters.wav", false});
-    sounds.push_back({"data\\sounds\\splat.wav", true});
-    for (int i = 0; i <= 6; i++)
-        sounds.push_back({Format("data\\sounds\\z00%d.wav", i), true});
+    std::vector<SoundName> sounds;
+    for (const DataFile& file : DATA_FILES)
+        if (file.kind == DataSound)
+            for (int32_t number = file.first; number < file.first + file.count; number++) {
+                const bool positional = file.name == BOOM_SOUND || file.name == SPLAT_SOUND || file.name == GROWL_SOUND;
+                sounds.push_back({Format(file.name, number), positional});
+            }
     return sounds;
 }
 
@@ -134,8 +137,8 @@ struct Bmp {
 
 bool IsSprite(const std::string& name)
 {
-    return name.find("\\menu\\") == std::string::npos && name != "data\\lcm.bmp" && name != "data\\lhm.bmp" &&
-           name != "data\\background.bmp";
+    return name.find("\\menu\\") == std::string::npos && name != COLOR_MAP_PICTURE && name != HEIGHT_MAP_PICTURE &&
+           name != BACKGROUND_PICTURE;
 }
 
 constexpr uint32_t KEY = 0xFF00FF;
@@ -186,12 +189,32 @@ protected:
 
 }  // namespace
 
+// The game reads what the list names; the generator makes that and no more.
+TEST_F(GeneratedData, MakesEveryListedFileAndNoOther)
+{
+    std::vector<std::string> expected = CataloguePictures(options);
+    for (DataFileKind kind : {DataColorTable, DataSound, DataMusic}) {
+        const std::vector<std::string> names = ListedNames(kind);
+        expected.insert(expected.end(), names.begin(), names.end());
+    }
+    std::vector<fs::path> listed = {Data() / STAMP_FILE};
+    for (const std::string& name : expected) {
+        listed.push_back(OnDisk(Data(), name));
+        EXPECT_TRUE(fs::is_regular_file(listed.back()) && fs::file_size(listed.back()) > 0) << name << " is missing";
+    }
+    std::sort(listed.begin(), listed.end());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Data()))
+        if (entry.is_regular_file()) {
+            EXPECT_TRUE(std::binary_search(listed.begin(), listed.end(), entry.path())) << entry.path() << " is not listed";
+        }
+}
+
 TEST_F(GeneratedData, EveryCataloguePictureIsABmpTheLoaderReads)
 {
     for (const std::string& name : CataloguePictures(options)) {
         Bmp bmp;
         ASSERT_TRUE(ReadsAsGameBmp(OnDisk(Data(), name), bmp));
-        if (name == "data\\lcm.bmp" || name == "data\\lhm.bmp") {
+        if (name == COLOR_MAP_PICTURE || name == HEIGHT_MAP_PICTURE) {
             EXPECT_EQ(bmp.width, 2048);
             EXPECT_EQ(bmp.height, 2048);
         }
@@ -230,8 +253,8 @@ TEST_F(GeneratedData, SpritesAreKeyedFromTheirBottomLeftPixel)
 // picture drawn over the whole screen must use it nowhere else.
 TEST_F(GeneratedData, FullScreenPicturesUseTheirKeyOnlyOnce)
 {
-    for (const char* name : {"data\\menu\\title1.bmp", "data\\menu\\title2.bmp", "data\\menu\\gameover.bmp",
-                             "data\\menu\\victory.bmp", "data\\background.bmp"}) {
+    for (const std::string& name : {Format(TITLE_PICTURE, 1), Format(TITLE_PICTURE, 2), std::string(GAME_OVER_PICTURE),
+                                    std::string(VICTORY_PICTURE), std::string(BACKGROUND_PICTURE)}) {
         Bmp bmp;
         ASSERT_TRUE(ReadsAsGameBmp(OnDisk(Data(), name), bmp));
         const uint32_t key = bmp.Pixel(0, bmp.height - 1);
@@ -246,7 +269,7 @@ TEST_F(GeneratedData, FullScreenPicturesUseTheirKeyOnlyOnce)
 TEST_F(GeneratedData, ThePanoramaWrapsWithoutASeam)
 {
     Bmp sky;
-    ASSERT_TRUE(ReadsAsGameBmp(Data() / "background.bmp", sky));
+    ASSERT_TRUE(ReadsAsGameBmp(OnDisk(Data(), BACKGROUND_PICTURE), sky));
     auto step = [&](int x0, int x1) {
         long sum = 0;
         for (int y = 0; y < sky.height - 1; y++)
@@ -259,7 +282,7 @@ TEST_F(GeneratedData, ThePanoramaWrapsWithoutASeam)
 
 TEST_F(GeneratedData, TheColourTableFileHoldsEveryCellBlackFirst)
 {
-    const std::vector<uint8_t> table = ReadFile(Data() / "color.oxa");
+    const std::vector<uint8_t> table = ReadFile(OnDisk(Data(), COLOR_TABLE_FILE));
     ASSERT_EQ(table.size(), 1048576u);
     EXPECT_EQ(U32(table, 0), 0x00000020u);  // a space, black on black
 }
@@ -287,7 +310,7 @@ TEST_F(GeneratedData, EverySoundIsA16BitWavAndThe3DOnesAreMono)
 
 TEST_F(GeneratedData, TheMusicIsAnMp3ThatDecodesToSound)
 {
-    const fs::path path = Data() / "music" / "music.mp3";
+    const fs::path path = OnDisk(Data(), MUSIC_FILE);
     SF_INFO info = {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     ASSERT_NE(file, nullptr) << sf_strerror(nullptr);

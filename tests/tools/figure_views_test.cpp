@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "data_set.h"
+#include "support/sample_config.h"
 #include "figure_sets.h"
 #include "raycaster.h"
 
@@ -118,13 +119,8 @@ TEST(FrameCounts, ComeFromConfigLuaInTheWorkingDirectory)
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "murkmoor_frame_counts_test";
     std::filesystem::create_directories(folder);
     std::ofstream config(folder / "config.lua");
-    config << "L_StartResolution_Width = 80\nL_StartResolution_Height = 25\nwaterlevel = 12\n"
-              "L_Fog_Enabled = 1\nL_Fog_R = 1\nL_Fog_G = 2\nL_Fog_B = 3\nL_Bloom_Enabled = 0\n"
-              "L_Bloom_Threshold = 170\nL_Bloom_High = 0.06\nL_Bloom_Low = 0.01\n"
-              "L_HDR_Nonlinear_Tonemaping_Enabled = 0\nL_Light_Enabled = 1\nL_Light_Abmient = 0.5\n"
-              "L_Skip_Menu = 0\nview_dist = 100\nL_Monster_View_Dist = 40\nL_Monster_Animation_Frames = {}\n"
-              "for k = 1, 90 do L_Monster_Animation_Frames[k] = 1 + k % 7 end\n"
-              "L_BombThrowHor = 1\nL_BombThrowVert = 1\nL_BombThrowTimer = 3\n";
+    config << SampleConfigThen("L_Monster_Animation_Frames = {}\n"
+                               "for k = 1, 90 do L_Monster_Animation_Frames[k] = 1 + k % 7 end\n");
     config.close();
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder);

@@ -158,7 +158,7 @@ protected:
         const fs::path folder = Root() / name;
         fs::remove_all(folder);
         fs::create_directories(folder);
-        std::ofstream(folder / "config.lua") << SMALL_GAME_CONFIG;
+        std::ofstream(folder / "config.lua") << SmallGameConfig();
         return folder;
     }
 

@@ -35,48 +35,48 @@ std::string Numbered(const char* format, int a, int b = 0, int c = 0)
 }
 
 // The pictures after the monster frames, in the order the game reads them.
-std::vector<Entry> OtherPicturesInOrder()
+std::vector<Entry> OtherPicturesInOrder(Assets& assets)
 {
     std::vector<Entry> entries = {
-        {"data\\bomb.bmp", &BombImage},
-        {"data\\body.bmp", &BodyImage},
-        {"data\\menu\\title1.bmp", &TitleImages[0]},
-        {"data\\menu\\title2.bmp", &TitleImages[1]},
-        {"data\\menu\\gameover.bmp", &GameOverImage},
-        {"data\\menu\\victory.bmp", &VictoryImage},
-        {"data\\lcm.bmp", &ColorMapImage},
-        {"data\\lhm.bmp", &HeightMapImage},
-        {"data\\background.bmp", &BackgroundImage},
+        {BOMB_PICTURE, &assets.BombImage},
+        {BODY_PICTURE, &assets.BodyImage},
+        {Numbered(TITLE_PICTURE, 1), &assets.TitleImages[0]},
+        {Numbered(TITLE_PICTURE, 2), &assets.TitleImages[1]},
+        {GAME_OVER_PICTURE, &assets.GameOverImage},
+        {VICTORY_PICTURE, &assets.VictoryImage},
+        {COLOR_MAP_PICTURE, &assets.ColorMapImage},
+        {HEIGHT_MAP_PICTURE, &assets.HeightMapImage},
+        {BACKGROUND_PICTURE, &assets.BackgroundImage},
     };
     for (int i = 1; i <= 11; i++)
-        entries.push_back({Numbered("data\\boom\\%d.bmp", i), &ExplosionFrames[i - 1]});
-    entries.push_back({"data\\tree1.bmp", &TreeImages[0]});
-    entries.push_back({"data\\leaves1.bmp", &LeavesImages[0]});
-    entries.push_back({"data\\tree2.bmp", &TreeImages[1]});
-    entries.push_back({"data\\leaves2.bmp", &LeavesImages[1]});
-    entries.push_back({"data\\tuya.bmp", &ThujaImage});
-    entries.push_back({"data\\mushroom.bmp", &MushroomImage});
+        entries.push_back({Numbered(EXPLOSION_PICTURE, i), &assets.ExplosionFrames[i - 1]});
+    entries.push_back({Numbered(TREE_PICTURE, 1), &assets.TreeImages[0]});
+    entries.push_back({Numbered(LEAVES_PICTURE, 1), &assets.LeavesImages[0]});
+    entries.push_back({Numbered(TREE_PICTURE, 2), &assets.TreeImages[1]});
+    entries.push_back({Numbered(LEAVES_PICTURE, 2), &assets.LeavesImages[1]});
+    entries.push_back({THUJA_PICTURE, &assets.ThujaImage});
+    entries.push_back({MUSHROOM_PICTURE, &assets.MushroomImage});
     return entries;
 }
 
 // Every picture of the catalogue in the order the game reads them, for
 // the frame counts in Settings.
-std::vector<Entry> CatalogueInOrder()
+std::vector<Entry> CatalogueInOrder(Assets& assets)
 {
     std::vector<Entry> entries;
     for (int set = 0; set < MONSTER_SETS; set++)
         for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
             for (int frame = 0; frame < Settings.MonsterFrameCounts[set][animation]; frame++)
-                entries.push_back({Numbered("data\\mon_%d\\monster_%d_%d.bmp", set + 1, animation + 1, frame + 1),
-                                   &MonsterFrames[set][animation][frame]});
-    const std::vector<Entry> others = OtherPicturesInOrder();
+                entries.push_back({Numbered(MONSTER_FRAME_FILE, set + 1, animation + 1, frame + 1),
+                                   &assets.MonsterFrames[set][animation][frame]});
+    const std::vector<Entry> others = OtherPicturesInOrder(assets);
     entries.insert(entries.end(), others.begin(), others.end());
     return entries;
 }
 
 bool IsTerrainMap(const Entry& entry)
 {
-    return entry.slot == &ColorMapImage || entry.slot == &HeightMapImage;
+    return entry.path == COLOR_MAP_PICTURE || entry.path == HEIGHT_MAP_PICTURE;
 }
 
 // Picture number id tells itself by its first pixel.
@@ -112,18 +112,16 @@ void SetAllFrameCounts(int32_t count)
             animation = count;
 }
 
-// Before a reload: the loaded pictures stay reachable, the frame table
-// empty, as it is when the game starts.
-void ForgetCatalogue()
+// The loaded pictures stay reachable, as in the game, after the record
+// that held them is gone.
+void KeepCatalogue(Assets& assets)
 {
-    for (auto& set : MonsterFrames)
+    for (auto& set : assets.MonsterFrames)
         for (auto& animation : set)
-            for (Image*& frame : animation) {
+            for (Image* frame : animation)
                 if (frame)
                     KeepImage(frame);
-                frame = nullptr;
-            }
-    for (const Entry& entry : OtherPicturesInOrder())
+    for (const Entry& entry : OtherPicturesInOrder(assets))
         if (*entry.slot)
             KeepImage(*entry.slot);
 }
@@ -133,19 +131,20 @@ void ExpectLoadAssetsToEndWith(const std::string& message)
     EXPECT_EXIT(
         {
             StdoutToStderr();
-            LoadAssets();
+            Assets assets;
+            LoadAssets(assets);
         },
         ::testing::ExitedWithCode(1), message);
 }
 
 // Each test reads its own data folder in a folder of its own, since the
 // tests may run side by side.
-struct Assets : ::testing::Test {
+struct AssetCatalogue : ::testing::Test {
     std::filesystem::path previous;
     std::filesystem::path folder;
+    Assets assets = {};
     void SetUp() override
     {
-        ForgetCatalogue();
         previous = std::filesystem::current_path();
         folder = std::filesystem::temp_directory_path() /
                  ("murkmoor-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
@@ -157,14 +156,15 @@ struct Assets : ::testing::Test {
     }
     void TearDown() override
     {
+        KeepCatalogue(assets);
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
     }
 };
 
-TEST_F(Assets, ReadsEveryPictureInOrderIntoItsSlot)
+TEST_F(AssetCatalogue, ReadsEveryPictureInOrderIntoItsSlot)
 {
-    const std::vector<Entry> entries = CatalogueInOrder();
+    const std::vector<Entry> entries = CatalogueInOrder(assets);
     ASSERT_EQ(entries.size(), 90u + 9u + 11u + 4u + 2u);
     EXPECT_EQ(entries.front().path, "data\\mon_1\\monster_1_1.bmp");
     EXPECT_EQ(entries[89].path, "data\\mon_9\\monster_10_1.bmp");
@@ -175,31 +175,31 @@ TEST_F(Assets, ReadsEveryPictureInOrderIntoItsSlot)
                                   ": No such file or directory");
         WritePicture(entries[k], (int)k);
     }
-    LoadAssets();
+    LoadAssets(assets);
     for (size_t k = 0; k < entries.size(); k++) {
         ASSERT_NE(*entries[k].slot, nullptr) << entries[k].path;
         EXPECT_EQ(IdOf(*entries[k].slot), (int)k) << entries[k].path;
     }
-    EXPECT_EQ(ExplosionFrames[10]->width, 3);
+    EXPECT_EQ(assets.ExplosionFrames[10]->width, 3);
 }
 
-TEST_F(Assets, FrameCountsSayHowManyFramesEachAnimationReads)
+TEST_F(AssetCatalogue, FrameCountsSayHowManyFramesEachAnimationReads)
 {
     Settings.MonsterFrameCounts[0][0] = 3;
     Settings.MonsterFrameCounts[0][8] = 0;
     Settings.MonsterFrameCounts[4][2] = -1;
     Settings.MonsterFrameCounts[7][3] = MONSTER_FRAMES;
     Settings.MonsterFrameCounts[8][9] = 2;
-    const std::vector<Entry> entries = CatalogueInOrder();
+    const std::vector<Entry> entries = CatalogueInOrder(assets);
     WriteCatalogue(entries);
-    LoadAssets();
+    LoadAssets(assets);
 
     for (size_t k = 0; k < entries.size(); k++)
         EXPECT_EQ(IdOf(*entries[k].slot), (int)k) << entries[k].path;
     for (int set = 0; set < MONSTER_SETS; set++)
         for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
             for (int frame = 0; frame < MONSTER_FRAMES; frame++)
-                EXPECT_EQ(MonsterFrames[set][animation][frame] != nullptr,
+                EXPECT_EQ(assets.MonsterFrames[set][animation][frame] != nullptr,
                           frame < Settings.MonsterFrameCounts[set][animation])
                     << set << ", " << animation << ", " << frame;
 }
@@ -214,22 +214,22 @@ bool IsDrawn(int set, int animation)
 // loaded for them, and frames of monsters and corpses of every set draw
 // without a pick by such a count (the sanitizers watch the indexing); the
 // corpses show BodyImage.
-TEST_F(Assets, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
+TEST_F(AssetCatalogue, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
 {
     const int32_t undrawn[] = {0, -1, INT32_MIN};
     for (int set = 0; set < MONSTER_SETS; set++)
         for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
             if (!IsDrawn(set, animation))
                 Settings.MonsterFrameCounts[set][animation] = undrawn[(set + animation) % 3];
-    WriteCatalogue(CatalogueInOrder());
+    WriteCatalogue(CatalogueInOrder(assets));
     const Bgr body{40, 50, 60};
-    WriteBytes(PlatformFilePath("data\\body.bmp"), MakeBmp(3, 3, [body](int32_t c, int32_t r) {
+    WriteBytes(PlatformFilePath(BODY_PICTURE), MakeBmp(3, 3, [body](int32_t c, int32_t r) {
                    return c == 0 && r == 0 ? Bgr{0, 0, 0} : body;
                }));
-    LoadAssets();
+    LoadAssets(assets);
     for (int set = 0; set < MONSTER_SETS; set++)
         for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
-            EXPECT_EQ(MonsterFrames[set][animation][0] != nullptr, IsDrawn(set, animation)) << set << ", " << animation;
+            EXPECT_EQ(assets.MonsterFrames[set][animation][0] != nullptr, IsDrawn(set, animation)) << set << ", " << animation;
 
     // Straight ahead at depth 5, the corpse covers columns 14..25 and rows
     // 4..15; a monster of the same set walks beside it.
@@ -252,7 +252,7 @@ TEST_F(Assets, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
         for (int frame = 0; frame < 3; frame++) {
             std::fill(screen.depth.begin(), screen.depth.end(), TestScreen::FAR);
             ViewWorldObjects(world, pass, 1.0f, screen.frame);
-            RenderWorldObjects(world, pass, screen.frame);
+            RenderWorldObjects(world, assets, pass, screen.frame);
         }
         const Pixel drawn = screen.scene[screen.At(20, 10)];
         EXPECT_EQ(drawn.blue, body.blue) << "set " << set;
@@ -264,16 +264,16 @@ TEST_F(Assets, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTheBody)
     world.ObjectCount = 0;
 }
 
-TEST_F(Assets, RefusesMoreFramesThanTheTableHolds)
+TEST_F(AssetCatalogue, RefusesMoreFramesThanTheTableHolds)
 {
-    WriteCatalogue(CatalogueInOrder());
+    WriteCatalogue(CatalogueInOrder(assets));
     Settings.MonsterFrameCounts[2][5] = MONSTER_FRAMES + 1;
     ExpectLoadAssetsToEndWith("Monster set 3, animation 6 has 33 frames; at most 32 are possible");
 }
 
-TEST_F(Assets, RefusesTerrainMapsSmallerThan2048Square)
+TEST_F(AssetCatalogue, RefusesTerrainMapsSmallerThan2048Square)
 {
-    const std::vector<Entry> entries = CatalogueInOrder();
+    const std::vector<Entry> entries = CatalogueInOrder(assets);
     WriteCatalogue(entries);
     for (size_t k = 0; k < entries.size(); k++) {
         if (!IsTerrainMap(entries[k]))

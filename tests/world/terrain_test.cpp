@@ -183,6 +183,7 @@ struct TerrainPictures : ::testing::Test {
     std::vector<uint8_t> heightRows;
     Image colorImage;
     Image heightImage;
+    Assets maps = {};
 
     static Bgr Where(int32_t column, int32_t row)
     {
@@ -197,20 +198,15 @@ struct TerrainPictures : ::testing::Test {
                                 [](int32_t c, int32_t r) { return Bgr{HeightAt(c, r), 0xEE, 0xDD}; });
         colorImage = ImageOver(colorRows, COLOR_WIDTH, COLOR_HEIGHT);
         heightImage = ImageOver(heightRows, TERRAIN_SIZE, TERRAIN_SIZE);
-        ColorMapImage = &colorImage;
-        HeightMapImage = &heightImage;
-    }
-    void TearDown() override
-    {
-        ColorMapImage = nullptr;
-        HeightMapImage = nullptr;
+        maps.ColorMapImage = &colorImage;
+        maps.HeightMapImage = &heightImage;
     }
 };
 
 TEST_F(TerrainPictures, TexelRowsComeFromStoredRowsCountedDownFrom2047)
 {
     std::memset(world.TerrainMap, 0xCC, TEXELS * sizeof(Texel));
-    BuildTerrainMaps(world);
+    BuildTerrainMaps(world, maps);
     for (int32_t tx : {0, 1, 255, 256, 1024, 2046, 2047})
         for (int32_t ty : {0, 1, 300, 2047}) {
             const Texel texel = world.TerrainMap[TexelIndex(tx, ty)];
@@ -225,7 +221,7 @@ TEST_F(TerrainPictures, TexelRowsComeFromStoredRowsCountedDownFrom2047)
 TEST_F(TerrainPictures, BuiltNormalsEqualOnePassInOrderBitForBitOnAnyNumberOfThreads)
 {
     std::memset(world.NormalMap, 0, TEXELS * sizeof(Vec4));
-    BuildTerrainMaps(world);
+    BuildTerrainMaps(world, maps);
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
             ComputeTexelNormal(world, tx, ty);
@@ -235,7 +231,7 @@ TEST_F(TerrainPictures, BuiltNormalsEqualOnePassInOrderBitForBitOnAnyNumberOfThr
         SetParallelThreads(threads);
         std::memset(world.TerrainMap, 0xCC, TEXELS * sizeof(Texel));
         std::memset(world.NormalMap, 0xFF, TEXELS * sizeof(Vec4));
-        BuildTerrainMaps(world);
+        BuildTerrainMaps(world, maps);
         EXPECT_EQ(std::memcmp(texels.data(), world.TerrainMap, TEXELS * sizeof(Texel)), 0) << threads << " threads";
         EXPECT_EQ(std::memcmp(inOrder.data(), world.NormalMap, TEXELS * sizeof(Vec4)), 0) << threads << " threads";
     }
