@@ -43,14 +43,19 @@ enum SoundPriority : int32_t {
 };
 
 // A failing call ends the game; one about a file names it.
-static void Check(SoundResult result, const char* path = nullptr)
+static void Check(SoundResult result)
+{
+    if (result != SOUND_OK)
+        PlatformFatal("FMOD error! (%d) %s\n", (int)result, SoundErrorString(result));
+}
+
+static void CheckFile(SoundResult result, SoundSystem* system, const char* path)
 {
     if (result == SOUND_OK)
         return;
-    if (path != nullptr)
-        PlatformFatal("FMOD error! (%d) %s\n%s%s%s\n", (int)result, SoundErrorString(result),
-                      EscapeControls(path).c_str(), *SoundFileProblem() ? ": " : "", SoundFileProblem());
-    PlatformFatal("FMOD error! (%d) %s\n", (int)result, SoundErrorString(result));
+    const char* problem = SoundFileProblem(system);
+    PlatformFatal("FMOD error! (%d) %s\n%s%s%s\n", (int)result, SoundErrorString(result),
+                  EscapeControls(path).c_str(), *problem ? ": " : "", problem);
 }
 
 static Sound* LoadSound(SoundSystem* system, const char* gamePath, uint32_t mode, SoundPriority priority,
@@ -58,7 +63,7 @@ static Sound* LoadSound(SoundSystem* system, const char* gamePath, uint32_t mode
 {
     std::string path = PlatformFilePath(gamePath);
     Sound* sound = nullptr;
-    Check(SoundSystemCreateSound(system, path.c_str(), mode, &sound), path.c_str());
+    CheckFile(SoundSystemCreateSound(system, path.c_str(), mode, &sound), system, path.c_str());
     SoundSetPriority(sound, priority);
     SoundSetGroup(sound, group);
     return sound;

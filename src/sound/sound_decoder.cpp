@@ -7,21 +7,14 @@
 
 #include "platform/platform.h"
 
-static std::string fileProblem;
-
-const char* SoundFileProblem()
-{
-    return fileProblem.c_str();
-}
-
 // Read here rather than by libsndfile, whose errors do not tell a missing
 // file from an undecodable one. Only a regular file is opened, and one that
 // grows while it is read is read no further than the size cap.
-SoundResult ReadSoundFile(const char* path, std::string* bytes)
+SoundResult ReadSoundFile(const char* path, std::string* bytes, std::string* problem)
 {
     OpenFailure failure;
     FILE* file = PlatformOpenRegularFile(path, &failure);
-    fileProblem = failure.missing ? "" : failure.reason;
+    *problem = failure.missing ? "" : failure.reason;
     if (file == nullptr)
         return failure.missing ? SOUND_ERR_FILE_NOT_FOUND : SOUND_ERR_FILE_BAD;
     bytes->clear();
@@ -32,10 +25,10 @@ SoundResult ReadSoundFile(const char* path, std::string* bytes)
     const int failed = std::ferror(file) ? errno : 0;
     std::fclose(file);
     if (failed)
-        fileProblem = std::strerror(failed);
+        *problem = std::strerror(failed);
     else if (bytes->size() > (size_t)MAX_DATA_FILE_SIZE)
-        fileProblem = "it is larger than 1 GiB";
-    return fileProblem.empty() ? SOUND_OK : SOUND_ERR_FILE_BAD;
+        *problem = "it is larger than 1 GiB";
+    return problem->empty() ? SOUND_OK : SOUND_ERR_FILE_BAD;
 }
 
 static SoundDecoder* Reader(void* decoder)
@@ -72,11 +65,11 @@ static sf_count_t Tell(void* decoder)
 
 SoundResult OpenDecoder(SoundDecoder* decoder, const std::string* bytes, uint32_t mode)
 {
-    static SF_VIRTUAL_IO memoryFile = {FileLength, Seek, Read, nullptr, Tell};
+    decoder->io = {FileLength, Seek, Read, nullptr, Tell};
     decoder->bytes = bytes;
     decoder->at = 0;
     SF_INFO info = {};
-    SNDFILE* file = sf_open_virtual(&memoryFile, SFM_READ, &info, decoder);
+    SNDFILE* file = sf_open_virtual(&decoder->io, SFM_READ, &info, decoder);
     if (file == nullptr)
         return SOUND_ERR_FORMAT;
     if (info.channels < 1 || info.samplerate < 1 || info.frames == 0) {

@@ -22,9 +22,12 @@ struct SoundDecoder {
     int32_t channels = 0;  // 1 or 2
     int32_t rate = 0;
     std::vector<int16_t> fileSamples;  // scratch for a downmix
+    SF_VIRTUAL_IO io = {};             // libsndfile reads the bytes through it
 };
 
-SoundResult ReadSoundFile(const char* path, std::string* bytes);
+// Why a file was refused, in the system's words where it gave them, goes
+// to problem; empty when it was missing or read.
+SoundResult ReadSoundFile(const char* path, std::string* bytes, std::string* problem);
 // 3D sounds and files with other than two channels are mixed down to mono.
 // The bytes must outlive the open decoder.
 SoundResult OpenDecoder(SoundDecoder* decoder, const std::string* bytes, uint32_t mode);

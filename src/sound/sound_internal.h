@@ -87,6 +87,7 @@ struct SoundSystem {
     std::vector<ALuint> spareSources;
     std::vector<Fade> fades;  // oldest first
     uint64_t plays = 0;
+    std::string file_problem;  // of the last sound file refused
     std::thread worker;
     std::condition_variable wake;
     bool stopping = false;

@@ -201,7 +201,7 @@ SoundResult SoundSystemCreateSound(SoundSystem* system, const char* path, uint32
     if (!system->initialized)
         return SOUND_ERR_UNINITIALIZED;
     std::string bytes;
-    SoundResult result = ReadSoundFile(path, &bytes);
+    SoundResult result = ReadSoundFile(path, &bytes, &system->file_problem);
     if (result != SOUND_OK)
         return result;
     auto created = std::make_unique<Sound>();
@@ -212,6 +212,11 @@ SoundResult SoundSystemCreateSound(SoundSystem* system, const char* path, uint32
     *sound = created.get();
     system->sounds.push_back(std::move(created));
     return SOUND_OK;
+}
+
+const char* SoundFileProblem(SoundSystem* system)
+{
+    return system->file_problem.c_str();
 }
 
 SoundResult SoundSystemCreateSoundGroup(SoundSystem* system, int32_t maxVoices, SoundGroup** group)

@@ -178,4 +178,4 @@ SoundResult SoundChannelIsPlaying(SoundChannel channel, bool* playing);
 const char* SoundErrorString(SoundResult result);
 // Why the last sound file that could not be read was refused, in the
 // system's words where it gave them; empty when it was missing or read.
-const char* SoundFileProblem();
+const char* SoundFileProblem(SoundSystem* system);

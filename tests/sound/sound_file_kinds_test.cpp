@@ -33,8 +33,8 @@ TEST(ReadSoundFile, RefusesWhatIsNoRegularFileSayingWhy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string bytes;
-        EXPECT_EQ(ReadSoundFile((folder / c.name).c_str(), &bytes), c.result);
-        EXPECT_STREQ(SoundFileProblem(), c.problem);
+        std::string bytes, problem;
+        EXPECT_EQ(ReadSoundFile((folder / c.name).c_str(), &bytes, &problem), c.result);
+        EXPECT_EQ(problem, c.problem);
     }
 }
