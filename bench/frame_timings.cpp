@@ -25,7 +25,8 @@
 #include "app/frame_loop.h"
 #include "app/settings_reader.h"
 #include "console/color_table.h"
-#include "console/frame_buffers.h"
+#include "console/console_size.h"
+#include "console/presenter.h"
 #include "core/frame_clock.h"
 #include "core/player.h"
 #include "core/random.h"
@@ -202,9 +203,10 @@ void OnHandOver(uint64_t, const Cell*, int32_t, int32_t)
 void StartUpTimed()
 {
     SeedRand(session.world.random, options.seed);
-    LoadColorTable(COLOR_TABLE_FILE);
+    LoadColorTable(COLOR_TABLE_FILE, session.colors);
     PlatformOpenConsole();
-    ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
+    ChangeFrameSize(session.presenter, session.colors, Settings.L_StartResolution_Width,
+                    Settings.L_StartResolution_Height, session.frame);
     setUp.loadAssets = Timed([] { LoadAssets(session.assets); });
     setUp.initSound = Timed([] { InitSound(session.audio); });
 }
@@ -214,20 +216,23 @@ void ChooseSizeInMenu(const MenuSize& size)
     phase = InMenu;
     menuFrames = 0;
     chosenSize = &size;
-    RunStartMenu(session.world, session.assets, session.audio, session.clock);
+    RunStartMenu(session.world, session.assets, session.audio, session.clock, session.presenter, session.colors, session.frame);
     HeadlessSetKey(KeyEnter, false);
 }
 
 // A game as the game cycle starts it, and without what an earlier game
-// left behind, so that every size plays the very same game.
+// left behind, so that every size plays the very same game. The console's
+// records, the pictures and the sounds stay as start-up and the menu left them.
 void NewGame()
 {
-    // The pictures and sounds stay loaded.
-    const Assets assets = session.assets;
-    const GameAudio audio = session.audio;
-    session = Session{};
-    session.assets = assets;
-    session.audio = audio;
+    session.world = World{};
+    session.object_pass = ObjectPass{};
+    session.control = PlayerControl{};
+    session.hud = HudHistory{};
+    session.flash = DamageFlash{};
+    session.clock = FrameClock{};
+    session.frame_log = {};
+    session.games_ended = 0;
     StartNewGame(session.world);
     setUp.buildTerrain.push_back(Timed([] { BuildTerrainMaps(session.world, session.assets); }));
     SeedRand(session.world.random, options.seed);  // every size plays the same world

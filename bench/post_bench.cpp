@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "console/frame_buffers.h"
+#include "console/color_table.h"
 #include "core/settings.h"
 #include "platform/thread_pool.h"
 #include "post/bloom.h"
@@ -35,19 +35,20 @@ void EnableEveryPass()
 
 // Ground that recedes toward the horizon in the top rows, with a strip of
 // water in the middle distance and the background above the horizon.
-void FillScene()
+void FillScene(Frame& frame)
 {
-    const float horizon = (float)frameHeight * 0.3f;
-    for (int32_t r = 0; r < frameHeight; r++) {
+    const int32_t frameWidth = frame.width;
+    const float horizon = (float)frame.height * 0.3f;
+    for (int32_t r = 0; r < frame.height; r++) {
         for (int32_t c = 0; c < frameWidth; c++) {
             const int32_t i = r * frameWidth + c;
             const float depth = (float)r < horizon ? (float)Settings.view_dist
                                                    : 1.0f + 400.0f / ((float)r - horizon + 4.0f);
             const float height = depth > 30.0f && depth < 40.0f ? 10.0f : 14.0f;
-            ScenePixels[i] = Pixel{(uint8_t)(c * 7), (uint8_t)(120 + r), (uint8_t)(r * 3 + c), 0};
-            DepthBuffer[i] = depth;
-            PositionBuffer[i] = Vec4{1000.0f + 0.05f * (float)(c - frameWidth / 2) * depth, 1000.0f + depth, height, 0.0f};
-            NormalBuffer[i] = Vec4{0.1f, -0.2f, 0.97f, 0.0f};
+            frame.ScenePixels[i] = Pixel{(uint8_t)(c * 7), (uint8_t)(120 + r), (uint8_t)(r * 3 + c), 0};
+            frame.DepthBuffer[i] = depth;
+            frame.PositionBuffer[i] = Vec4{1000.0f + 0.05f * (float)(c - frameWidth / 2) * depth, 1000.0f + depth, height, 0.0f};
+            frame.NormalBuffer[i] = Vec4{0.1f, -0.2f, 0.97f, 0.0f};
         }
     }
 }
@@ -55,61 +56,67 @@ void FillScene()
 // The largest screen with every pass on, an explosion lighting the ground
 // just ahead of the eye, and the chain run once so that every buffer holds
 // what the passes find in a game.
-void PrepareFrame(benchmark::State& state)
+void PrepareFrame(benchmark::State& state, const CellColors& colors, Frame& frame)
 {
     SetParallelThreads((int32_t)state.range(0));
-    frameWidth = 240;
-    frameHeight = 130;
-    frameRight = frameWidth - 1;
-    frameBottom = frameHeight - 1;
-    ResizeConsole();
+    ResizeFrame(240, 130, frame);
     EnableEveryPass();
-    FillScene();
+    FillScene(frame);
     world.lights.count = 0;
     AddLight(world.lights, Vec4{1000.0f, 1008.0f, 15.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
     AddGlobalLight(world.lights);
-    RunPostChain(world, DamageFlash{});
+    RunPostChain(world, DamageFlash{}, colors, frame);
     state.counters["lights"] = (double)world.lights.count;
 }
 
 void BM_PostChain(benchmark::State& state)
 {
-    PrepareFrame(state);
+    const CellColors colors = BlankCellColors();
+    Frame frame;
+    PrepareFrame(state, colors, frame);
     for (auto _ : state) {
         AgeLights(world.lights, 0.0f);  // removes the global light, keeps the explosion
         AddGlobalLight(world.lights);
-        RunPostChain(world, DamageFlash{});
-        benchmark::DoNotOptimize(BackCells[0]);
+        RunPostChain(world, DamageFlash{}, colors, frame);
+        benchmark::DoNotOptimize(frame.BackCells[0]);
     }
 }
 
 // Each pass alone, with the global light and the explosion in the table.
 void BM_Lighting(benchmark::State& state)
 {
-    PrepareFrame(state);
+    const CellColors colors = BlankCellColors();
+    Frame frame;
+    PrepareFrame(state, colors, frame);
     for (auto _ : state) {
-        ApplyLighting(world.lights);
-        benchmark::DoNotOptimize(LitPixels[0]);
+        ApplyLighting(world.lights, frame);
+        benchmark::DoNotOptimize(frame.LitPixels[0]);
     }
 }
 
 void BM_Fog(benchmark::State& state)
 {
-    PrepareFrame(state);
+    const CellColors colors = BlankCellColors();
+    Frame frame;
+    PrepareFrame(state, colors, frame);
     for (auto _ : state) {
-        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B);
-        benchmark::DoNotOptimize(OutputPixels[0]);
+        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B,
+                 frame);
+        benchmark::DoNotOptimize(frame.OutputPixels[0]);
     }
 }
 
 // The fog pass first each time: the bloom adds its glow to OutputPixels.
 void BM_FogAndBloom(benchmark::State& state)
 {
-    PrepareFrame(state);
+    const CellColors colors = BlankCellColors();
+    Frame frame;
+    PrepareFrame(state, colors, frame);
     for (auto _ : state) {
-        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B);
-        ApplyBloom();
-        benchmark::DoNotOptimize(OutputPixels[0]);
+        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B,
+                 frame);
+        ApplyBloom(frame);
+        benchmark::DoNotOptimize(frame.OutputPixels[0]);
     }
 }
 

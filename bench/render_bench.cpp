@@ -9,12 +9,12 @@
 
 #include "app/frame_loop.h"
 #include "app/settings_reader.h"
-#include "console/frame_buffers.h"
 #include "core/frame_clock.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
+#include "frame/frame.h"
 #include "render/terrain_renderer.h"
 #include "render/world_renderer.h"
 #include "world/assets.h"
@@ -65,53 +65,54 @@ void TurnCamera()
 }
 
 // The single passes start from a cleared depth buffer, as in a frame.
-void ClearDepth()
+void ClearDepth(Frame& frame)
 {
-    std::fill(DepthBuffer, DepthBuffer + (size_t)frameWidth * frameHeight, (float)Settings.view_dist + 2.0f);
+    std::fill(frame.DepthBuffer.begin(), frame.DepthBuffer.end(), (float)Settings.view_dist + 2.0f);
 }
 
-bool Prepare(benchmark::State& state)
+bool Prepare(benchmark::State& state, Frame& frame)
 {
     if (!WorldLoaded()) {
         state.SkipWithError("run from the repository root, with config.lua and data/ (scripts/make-data)");
         return false;
     }
-    ChangeFrameSize((int32_t)state.range(0), (int32_t)state.range(1));
+    ResizeFrame((int32_t)state.range(0), (int32_t)state.range(1), frame);
     world.player.yaw = 0.0f;
     return true;
 }
 
 // Times one pass a frame, the camera turned before each.
-void TimePass(benchmark::State& state, void (*pass)(World& world, ObjectPass& objectPass, float dt))
+void TimePass(benchmark::State& state, void (*pass)(World& world, ObjectPass& objectPass, float dt, Frame& frame))
 {
-    if (!Prepare(state))
+    Frame frame;
+    if (!Prepare(state, frame))
         return;
     for (auto _ : state) {
         TurnCamera();
-        pass(world, objectPass, 0.0f);
+        pass(world, objectPass, 0.0f, frame);
         benchmark::ClobberMemory();
     }
     state.counters["objects"] = (double)world.ObjectCount;
 }
 
-void TerrainPass(World& world, ObjectPass&, float)
+void TerrainPass(World& world, ObjectPass&, float, Frame& frame)
 {
-    ClearDepth();
-    RenderTerrain(world, world.player.position, HeadingVector(world.player.yaw));
+    ClearDepth(frame);
+    RenderTerrain(world, world.player.position, HeadingVector(world.player.yaw), frame);
 }
 
 // The frame's drawing, its steps unrecorded.
-void ScenePass(World& world, ObjectPass& objectPass, float dt)
+void ScenePass(World& world, ObjectPass& objectPass, float dt, Frame& frame)
 {
     FrameTimeLog unrecorded;
-    DrawScene(world, assets, objectPass, unrecorded, dt);
+    DrawScene(world, assets, objectPass, unrecorded, dt, frame);
 }
 
-void ObjectsPass(World& world, ObjectPass& objectPass, float dt)
+void ObjectsPass(World& world, ObjectPass& objectPass, float dt, Frame& frame)
 {
-    ClearDepth();
-    ViewWorldObjects(world, objectPass, dt);
-    RenderWorldObjects(world, assets, objectPass);
+    ClearDepth(frame);
+    ViewWorldObjects(world, objectPass, dt, frame);
+    RenderWorldObjects(world, assets, objectPass, frame);
 }
 
 void FrameSizes(benchmark::internal::Benchmark* b)

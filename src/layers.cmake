@@ -6,7 +6,7 @@
 #   cmake -P src/layers.cmake             fails on an upward include
 #   cmake -DTABLE=ON -P src/layers.cmake  prints who includes whom first
 #   -DSRC=DIR                             looks at another tree's src instead
-set(LAYERS "app" "screens" "game" "render,post,sound" "world,console" "platform" "core")
+set(LAYERS "app" "screens" "game" "render,post,sound" "world,console" "frame" "platform" "core")
 
 if(NOT SRC)
   set(SRC ${CMAKE_CURRENT_LIST_DIR})

@@ -30,8 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/frame_buffers.h"
-#include "console/presenter.h"
+#include "console/console_size.h"
 #include "fail.h"
 #include "platform/key_state.h"
 #include "platform/platform.h"
@@ -92,16 +91,18 @@ static void WriteAll(int fd, const void* bytes, size_t count)
 [[noreturn]] static void PlayGame(int report)
 {
     PlatformOpenConsole();
-    ChangeFrameSize(WIDTH, HEIGHT);
+    Presenter presenter;
+    Frame picture;
+    ChangeFrameSize(presenter, BlankCellColors(), WIDTH, HEIGHT, picture);
     uint32_t nextFrame = PlatformTime();
     for (uint32_t frame = 0;;) {
         if (TimeReached(PlatformTime(), nextFrame)) {
             // Runs of four cells in one colour; the lower half moves.
             for (int32_t i = 0; i < WIDTH * HEIGHT; i++) {
                 const uint32_t run = (uint32_t)(i / 4) + (i >= WIDTH * HEIGHT / 2 ? frame : 0);
-                BackCells[i] = {(uint8_t)(0xB0 + run % 3), 0, (uint16_t)(run * 37 % 256)};
+                picture.BackCells[i] = {(uint8_t)(0xB0 + run % 3), 0, (uint16_t)(run * 37 % 256)};
             }
-            PresentFrame();
+            PresentFrame(presenter, picture);
             frame++;
             nextFrame += FRAME_MS;
         }

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "console/hud.h"
-#include "console/presenter.h"
 #include "core/constants.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
@@ -32,17 +31,17 @@ void MarkFrameStep(FrameTimeLog& log, FrameStep step)
         log.count++;
 }
 
-void DrawScene(World& world, const Assets& assets, ObjectPass& objectPass, FrameTimeLog& log, float dt)
+void DrawScene(World& world, const Assets& assets, ObjectPass& objectPass, FrameTimeLog& log, float dt, Frame& frame)
 {
     const Vec4 view = HeadingVector(world.player.yaw);
-    DrawBackground(world, assets, view);
+    DrawBackground(world, assets, view, frame);
     MarkFrameStep(log, StepBackground);
-    RenderTerrain(world, world.player.position, view);
+    RenderTerrain(world, world.player.position, view, frame);
     MarkFrameStep(log, StepTerrain);
-    ViewWorldObjects(world, objectPass, dt);
-    RenderWorldObjects(world, assets, objectPass);
+    ViewWorldObjects(world, objectPass, dt, frame);
+    RenderWorldObjects(world, assets, objectPass, frame);
     MarkFrameStep(log, StepObjects);
-    DrawPlayerFigure(world, assets, view);
+    DrawPlayerFigure(world, assets, view, frame);
     MarkFrameStep(log, StepFigure);
 }
 
@@ -62,11 +61,12 @@ static void AdvanceThrow(PlayerRecord& player, float dt)
         player.throwing = 0;
 }
 
-void UpdatePlayerInput(World& world, const Assets& assets, GameAudio& audio, PlayerControl& control, FrameClock& clock)
+void UpdatePlayerInput(World& world, const Assets& assets, GameAudio& audio, PlayerControl& control, FrameClock& clock,
+                       Presenter& presenter, const CellColors& colors, Frame& frame)
 {
     const PlayerInput input = ReadPlayerInput(world, clock.dt);
     if (input.menu_asked) {
-        RunStartMenu(world, assets, audio, clock);
+        RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
         PlatformCentreCursor();
     }
     ApplyPlayerInput(world, control, input, clock.dt);
@@ -82,12 +82,12 @@ static bool GameEnded(const PlayerRecord& player)
 static void FinishPicture(Session& session)
 {
     AddGlobalLight(session.world.lights);
-    RunPostChain(session.world, session.flash);
+    RunPostChain(session.world, session.flash, session.colors, session.frame);
     AgeDamageFlash(session.flash, session.clock.dt);
     MarkFrameStep(session.frame_log, StepPostChain);
     RecordFrameRate(session.hud, session.clock);
-    DrawHud(session.hud, session.world.player);
-    PresentFrame();
+    DrawHud(session.hud, session.world.player, session.frame);
+    PresentFrame(session.presenter, session.frame);
     MarkFrameStep(session.frame_log, StepHandOver);
 }
 
@@ -99,12 +99,13 @@ void RunFrameLoop(Session& session)
     RestartFrameClock(clock);
     do {
         MarkFrameStep(session.frame_log, StepFrameStart);
-        DrawScene(world, session.assets, session.object_pass, session.frame_log, clock.dt);
+        DrawScene(world, session.assets, session.object_pass, session.frame_log, clock.dt, session.frame);
         FinishPicture(session);
         AgeLights(world.lights, clock.dt);
         AdvanceFrameClock(clock);
         AdvanceThrow(world.player, clock.dt);
-        UpdatePlayerInput(world, session.assets, session.audio, session.control, clock);
+        UpdatePlayerInput(world, session.assets, session.audio, session.control, clock, session.presenter, session.colors,
+                          session.frame);
         MarkFrameStep(session.frame_log, StepInput);
         if (UpdateWorldObjects(world, session.audio, clock.dt))
             StartDamageFlash(session.flash);

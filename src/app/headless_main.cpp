@@ -16,8 +16,6 @@
 
 #include "app/headless_script.h"
 #include "app/startup.h"
-#include "console/color_table.h"
-#include "console/frame_buffers.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -164,7 +162,7 @@ static void WriteFile(const std::string& path, const std::string& bytes)
     std::fclose(file);
 }
 
-static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t height)
+static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t height, const Frame& shown)
 {
     const size_t count = (size_t)width * (size_t)height;
     std::string bytes = "MMCELLS1";
@@ -175,7 +173,7 @@ static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t 
     if (!options.pixels)
         return;
     // A cleared frame shows the freshly cleared scene: black.
-    const Pixel* pixels = LastConvertedPixels ? LastConvertedPixels : ScenePixels;
+    const Pixel* pixels = shown.converted_from ? shown.converted_from : shown.ScenePixels.data();
     std::string image = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     for (size_t i = 0; i < count; i++) {
         const Pixel p = pixels[i];
@@ -197,7 +195,7 @@ static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t 
 static void OnHandOver(const Session& session, uint64_t frame, const Cell* cells, int32_t width, int32_t height)
 {
     if (!options.dumpDir.empty() && (options.dumpAll || options.dumpAt.count(frame)))
-        DumpFrame(frame, cells, width, height);
+        DumpFrame(frame, cells, width, height, session.frame);
     // Scripted input still to come may close the last end screen first.
     if ((options.frames && frame >= options.frames) ||
         (options.games && session.games_ended >= options.games && nextEvent == events.size()))

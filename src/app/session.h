@@ -3,8 +3,11 @@
 #include <cstdint>
 
 #include "app/frame_log.h"
+#include "console/color_table.h"
 #include "console/hud.h"
+#include "console/presenter.h"
 #include "core/frame_clock.h"
+#include "frame/frame.h"
 #include "game/player_control.h"
 #include "post/damage_flash.h"
 #include "render/world_renderer.h"
@@ -25,6 +28,10 @@ struct Session {
     DamageFlash flash;
     FrameClock clock;
     FrameTimeLog frame_log;
+    Frame frame;
+    CellColors colors = BlankCellColors();
+    // Its thread runs as long as the record: the game's is never destroyed.
+    Presenter presenter;
     // Games whose frame loop has ended since the program started.
     uint32_t games_ended = 0;
 };

@@ -2,8 +2,7 @@
 
 #include "app/frame_loop.h"
 #include "app/settings_reader.h"
-#include "console/color_table.h"
-#include "console/frame_buffers.h"
+#include "console/console_size.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "platform/game_folders.h"
@@ -18,31 +17,37 @@
 void StartUp(Session& session)
 {
     SeedRand(session.world.random, PlatformTime());
-    LoadColorTable(COLOR_TABLE_FILE);
+    LoadColorTable(COLOR_TABLE_FILE, session.colors);
     PlatformOpenConsole();
     // Sized twice: the second pass sets the console's size again once the
     // presenter shows the cleared frame, and allocates every buffer afresh.
-    ChangeFrameSize(Settings.L_StartResolution_Width, Settings.L_StartResolution_Height);
+    ChangeFrameSize(session.presenter, session.colors, Settings.L_StartResolution_Width,
+                    Settings.L_StartResolution_Height, session.frame);
     LoadAssets(session.assets);
     InitSound(session.audio);
 }
 
+// The presenter runs until the process ends: this function never returns,
+// so the session is never destroyed.
 void RunMurkmoor(Session& session)
 {
     World& world = session.world;
+    Presenter& presenter = session.presenter;
+    const CellColors& colors = session.colors;
+    Frame& frame = session.frame;
     UseGameFolders();
     ReadSettings();
     StartUp(session);
     for (;;) {
-        RunStartMenu(world, session.assets, session.audio, session.clock);
+        RunStartMenu(world, session.assets, session.audio, session.clock, presenter, colors, frame);
         StartNewGame(world);
         BuildTerrainMaps(world, session.assets);
         PopulateWorld(world);
         RunFrameLoop(session);
         session.games_ended++;
         if (world.player.hp > 0)
-            ShowVictory(world, session.assets, session.audio);
+            ShowVictory(world, session.assets, session.audio, presenter, colors, frame);
         else
-            ShowGameOver(world, session.assets, session.audio, session.hud, session.clock);
+            ShowGameOver(world, session.assets, session.audio, session.hud, session.clock, presenter, colors, frame);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 
+// Loads the colour table and shows the first, cleared frame.
 void StartUp(Session& session);
 
 // The game's folders, ReadSettings, StartUp and the endless cycle of games

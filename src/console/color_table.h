@@ -1,21 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "console/frame_buffers.h"
 #include "core/cell.h"
 #include "core/data_files.h"
+#include "frame/frame.h"
 
 constexpr int COLOR_TABLE_ENTRIES = 64 * 64 * 64;
 
-extern Cell ColorTable[COLOR_TABLE_ENTRIES];
+// What turns pixels into cells, loaded once.
+struct CellColors {
+    std::vector<Cell> ColorTable;  // COLOR_TABLE_ENTRIES cells
+    uint8_t tone_levels[256];      // ToneLevel of every byte
+};
 
-// The pixels the current BackCells were converted from; null when they
-// were not (a cleared frame).
-extern const Pixel* LastConvertedPixels;
+// A table of blank cells with the tone curve, for the file to fill.
+CellColors BlankCellColors();
 
 // Reads the table; a missing or short file ends the program with a message.
-void LoadColorTable(const char* path);
+void LoadColorTable(const char* path, CellColors& colors);
 
 uint8_t ToneLevel(uint8_t channel);
-void ConvertToCells(const Pixel* pixels, int toneMapped);
+void ConvertToCells(const CellColors& colors, const Pixel* pixels, int toneMapped, Frame& frame);

@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "console/frame_buffers.h"
 #include "core/constants.h"
 #include "core/frame_clock.h"
 
@@ -34,7 +33,7 @@ static float MeanFrameRate(const HudHistory& hud)
     return sum * 0.1f;
 }
 
-void DrawHud(const HudHistory& hud, const PlayerRecord& player)
+void DrawHud(const HudHistory& hud, const PlayerRecord& player, Frame& frame)
 {
     const float average = MeanFrameRate(hud);
     char line[LINE_BUFFER_SIZE];
@@ -43,9 +42,9 @@ void DrawHud(const HudHistory& hud, const PlayerRecord& player)
                (int)player.position.x, (int)player.position.y);
     // A line longer than the frame goes on in the next row, but never past
     // the last cell.
-    const int32_t cells = frameWidth * frameHeight;
+    const int32_t cells = frame.width * frame.height;
     for (int32_t i = 0; line[i] != '\0' && i < cells; i++) {
-        BackCells[i].character = (uint8_t)line[i];
-        BackCells[i].attribute = HUD_ATTRIBUTE;
+        frame.BackCells[i].character = (uint8_t)line[i];
+        frame.BackCells[i].attribute = HUD_ATTRIBUTE;
     }
 }

@@ -5,6 +5,7 @@
 #include "core/frame_clock.h"
 #include "core/player.h"
 #include "core/printf_format.h"
+#include "frame/frame.h"
 
 constexpr int LINE_BUFFER_SIZE = 1024;
 
@@ -24,4 +25,4 @@ struct HudHistory {
 void RecordFrameRate(HudHistory& hud, const FrameClock& clock);
 
 // The player's counts and the mean of the last rates over the top of BackCells.
-void DrawHud(const HudHistory& hud, const PlayerRecord& player);
+void DrawHud(const HudHistory& hud, const PlayerRecord& player, Frame& frame);

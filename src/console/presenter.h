@@ -1,7 +1,40 @@
 #pragma once
 
-// Hands BackCells over to the presenter thread, starting it on the first call.
-void PresentFrame();
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-// The presenter thread's procedure; never returns.
-void PresenterLoop();
+#include "core/cell.h"
+#include "frame/frame.h"
+
+// What the main thread hands over to the presenter thread, owned by whoever
+// starts it. The thread starts with the first hand-over and stops only when
+// the record goes (a test's; the game's lives as long as the process).
+struct Presenter {
+    // Guards every field below it.
+    std::mutex FrameLock;
+    std::vector<Cell> SharedCells;
+    // The size SharedCells was allocated for, which the presenter writes by.
+    int32_t shared_width = 0;
+    int32_t shared_height = 0;
+    uint64_t shared_generation = 0;  // frames handed over so far
+    bool stopping = false;
+    std::condition_variable frame_handed_over;
+    std::thread thread;
+
+    Presenter() = default;
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+    ~Presenter();
+};
+
+// SharedCells afresh for the size, zeroed.
+void ResizeSharedCells(Presenter& presenter, int32_t width, int32_t height);
+
+// Hands BackCells over to the presenter thread, starting it on the first call.
+void PresentFrame(Presenter& presenter, const Frame& frame);
+
+// The presenter thread's procedure; returns once the record is going.
+void PresenterLoop(Presenter& presenter);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/frame_buffers.h"
+#include "frame/frame.h"
 
-void ApplyBloom();
-Pixel SampleBloom(float x, float y);
+void ApplyBloom(Frame& frame);
+Pixel SampleBloom(float x, float y, const Frame& frame);

@@ -16,10 +16,11 @@ void AgeDamageFlash(DamageFlash& flash, float dt)
         flash.timer = flash.timer - dt;
 }
 
-void ApplyDamageFlash()
+void ApplyDamageFlash(Frame& frame)
 {
-    ForFramePixels([](int32_t first, int32_t end) {
+    Pixel* output = frame.OutputPixels.data();
+    ForFramePixels([output](int32_t first, int32_t end) {
         for (int32_t i = first; i < end; i++)
-            OutputPixels[i].red = CapByte(OutputPixels[i].red + 160);
-    });
+            output[i].red = CapByte(output[i].red + 160);
+    }, frame);
 }

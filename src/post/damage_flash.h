@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/frame.h"
+
 // The red flash of a bite, in units of dt: started by the bite, it flushes
 // the picture red while above 0 and runs down after each frame it shows.
 struct DamageFlash {
@@ -11,4 +13,4 @@ void StartDamageFlash(DamageFlash& flash);
 void AgeDamageFlash(DamageFlash& flash, float dt);
 
 // Flushes OutputPixels red.
-void ApplyDamageFlash();
+void ApplyDamageFlash(Frame& frame);

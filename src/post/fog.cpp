@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "console/frame_buffers.h"
 #include "core/settings.h"
 #include "post/pixel_rows.h"
 
@@ -30,15 +29,15 @@ static uint32_t PixelBits(const Pixel& p)
 // the water keeps its own, and the choice is made with bit masks: so the
 // loop has no branches and runs over several pixels at once. The depth of
 // the background stands in at 0 to keep the conversions in range.
-static void FogPixels(int32_t first, int32_t end, float D, FogColor fog)
+static void FogPixels(int32_t first, int32_t end, float D, FogColor fog, Frame& frame)
 {
     const float inverseD = 1.0f / D;
     const float waterlevel = Settings.waterlevel;
-    const float* depth = DepthBuffer;
-    const Vec4* position = PositionBuffer;
-    const Pixel* scene = ScenePixels;
-    const Pixel* litPixels = LitPixels;
-    Pixel* output = OutputPixels;
+    const float* depth = frame.DepthBuffer.data();
+    const Vec4* position = frame.PositionBuffer.data();
+    const Pixel* scene = frame.ScenePixels.data();
+    const Pixel* litPixels = frame.LitPixels.data();
+    Pixel* output = frame.OutputPixels.data();
     for (int32_t i = first; i < end; i++) {
         const float d = depth[i];
         const bool background = !(d < D);  // the background and uncovered pixels, as drawn
@@ -57,8 +56,8 @@ static void FogPixels(int32_t first, int32_t end, float D, FogColor fog)
     }
 }
 
-void ApplyFog(float D, float fogRed, float fogGreen, float fogBlue)
+void ApplyFog(float D, float fogRed, float fogGreen, float fogBlue, Frame& frame)
 {
     const FogColor fog = {fogRed, fogGreen, fogBlue};
-    ForFramePixels([D, fog](int32_t first, int32_t end) { FogPixels(first, end, D, fog); });
+    ForFramePixels([D, fog, &frame](int32_t first, int32_t end) { FogPixels(first, end, D, fog, frame); }, frame);
 }

@@ -1,4 +1,6 @@
 #pragma once
 
+#include "frame/frame.h"
+
 // D is the view distance, the fog colour in float components.
-void ApplyFog(float D, float fogRed, float fogGreen, float fogBlue);
+void ApplyFog(float D, float fogRed, float fogGreen, float fogBlue, Frame& frame);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "console/frame_buffers.h"
 #include "core/settings.h"
 #include "post/color_byte.h"
 #include "post/pixel_rows.h"
@@ -48,18 +47,18 @@ static void AddLightPart(const Light& light, const Vec4* position, const Vec4* n
     }
 }
 
-static void LightBlock(const LightTable& lights, int32_t first, int32_t count)
+static void LightBlock(const LightTable& lights, int32_t first, int32_t count, Frame& frame)
 {
     float b[LIGHT_BLOCK];
     for (int32_t k = 0; k < count; k++)
         b[k] = Settings.L_Light_Abmient;
     for (int32_t j = 0; j < lights.count; j++) {
         const Light& light = lights.lights[j];
-        if (ReachesBlock(light, PositionBuffer + first, count))
-            AddLightPart(light, PositionBuffer + first, NormalBuffer + first, b, count);
+        if (ReachesBlock(light, frame.PositionBuffer.data() + first, count))
+            AddLightPart(light, frame.PositionBuffer.data() + first, frame.NormalBuffer.data() + first, b, count);
     }
-    const Pixel* scene = ScenePixels + first;
-    Pixel* lit = LitPixels + first;
+    const Pixel* scene = frame.ScenePixels.data() + first;
+    Pixel* lit = frame.LitPixels.data() + first;
     for (int32_t k = 0; k < count; k++) {
         lit[k].blue = ClampToByte((float)scene[k].blue * b[k]);
         lit[k].green = ClampToByte((float)scene[k].green * b[k]);
@@ -67,10 +66,10 @@ static void LightBlock(const LightTable& lights, int32_t first, int32_t count)
     }
 }
 
-void ApplyLighting(const LightTable& lights)
+void ApplyLighting(const LightTable& lights, Frame& frame)
 {
-    ForFramePixels([&lights](int32_t first, int32_t end) {
+    ForFramePixels([&lights, &frame](int32_t first, int32_t end) {
         for (int32_t i = first; i < end; i += LIGHT_BLOCK)
-            LightBlock(lights, i, end - i < LIGHT_BLOCK ? end - i : LIGHT_BLOCK);
-    });
+            LightBlock(lights, i, end - i < LIGHT_BLOCK ? end - i : LIGHT_BLOCK, frame);
+    }, frame);
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "console/color_table.h"
-#include "console/frame_buffers.h"
 #include "core/settings.h"
 #include "post/bloom.h"
 #include "post/damage_flash.h"
@@ -11,27 +10,28 @@
 #include "post/lighting.h"
 #include "post/underwater_tint.h"
 
-static void CopyPixels(Pixel* to, const Pixel* from)
+static void CopyPixels(std::vector<Pixel>& to, const std::vector<Pixel>& from, const Frame& frame)
 {
-    std::memcpy(to, from, (size_t)frameWidth * (size_t)frameHeight * sizeof(Pixel));
+    std::memcpy(to.data(), from.data(), (size_t)frame.width * (size_t)frame.height * sizeof(Pixel));
 }
 
 // A pass that is off is replaced by a plain copy, so that every buffer keeps
 // its role whatever is enabled.
-void RunPostChain(const World& world, const DamageFlash& flash)
+void RunPostChain(const World& world, const DamageFlash& flash, const CellColors& colors, Frame& frame)
 {
     if (Settings.L_Light_Enabled)
-        ApplyLighting(world.lights);
+        ApplyLighting(world.lights, frame);
     else
-        CopyPixels(LitPixels, ScenePixels);
-    ApplyUnderwaterTint();
+        CopyPixels(frame.LitPixels, frame.ScenePixels, frame);
+    ApplyUnderwaterTint(frame);
     if (Settings.L_Fog_Enabled)
-        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B);
+        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B,
+                 frame);
     else
-        CopyPixels(OutputPixels, LitPixels);
+        CopyPixels(frame.OutputPixels, frame.LitPixels, frame);
     if (Settings.L_Bloom_Enabled)
-        ApplyBloom();
+        ApplyBloom(frame);
     if (flash.timer > 0.0f)
-        ApplyDamageFlash();
-    ConvertToCells(OutputPixels, Settings.L_HDR_Nonlinear_Tonemaping_Enabled);
+        ApplyDamageFlash(frame);
+    ConvertToCells(colors, frame.OutputPixels.data(), Settings.L_HDR_Nonlinear_Tonemaping_Enabled, frame);
 }

@@ -1,4 +1,6 @@
 #pragma once
 
 // Below the water level, LitPixels take a tint of the unlit scene colour.
-void ApplyUnderwaterTint();
+#include "frame/frame.h"
+
+void ApplyUnderwaterTint(Frame& frame);

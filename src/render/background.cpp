@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/frame_buffers.h"
 #include "core/settings.h"
 #include "core/vector_math.h"
 #include "platform/thread_pool.h"
@@ -15,9 +14,9 @@ constexpr int32_t ROWS_PER_PART = 8;
 
 // One copy of the panorama strip, its left edge at screen column c;
 // false when it misses the screen.
-static bool PanoramaCopy(const Image* panorama, int32_t c, int32_t stripWidth, SpriteBlit* blit)
+static bool PanoramaCopy(const Image* panorama, int32_t c, int32_t stripWidth, SpriteBlit* blit, const Frame& frame)
 {
-    const int32_t W = frameWidth;
+    const int32_t W = frame.width;
     if (!(c + stripWidth > 0 && c < W))
         return false;
     const int32_t x0 = c > 0 ? c : 0;
@@ -27,29 +26,30 @@ static bool PanoramaCopy(const Image* panorama, int32_t c, int32_t stripWidth, S
     const int64_t iw = panorama->width;
     const int32_t sw = (int32_t)(iw * dw / stripWidth);
     const int32_t sx = c < 0 ? (int32_t)(iw * -(int64_t)c / stripWidth) : 0;
-    *blit = {panorama, sx, 0, sw, panorama->height, x0, 0, dw, frameHeight};
+    *blit = {panorama, sx, 0, sw, panorama->height, x0, 0, dw, frame.height};
     return true;
 }
 
 // A band of rows per thread. The strip is five screens wide and repeated
 // once to its left, so the two copies always cover the screen; it moves
 // right as the yaw grows.
-void DrawBackground(const World& world, const Assets& assets, Vec4 view)
+void DrawBackground(const World& world, const Assets& assets, Vec4 view, Frame& frame)
 {
     SpriteBlit copies[2];
     int32_t n = 0;
-    if (frameWidth > 0 && frameHeight > 0) {
-        const int32_t A = PANORAMA_SCREENS * frameWidth;
-        const float B = (float)frameWidth * world.player.yaw * (float)PANORAMA_SCREENS * INV_TWO_PI;
-        n += PanoramaCopy(assets.BackgroundImage, (int32_t)B, A, &copies[n]);
-        n += PanoramaCopy(assets.BackgroundImage, (int32_t)(B - (float)A), A, &copies[n]);
+    if (frame.width > 0 && frame.height > 0) {
+        const int32_t A = PANORAMA_SCREENS * frame.width;
+        const float B = (float)frame.width * world.player.yaw * (float)PANORAMA_SCREENS * INV_TWO_PI;
+        n += PanoramaCopy(assets.BackgroundImage, (int32_t)B, A, &copies[n], frame);
+        n += PanoramaCopy(assets.BackgroundImage, (int32_t)(B - (float)A), A, &copies[n], frame);
     }
     const float cleared = (float)Settings.view_dist + DEPTH_CLEAR_BEYOND;
     const float depth = (float)Settings.view_dist;
-    const size_t W = (size_t)frameWidth;
-    ParallelFor(frameHeight, ROWS_PER_PART, [&](int32_t first, int32_t end) {
-        std::fill(DepthBuffer + first * W, DepthBuffer + end * W, cleared);
+    const size_t W = (size_t)frame.width;
+    float* depthBuffer = frame.DepthBuffer.data();
+    ParallelFor(frame.height, ROWS_PER_PART, [&](int32_t first, int32_t end) {
+        std::fill(depthBuffer + first * W, depthBuffer + end * W, cleared);
         for (int32_t k = 0; k < n; k++)
-            BlitSpriteRows(copies[k], depth, Vec4{0.0f, 0.0f, 0.0f, 0.0f}, view, first, end);
+            BlitSpriteRows(copies[k], depth, Vec4{0.0f, 0.0f, 0.0f, 0.0f}, view, first, end, frame);
     });
 }

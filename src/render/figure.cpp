@@ -1,6 +1,5 @@
 #include "render/figure.h"
 
-#include "console/frame_buffers.h"
 #include "core/constants.h"
 #include "core/rounded_trig.h"
 #include "core/settings.h"
@@ -13,7 +12,7 @@ constexpr float FIGURE_ASPECT = 2.0f * PLANE_HALF_WIDTH * SCREEN_HEIGHTS_PER_UNI
 
 // On the ground or the water surface straight ahead of the eye, turned by
 // the direction the player last moved in.
-void DrawPlayerFigure(const World& world, const Assets& assets, Vec4 f)
+void DrawPlayerFigure(const World& world, const Assets& assets, Vec4 f, Frame& frame)
 {
     const PlayerRecord& player = world.player;
     const Vec4 eye = player.position;
@@ -26,12 +25,12 @@ void DrawPlayerFigure(const World& world, const Assets& assets, Vec4 f)
     const float s = turn.sin, c = turn.cos;
     const float d = dy * c + dx * s;
     const float l = dx * c - dy * s;
-    const float W = (float)frameWidth, H = (float)frameHeight;
+    const float W = (float)frame.width, H = (float)frame.height;
     const float sh = ProjectionScale * H / d;
     const float sw = sh * FIGURE_ASPECT;
-    const int32_t column = (int32_t)((float)(frameWidth / 2) - sw * 0.5f + W * l * ProjectionScale / d * SCREEN_WIDTHS_PER_UNIT);
-    const int32_t row = (int32_t)((float)(frameHeight / 2) - sh - dz * H * ProjectionScale / d * SCREEN_HEIGHTS_PER_UNIT);
+    const int32_t column = (int32_t)((float)(frame.width / 2) - sw * 0.5f + W * l * ProjectionScale / d * SCREEN_WIDTHS_PER_UNIT);
+    const int32_t row = (int32_t)((float)(frame.height / 2) - sh - dz * H * ProjectionScale / d * SCREEN_HEIGHTS_PER_UNIT);
     const int32_t animation = player.throwing ? THROW_ANIMATION : ViewedDirection(player.yaw, player.move_heading);
     DrawSprite(AnimationFrame(assets, FIGURE_SET, animation, player.figure_time), column, row, (int32_t)sw, (int32_t)sh, d,
-               Vec4{px, py, pz, 0.0f}, Vec4{f.x, f.y, 0.0f, 0.0f});
+               Vec4{px, py, pz, 0.0f}, Vec4{f.x, f.y, 0.0f, 0.0f}, frame);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/frame_buffers.h"
 #include "core/settings.h"
 #include "platform/thread_pool.h"
 #include "core/vector_math.h"
@@ -98,10 +97,12 @@ struct March {
 // Fills the rows the sample uncovers, plus the start row; returns true once
 // the column is complete. Colour and normal are looked up only when a pixel
 // is drawn: most far samples uncover no row at all.
-static bool FillRows(const World& world, March& m, const Sample& sample)
+static bool FillRows(const World& world, March& m, const Sample& sample, Frame& frame)
 {
-    const int32_t W = frameWidth;
-    const int32_t top = frameHeight - 1;
+    const int32_t W = frame.width;
+    const int32_t top = frame.height - 1;
+    Pixel* scene = frame.ScenePixels.data();
+    float* depthBuffer = frame.DepthBuffer.data();
     const int32_t ytop = std::min((int32_t)sample.yproj, top);
     const float span = sample.yproj - m.ylast;
     bool shaded = false;
@@ -109,7 +110,7 @@ static bool FillRows(const World& world, March& m, const Sample& sample)
     Vec4 normal;
     size_t p = m.bottomRow - (size_t)m.ymax * W;
     for (int32_t y = m.ymax; y <= ytop; y++, p -= W) {
-        if (!(DepthBuffer[p] > sample.s))
+        if (!(depthBuffer[p] > sample.s))
             continue;
         if (!shaded) {
             current = TintOf(world, sample.taps);
@@ -120,15 +121,15 @@ static bool FillRows(const World& world, March& m, const Sample& sample)
         }
         const float a = ((float)y - m.ylast) / span;
         const float b = 1.0f - a;
-        ScenePixels[p].blue = BlendByte(current.blue, m.previous.blue, a, b);
-        ScenePixels[p].green = BlendByte(current.green, m.previous.green, a, b);
-        ScenePixels[p].red = BlendByte(current.red, m.previous.red, a, b);
-        NormalBuffer[p] = normal;
-        Vec4& position = PositionBuffer[p];
+        scene[p].blue = BlendByte(current.blue, m.previous.blue, a, b);
+        scene[p].green = BlendByte(current.green, m.previous.green, a, b);
+        scene[p].red = BlendByte(current.red, m.previous.red, a, b);
+        frame.NormalBuffer[p] = normal;
+        Vec4& position = frame.PositionBuffer[p];
         position.x = sample.px * a + m.q.x * b;
         position.y = sample.py * a + m.q.y * b;
         position.z = sample.h * a + m.q.z * b;
-        DepthBuffer[p] = sample.s;
+        depthBuffer[p] = sample.s;
     }
     // The top row now holds this sample or something nearer, and every
     // later sample is farther: the rest of the march changes nothing.
@@ -144,10 +145,10 @@ static bool FillRows(const World& world, March& m, const Sample& sample)
     return false;
 }
 
-static void MarchColumn(const ColumnRay& ray)
+static void MarchColumn(const ColumnRay& ray, Frame& frame)
 {
     March m{};
-    m.bottomRow = (size_t)(frameHeight - 1) * frameWidth + ray.column;
+    m.bottomRow = (size_t)(frame.height - 1) * frame.width + ray.column;
     m.previousKnown = true;  // black
     m.q = ray.start;
     m.ylast = -1.0f;
@@ -155,7 +156,7 @@ static void MarchColumn(const ColumnRay& ray)
     float s = FIRST_SAMPLE;
     for (int32_t n; (n = ProjectBatch(ray, s, batch)) > 0; s = batch[n - 1].s + SAMPLE_STEP)
         for (int32_t k = 0; k < n; k++)
-            if (FillRows(*ray.world, m, batch[k]))
+            if (FillRows(*ray.world, m, batch[k], frame))
                 return;
 }
 
@@ -166,22 +167,22 @@ struct TerrainView {
     Vec4 right;
 };
 
-static void MarchColumns(const TerrainView& view, int32_t first, int32_t end)
+static void MarchColumns(const TerrainView& view, int32_t first, int32_t end, Frame& frame)
 {
     const Vec4 eye = view.common.eye;
     const Vec4 corner = view.corner, right = view.right;
-    const float lastColumn = (float)(frameWidth - 1);
+    const float lastColumn = (float)(frame.width - 1);
     ColumnRay ray = view.common;
     for (int32_t i = first; i < end; i++) {
         // A one-column screen looks straight ahead instead of dividing by zero.
-        const float t = frameWidth > 1 ? (float)i / lastColumn : 0.5f;
+        const float t = frame.width > 1 ? (float)i / lastColumn : 0.5f;
         const float across = 2.0f * PLANE_HALF_WIDTH * t;
         const Vec4 d = {(corner.x + across * right.x) - eye.x, (corner.y + across * right.y) - eye.y,
                         (corner.z + across * right.z) - eye.z, 0.0f};
         ray.column = i;
         ray.step = Normalized3(d);
-        ray.rowScale = (float)frameHeight * Length3(d);
-        MarchColumn(ray);
+        ray.rowScale = (float)frame.height * Length3(d);
+        MarchColumn(ray, frame);
     }
 }
 
@@ -189,7 +190,7 @@ static void MarchColumns(const TerrainView& view, int32_t first, int32_t end)
 // its own pixels.
 constexpr int32_t COLUMNS_PER_PART = 4;
 
-void RenderTerrain(const World& world, Vec4 eye, Vec4 direction)
+void RenderTerrain(const World& world, Vec4 eye, Vec4 direction, Frame& frame)
 {
     const float lastS = (float)(Settings.view_dist - 1);
     if (lastS < 1.0f)
@@ -212,6 +213,6 @@ void RenderTerrain(const World& world, Vec4 eye, Vec4 direction)
                  eye.z - START_BEHIND * direction.z, 0.0f};
     ray.lastS = lastS;
     ray.waterFromS = (float)Settings.view_dist - WATER_HORIZON;
-    ParallelFor(frameWidth, COLUMNS_PER_PART,
-                [&view](int32_t first, int32_t end) { MarchColumns(view, first, end); });
+    ParallelFor(frame.width, COLUMNS_PER_PART,
+                [&view, &frame](int32_t first, int32_t end) { MarchColumns(view, first, end, frame); });
 }

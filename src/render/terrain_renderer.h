@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/vec4.h"
+#include "frame/frame.h"
 #include "world/world.h"
 
 // The world's terrain as the eye sees it along the direction.
-void RenderTerrain(const World& world, Vec4 eye, Vec4 direction);
+void RenderTerrain(const World& world, Vec4 eye, Vec4 direction, Frame& frame);

@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cmath>
 
-#include "console/frame_buffers.h"
 #include "core/constants.h"
 #include "core/rounded_trig.h"
 #include "core/settings.h"
@@ -176,7 +175,7 @@ static_assert(OBJECTS_PER_PART % SLOTS_PER_WORD == 0);
 
 // The object gets its view; a monster in the depth range walks on, seen or
 // not. Returns whether its sprite reaches the screen.
-static bool TransformObject(const ObjectCamera& camera, float dt, WorldObject& object)
+static bool TransformObject(const ObjectCamera& camera, float dt, WorldObject& object, const Frame& frame)
 {
     const float dx = object.position.x - camera.eye.x;
     const float dy = object.position.y - camera.eye.y;
@@ -190,22 +189,22 @@ static bool TransformObject(const ObjectCamera& camera, float dt, WorldObject& o
     if (object.kind == KindMonster)
         AdvanceWalk(object, dt);
     const Square square = Project(camera, object, k);
-    return SpriteShows(square.left, square.top, square.size, square.size);
+    return SpriteShows(square.left, square.top, square.size, square.size, frame);
 }
 
-static void TransformObjects(World& world, ObjectPass& pass, float dt, int32_t first, int32_t end)
+static void TransformObjects(World& world, ObjectPass& pass, float dt, int32_t first, int32_t end, const Frame& frame)
 {
     int32_t shown = 0;
     for (int32_t word = first / SLOTS_PER_WORD; word * SLOTS_PER_WORD < end; word++)
         for (uint64_t bits = pass.selected_slots[word]; bits != 0; bits &= bits - 1) {
             const int32_t i = word * SLOTS_PER_WORD + std::countr_zero(bits);
-            if (TransformObject(pass.camera, dt, world.WorldObjects[i]))
+            if (TransformObject(pass.camera, dt, world.WorldObjects[i], frame))
                 pass.shown_objects[first + shown++] = i;
         }
     pass.shown_count[first / OBJECTS_PER_PART] = shown;
 }
 
-static void ListSprites(const World& world, const Assets& assets, ObjectPass& pass)
+static void ListSprites(const World& world, const Assets& assets, ObjectPass& pass, const Frame& frame)
 {
     const ObjectCamera& camera = pass.camera;
     pass.sprites.clear();
@@ -219,7 +218,7 @@ static void ListSprites(const World& world, const Assets& assets, ObjectPass& pa
                 continue;
             const Square square = Project(camera, object, look.size);
             ShownSprite sprite;
-            if (ClipSprite(picture, square.left, square.top, square.size, square.size, &sprite.blit)) {
+            if (ClipSprite(picture, square.left, square.top, square.size, square.size, &sprite.blit, frame)) {
                 sprite.depth = object.view.y;
                 sprite.position = object.position;
                 pass.sprites.push_back(sprite);
@@ -232,7 +231,7 @@ static void ListSprites(const World& world, const Assets& assets, ObjectPass& pa
 // array order, so each pixel sees the same sequence of writes.
 constexpr int32_t ROWS_PER_PART = 8;
 
-static ObjectCamera FrameCamera(const World& world)
+static ObjectCamera FrameCamera(const World& world, const Frame& frame)
 {
     ObjectCamera camera;
     camera.yaw = world.player.yaw;
@@ -241,30 +240,30 @@ static ObjectCamera FrameCamera(const World& world)
     camera.c = turn.cos;
     camera.eye = world.player.position;
     camera.farthest = (float)Settings.view_dist;
-    camera.W = (float)frameWidth;
-    camera.H = (float)frameHeight;
-    camera.halfW = (float)(frameWidth / 2);
-    camera.halfH = (float)(frameHeight / 2);
+    camera.W = (float)frame.width;
+    camera.H = (float)frame.height;
+    camera.halfW = (float)(frame.width / 2);
+    camera.halfH = (float)(frame.height / 2);
     return camera;
 }
 
-void ViewWorldObjects(World& world, ObjectPass& pass, float dt)
+void ViewWorldObjects(World& world, ObjectPass& pass, float dt, const Frame& frame)
 {
-    pass.camera = FrameCamera(world);
+    pass.camera = FrameCamera(world, frame);
     const WorldBox box = ViewedBox(pass.camera);
     SelectObjectsNear(world, box.minX, box.minY, box.maxX, box.maxY, pass.selected_slots.data());
-    ParallelFor(world.ObjectCount, OBJECTS_PER_PART, [&world, &pass, dt](int32_t first, int32_t end) {
-        TransformObjects(world, pass, dt, first, end);
+    ParallelFor(world.ObjectCount, OBJECTS_PER_PART, [&world, &pass, dt, &frame](int32_t first, int32_t end) {
+        TransformObjects(world, pass, dt, first, end, frame);
     });
 }
 
-void RenderWorldObjects(const World& world, const Assets& assets, ObjectPass& pass)
+void RenderWorldObjects(const World& world, const Assets& assets, ObjectPass& pass, Frame& frame)
 {
-    ListSprites(world, assets, pass);
+    ListSprites(world, assets, pass, frame);
     const Vec4 forward = HeadingVector(pass.camera.yaw);
-    ParallelFor(frameHeight, ROWS_PER_PART, [&forward, &pass](int32_t first, int32_t end) {
+    ParallelFor(frame.height, ROWS_PER_PART, [&forward, &pass, &frame](int32_t first, int32_t end) {
         for (const ShownSprite& sprite : pass.sprites)
-            BlitSpriteRows(sprite.blit, sprite.depth, sprite.position, forward, first, end);
+            BlitSpriteRows(sprite.blit, sprite.depth, sprite.position, forward, first, end, frame);
     });
 }
 

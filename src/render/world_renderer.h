@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/vec4.h"
+#include "frame/frame.h"
 #include "render/sprite.h"
 #include "world/assets.h"
 #include "world/image.h"
@@ -46,11 +47,11 @@ struct ObjectPass {
 // coordinates of each object that moves or may be drawn go into its view
 // (a still object out of sight keeps its old one), and every monster within
 // the view's depth walks on by dt, seen or not.
-void ViewWorldObjects(World& world, ObjectPass& pass, float dt);
+void ViewWorldObjects(World& world, ObjectPass& pass, float dt, const Frame& frame);
 
 // Draws every object ViewWorldObjects found on the screen as a sprite
 // facing the camera.
-void RenderWorldObjects(const World& world, const Assets& assets, ObjectPass& pass);
+void RenderWorldObjects(const World& world, const Assets& assets, ObjectPass& pass, Frame& frame);
 
 // Which of a character's eight direction animations the camera sees: 0 when
 // the character faces the camera, 4 when it shows its back.

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/frame_buffers.h"
-#include "console/presenter.h"
+#include "console/console_size.h"
 #include "core/frame_clock.h"
 #include "core/settings.h"
 #include "platform/keys.h"
@@ -39,28 +38,28 @@ static const char* const MenuLines[] = {
 };
 
 // Only the part of the text inside the frame is written.
-static void WriteText(int32_t row, int32_t column, const char* text)
+static void WriteText(int32_t row, int32_t column, const char* text, Frame& frame)
 {
-    if (row < 0 || row >= frameHeight)
+    if (row < 0 || row >= frame.height)
         return;
     const int32_t length = (int32_t)std::strlen(text);
     for (int32_t i = 0; i < length; i++) {
         const int32_t x = column + i;
-        if (x < 0 || x >= frameWidth)
+        if (x < 0 || x >= frame.width)
             continue;
-        Cell& cell = BackCells[row * frameWidth + x];
+        Cell& cell = frame.BackCells[row * frame.width + x];
         cell.character = (uint8_t)text[i];
         cell.attribute = MENU_ATTRIBUTE;
     }
 }
 
-static void WriteMenu()
+static void WriteMenu(Frame& frame)
 {
-    const int32_t row = frameHeight / 2 - 1;
-    const int32_t column = frameWidth / 2 - 7;
+    const int32_t row = frame.height / 2 - 1;
+    const int32_t column = frame.width / 2 - 7;
     int32_t line = 0;
     for (const char* text : MenuLines)
-        WriteText(row + line++, column, text);
+        WriteText(row + line++, column, text, frame);
 }
 
 // The title clock counts tens of seconds: the picture changes at each
@@ -92,13 +91,13 @@ static void RestUntilNextLook(float titleClock)
 }
 
 // Returns whether play starts; ESC ends the program here.
-static bool ReadMenuKeys()
+static bool ReadMenuKeys(Presenter& presenter, const CellColors& colors, Frame& frame)
 {
     if (PlatformKeyState(KeyEnter) || Settings.L_Skip_Menu != 0)
         return true;
     for (const Resolution& choice : Resolutions)
         if (PlatformKeyState(choice.key))
-            ChangeFrameSize(choice.width, choice.height);
+            ChangeFrameSize(presenter, colors, choice.width, choice.height, frame);
     if (PlatformKeyState(KeyEscape))
         PlatformExit(0);
     // Clears a press of SPACE made in the menu, so that play does not
@@ -114,7 +113,8 @@ void RestartFrameClock(FrameClock& clock)
     clock.dt = 0.0f;
 }
 
-void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, FrameClock& clock)
+void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, FrameClock& clock, Presenter& presenter,
+                  const CellColors& colors, Frame& frame)
 {
     PlatformSleep(OPENING_PAUSE_MS);
     // An ENTER or ESC pressed before the menu opened (the ENTER that closed
@@ -125,13 +125,13 @@ void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, Fr
     float titleClock = 0.0f;
     for (;;) {
         AdvanceMenuClock(clock, titleClock);
-        DrawScreenPicture(world, assets.TitleImages[(int32_t)titleClock % TITLE_PICTURES]);
+        DrawScreenPicture(world, colors, assets.TitleImages[(int32_t)titleClock % TITLE_PICTURES], frame);
         if (Settings.L_Skip_Menu == 0)
-            WriteMenu();
-        PresentFrame();
+            WriteMenu(frame);
+        PresentFrame(presenter, frame);
         // The music goes on while the menu is open.
         UpdateListenerAndMusic(world, audio);
-        if (ReadMenuKeys())
+        if (ReadMenuKeys(presenter, colors, frame))
             break;
         RestUntilNextLook(titleClock);
     }

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
+#include "console/color_table.h"
+#include "console/presenter.h"
 #include "core/frame_clock.h"
+#include "frame/frame.h"
 #include "world/world.h"
 
 struct Assets;
@@ -10,7 +13,8 @@ struct GameAudio;
 
 // Shows the title and the menu until ENTER; play resumes with the clock
 // restarted, so the rest of the frame that opened the menu has dt 0.
-void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, FrameClock& clock);
+void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, FrameClock& clock, Presenter& presenter,
+                  const CellColors& colors, Frame& frame);
 
 // Both readings now and no time passed: how a game and play after the
 // menu start.

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "sound/sound.h"
-#include "console/frame_buffers.h"
+#include "console/console_size.h"
 #include "core/frame_clock.h"
 #include "core/player.h"
 #include "core/settings.h"
+#include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "render/picture_fixture.h"
 #include "render/terrain_fixture.h"
+#include "sound/sound.h"
 #include "world/world.h"
 #include "world/world_objects.h"
 
@@ -47,11 +48,7 @@ protected:
     World& world = session.world;
     FrameClock& clock = session.clock;
 
-    static void SetUpTestSuite()
-    {
-        SetUpSettings();
-        ChangeFrameSize(W, H);
-    }
+    static void SetUpTestSuite() { SetUpSettings(); }
 
     static void SetUpSettings()
     {
@@ -67,6 +64,7 @@ protected:
 
     void SetUp() override
     {
+        ChangeFrameSize(session.presenter, session.colors, W, H, session.frame);
         HeadlessReset();
         FillFlatTerrain(world, 8, {40, 50, 60});  // height 2.0, under the water
         // Picture column x shows code x, so the panorama's placement can be read.
@@ -88,15 +86,13 @@ protected:
     // the game. A game still running after `limit` frames is ended.
     void Run(int limit = 10, std::function<void(uint64_t)> atFrame = nullptr)
     {
-        HeadlessSetHandOverHook([this, limit, atFrame](uint64_t frame, const Cell*, int32_t, int32_t) {
-            const size_t n = (size_t)W * H;
-            shots.push_back({clock.dt, std::vector<Pixel>(ScenePixels, ScenePixels + n),
-                             std::vector<float>(DepthBuffer, DepthBuffer + n),
-                             std::vector<Vec4>(PositionBuffer, PositionBuffer + n),
-                             std::vector<Vec4>(NormalBuffer, NormalBuffer + n), world.player.throwing});
+        HeadlessSetHandOverHook([this, limit, atFrame](uint64_t number, const Cell*, int32_t, int32_t) {
+            const Frame& frame = session.frame;
+            shots.push_back({clock.dt, frame.ScenePixels, frame.DepthBuffer, frame.PositionBuffer, frame.NormalBuffer,
+                             world.player.throwing});
             if (atFrame)
-                atFrame(frame);
-            if ((int)frame >= limit)
+                atFrame(number);
+            if ((int)number >= limit)
                 world.player.hp = 0;
         });
         RunFrameLoop(session);

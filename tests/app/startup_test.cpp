@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/game_child.h"
-#include "console/color_table.h"
-#include "console/frame_buffers.h"
+#include "console/console_size.h"
+#include "frame/frame.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/screen_picture.h"
@@ -36,13 +36,25 @@ std::vector<Cell> Shown(const Cell* cells)
     return std::vector<Cell>(cells, cells + (size_t)WIDTH * HEIGHT);
 }
 
+// The game's colour table, read as the game reads it.
+const CellColors& GameColors()
+{
+    static const CellColors colors = [] {
+        CellColors read = BlankCellColors();
+        LoadColorTable(COLOR_TABLE_FILE, read);
+        return read;
+    }();
+    return colors;
+}
+
 // Whether the cells show this picture of the game folder, below the rows
 // the HUD line may use.
 bool ShowsPicture(const std::vector<Cell>& shown, const char* name)
 {
     const size_t from = 2 * WIDTH;
-    DrawScreenPicture(gameChildSession->world, KeepImage(LoadImage(name)));
-    return std::equal(shown.begin() + from, shown.end(), BackCells + from);
+    Frame& frame = gameChildSession->frame;
+    DrawScreenPicture(gameChildSession->world, GameColors(), KeepImage(LoadImage(name)), frame);
+    return std::equal(shown.begin() + from, shown.end(), frame.BackCells.begin() + from);
 }
 
 // Title pictures other than the generated ones: the start menu shows them
@@ -66,7 +78,7 @@ bool SoundStarted()
 
 bool InAGame()
 {
-    return LastConvertedPixels == OutputPixels;
+    return gameChildSession->frame.converted_from == gameChildSession->frame.OutputPixels.data();
 }
 
 uint64_t TerrainHash()
@@ -109,7 +121,7 @@ void WatchStartUp(uint64_t frame, const Cell* cells, int32_t width, int32_t heig
 {
     startUp.frames = frame;
     if (frame == 1) {
-        startUp.all_black = std::all_of(cells, cells + width * height, [](Cell c) { return c == ColorTable[0]; });
+        startUp.all_black = std::all_of(cells, cells + width * height, [](Cell c) { return c == GameColors().ColorTable[0]; });
         startUp.width = width;
         startUp.height = height;
         startUp.console_width = HeadlessConsoleWidth();
@@ -121,13 +133,13 @@ void WatchStartUp(uint64_t frame, const Cell* cells, int32_t width, int32_t heig
         // bring them back; no drawing of start-up or menu touches LitPixels.
         PlatformSetConsoleSize(0, 0);
         PlatformSetTitle("");
-        LitPixels[0] = Pixel{1, 2, 3, 4};
+        gameChildSession->frame.LitPixels[0] = Pixel{1, 2, 3, 4};
         return;
     }
     startUp.console_width_after = HeadlessConsoleWidth();
     startUp.console_height_after = HeadlessConsoleHeight();
     startUp.titled_after = HeadlessTitle() == CONSOLE_TITLE;
-    startUp.buffers_afresh = LitPixels[0].red == 0;
+    startUp.buffers_afresh = gameChildSession->frame.LitPixels[0].red == 0;
     char title[PATH_BUFFER_SIZE];
     FormatPath(title, TITLE_PICTURE, 1);
     startUp.title_written_after_the_first_frame = ShowsPicture(Shown(cells), title);

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "console/color_table.h"
-#include "console/frame_buffers.h"
+#include "frame/frame.h"
 #include "platform/platform.h"
 #include "support/stdout_to_stderr.h"
 
 namespace {
 
 // Every table entry names its own index, so a cell tells which entry it came from.
-void FillIndexedColorTable()
+void FillIndexedColorTable(CellColors& colors)
 {
     for (int i = 0; i < COLOR_TABLE_ENTRIES; i++)
-        ColorTable[i] = Cell{(uint8_t)(i & 0xFF), 0, (uint16_t)(i >> 8)};
+        colors.ColorTable[i] = Cell{(uint8_t)(i & 0xFF), 0, (uint16_t)(i >> 8)};
 }
 
 int EntryOf(Cell cell)
@@ -29,18 +29,18 @@ int EntryOf(Cell cell)
 
 struct OnePixelFrame : ::testing::Test {
     Pixel pixel[2] = {};
+    CellColors colors = BlankCellColors();
+    Frame frame;
     void SetUp() override
     {
-        FillIndexedColorTable();
-        frameWidth = 1;
-        frameHeight = 1;
-        ResizeConsole();
+        FillIndexedColorTable(colors);
+        ResizeFrame(1, 1, frame);
     }
     int Convert(uint8_t red, uint8_t green, uint8_t blue, int toneMapped, uint8_t spare = 0)
     {
         pixel[0] = Pixel{blue, green, red, spare};
-        ConvertToCells(pixel, toneMapped);
-        return EntryOf(BackCells[0]);
+        ConvertToCells(colors, pixel, toneMapped, frame);
+        return EntryOf(frame.BackCells[0]);
     }
 };
 
@@ -93,17 +93,17 @@ TEST_F(OnePixelFrame, TheSpareByteNeverChangesTheCell)
 
 TEST(ConvertToCells, PixelRowsBecomeConsoleRowsWithoutFlip)
 {
-    FillIndexedColorTable();
-    frameWidth = 3;
-    frameHeight = 2;
-    ResizeConsole();
+    CellColors colors = BlankCellColors();
+    FillIndexedColorTable(colors);
+    Frame frame;
+    ResizeFrame(3, 2, frame);
     Pixel pixels[6] = {};
     pixels[0] = Pixel{0, 0, 255, 0};  // top-left red
     pixels[5] = Pixel{255, 0, 0, 0};  // bottom-right blue
-    ConvertToCells(pixels, 0);
-    EXPECT_EQ(EntryOf(BackCells[0]), Levels(63, 0, 0));
-    EXPECT_EQ(EntryOf(BackCells[5]), Levels(0, 0, 63));
-    EXPECT_EQ(EntryOf(BackCells[1]), 0);
+    ConvertToCells(colors, pixels, 0, frame);
+    EXPECT_EQ(EntryOf(frame.BackCells[0]), Levels(63, 0, 0));
+    EXPECT_EQ(EntryOf(frame.BackCells[5]), Levels(0, 0, 63));
+    EXPECT_EQ(EntryOf(frame.BackCells[1]), 0);
 }
 
 namespace {
@@ -144,19 +144,19 @@ std::vector<uint8_t> NamingTableBytes()
 TEST_F(ColorTableFile, PixelsPickTheEntryAtRedTimes4096PlusGreenTimes64PlusBlue)
 {
     const std::vector<uint8_t> bytes = NamingTableBytes();
-    LoadColorTable(Write("color.oxa", bytes).c_str());
-    frameWidth = 1;
-    frameHeight = 1;
-    ResizeConsole();
+    CellColors colors = BlankCellColors();
+    LoadColorTable(Write("color.oxa", bytes).c_str(), colors);
+    Frame frame;
+    ResizeFrame(1, 1, frame);
     const struct {
         uint8_t red, green, blue;
         int r, g, b;  // levels
     } pixels[] = {{255, 4, 8, 63, 1, 2}, {8, 252, 132, 2, 63, 33}, {64, 128, 255, 16, 32, 63}, {0, 0, 0, 0, 0, 0}};
     for (const auto& p : pixels) {
         const Pixel pixel = {p.blue, p.green, p.red, 0};
-        ConvertToCells(&pixel, 0);
+        ConvertToCells(colors, &pixel, 0, frame);
         const size_t at = 4 * (size_t)(p.r * 4096 + p.g * 64 + p.b);
-        const Cell cell = BackCells[0];
+        const Cell cell = frame.BackCells[0];
         EXPECT_EQ(cell.character, bytes[at]) << p.r << " " << p.g << " " << p.b;
         EXPECT_EQ(cell.spare, bytes[at + 1]);
         EXPECT_EQ(cell.attribute, bytes[at + 2] | bytes[at + 3] << 8) << "little-endian";
@@ -187,7 +187,8 @@ TEST_F(ColorTableFile, WhatIsNoWholeTableEndsWithItsCause)
         EXPECT_EXIT(
             {
                 StdoutToStderr();
-                LoadColorTable(c.path.c_str());
+                CellColors colors = BlankCellColors();
+                LoadColorTable(c.path.c_str(), colors);
             },
             ::testing::ExitedWithCode(1), "Cannot read the colour table " + c.path + ": " + c.reason)
             << c.path;

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "console/frame_buffers.h"
 #include "core/frame_clock.h"
 #include "core/player.h"
+#include "frame/frame.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -18,6 +18,7 @@ protected:
     FrameClock clock;
     HudHistory hud;
     PlayerRecord player{};
+    Frame frame;
 
     void SetUp() override
     {
@@ -33,32 +34,30 @@ protected:
     void Draw()
     {
         RecordFrameRate(hud, clock);
-        DrawHud(hud, player);
+        DrawHud(hud, player, frame);
     }
 
-    static void SetFrame(int32_t width, int32_t height)
+    void SetFrame(int32_t width, int32_t height)
     {
-        frameWidth = width;
-        frameHeight = height;
-        ResizeConsole();
+        ResizeFrame(width, height, frame);
         for (int32_t i = 0; i < width * height; i++)
-            BackCells[i] = PICTURE;
+            frame.BackCells[i] = PICTURE;
     }
 
-    static std::string Row(int32_t row)
+    std::string Row(int32_t row) const
     {
         std::string text;
-        for (int32_t x = 0; x < frameWidth; x++)
-            text += (char)BackCells[row * frameWidth + x].character;
+        for (int32_t x = 0; x < frame.width; x++)
+            text += (char)frame.BackCells[row * frame.width + x].character;
         return text;
     }
 
     // The HUD text of the top row, up to the first cell it left alone.
-    static std::string HudText()
+    std::string HudText() const
     {
         std::string text;
-        for (int32_t i = 0; i < frameWidth * frameHeight && BackCells[i].attribute == 12; i++)
-            text += (char)BackCells[i].character;
+        for (int32_t i = 0; i < frame.width * frame.height && frame.BackCells[i].attribute == 12; i++)
+            text += (char)frame.BackCells[i].character;
         return text;
     }
 };
@@ -120,7 +119,7 @@ TEST_F(HudTest, LeavesTheRestOfThePictureAlone)
     ASSERT_LT(text.size(), 80u);
 
     for (int32_t x = 0; x < 80; x++) {
-        const Cell cell = BackCells[x];
+        const Cell cell = frame.BackCells[x];
         EXPECT_EQ(cell.spare, PICTURE.spare) << "column " << x;
         if (x >= (int32_t)text.size()) {
             EXPECT_EQ(cell, PICTURE) << "column " << x;

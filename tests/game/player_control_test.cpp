@@ -1,7 +1,6 @@
 #include <cmath>
 #include <set>
 
-#include "console/frame_buffers.h"
 #include "core/vector_math.h"
 #include "game/bombs.h"
 #include "game_fixture.h"

@@ -16,8 +16,8 @@
 #include <iterator>
 
 #include "app/game_child.h"
-#include "console/frame_buffers.h"
 #include "core/random.h"
+#include "frame/frame.h"
 #include "platform/keys.h"
 #include "world/terrain.h"
 #include "world/world.h"
@@ -90,7 +90,8 @@ bool poisonViews;
 void RecordFrame(const Cell* cells, int32_t width, int32_t height)
 {
     record.frames = Hash(cells, sizeof(Cell) * (size_t)width * (size_t)height, record.frames);
-    record.frames = Hash(ScenePixels, sizeof(Pixel) * (size_t)frameWidth * (size_t)frameHeight, record.frames);
+    const Frame& frame = gameChildSession->frame;
+    record.frames = Hash(frame.ScenePixels.data(), sizeof(Pixel) * (size_t)frame.width * (size_t)frame.height, record.frames);
 }
 
 void PoisonViews()

@@ -21,7 +21,7 @@ struct Bloom : SmallFrame {
     void FillOutput(Pixel colour)
     {
         for (int32_t i = 0; i < Count(); i++)
-            OutputPixels[i] = colour;
+            frame.OutputPixels[i] = colour;
     }
 };
 
@@ -30,9 +30,9 @@ TEST_F(Bloom, ABlackFrameStaysBlackWhateverTheFactors)
     Allocate(8, 6);
     SetFactors(0, 50.0f, 50.0f);
     FillOutput(Grey(0, 3));
-    ApplyBloom();
+    ApplyBloom(frame);
     for (int32_t i = 0; i < Count(); i++)
-        ASSERT_PRED2(SamePixel, OutputPixels[i], Grey(0, 3)) << "pixel " << i;
+        ASSERT_PRED2(SamePixel, frame.OutputPixels[i], Grey(0, 3)) << "pixel " << i;
 }
 
 // A white pixel gives trunc(255 x 0.05) = 12; sixteen of them make a
@@ -41,12 +41,12 @@ TEST_F(Bloom, AWhiteBlockSumsToOneQuarterSizeTexelAndStaysWhite)
 {
     Allocate(4, 4);
     FillOutput(Grey(255, 7));
-    ApplyBloom();
-    EXPECT_EQ(BloomPixels[0].blue, 192);
-    EXPECT_EQ(BloomPixels[0].green, 192);
-    EXPECT_EQ(BloomPixels[0].red, 192);
+    ApplyBloom(frame);
+    EXPECT_EQ(frame.BloomPixels[0].blue, 192);
+    EXPECT_EQ(frame.BloomPixels[0].green, 192);
+    EXPECT_EQ(frame.BloomPixels[0].red, 192);
     for (int32_t i = 0; i < Count(); i++)
-        ASSERT_PRED2(SamePixel, OutputPixels[i], Grey(255, 7)) << "pixel " << i;
+        ASSERT_PRED2(SamePixel, frame.OutputPixels[i], Grey(255, 7)) << "pixel " << i;
 }
 
 TEST_F(Bloom, AnAverageBelowTheThresholdUsesTheLowFactorAndOneAtItTheHigh)
@@ -54,12 +54,12 @@ TEST_F(Bloom, AnAverageBelowTheThresholdUsesTheLowFactorAndOneAtItTheHigh)
     Allocate(4, 4);
     SetFactors(200, 0.125f, 0.05f);
     FillOutput(Pixel{0, 100, 199, 0});  // average 99 (the remainder dropped), below 200
-    ApplyBloom();
-    EXPECT_EQ(BloomPixels[0].green, 16 * 12);  // trunc(99 x 0.125) = 12
+    ApplyBloom(frame);
+    EXPECT_EQ(frame.BloomPixels[0].green, 16 * 12);  // trunc(99 x 0.125) = 12
     SetFactors(99, 0.125f, 0.05f);
     FillOutput(Pixel{0, 100, 199, 0});
-    ApplyBloom();
-    EXPECT_EQ(BloomPixels[0].green, 16 * 4);  // trunc(99 x 0.05) = 4
+    ApplyBloom(frame);
+    EXPECT_EQ(frame.BloomPixels[0].green, 16 * 4);  // trunc(99 x 0.05) = 4
 }
 
 TEST_F(Bloom, SumsAboveAByteAreCappedAt255)
@@ -67,9 +67,9 @@ TEST_F(Bloom, SumsAboveAByteAreCappedAt255)
     Allocate(4, 4);
     SetFactors(0, 0.0f, 1.0f);
     FillOutput(Grey(100));
-    ApplyBloom();
-    EXPECT_EQ(BloomPixels[0].red, 255);
-    EXPECT_EQ(OutputPixels[0].red, 255);
+    ApplyBloom(frame);
+    EXPECT_EQ(frame.BloomPixels[0].red, 255);
+    EXPECT_EQ(frame.OutputPixels[0].red, 255);
 }
 
 // Four rows of eight: the left half black, the right half of average 100,
@@ -83,8 +83,8 @@ TEST_F(Bloom, TheGlowIsEnlargedBilinearlyOverEveryPixel)
     SetFactors(50, 0.0f, 0.1f);
     const Pixel bright = {90, 100, 110, 5};
     for (int32_t i = 0; i < Count(); i++)
-        OutputPixels[i] = i % 8 < 4 ? Grey(0, 5) : bright;
-    ApplyBloom();
+        frame.OutputPixels[i] = i % 8 < 4 ? Grey(0, 5) : bright;
+    ApplyBloom(frame);
     const int glow[4][8] = {
         {0, 40, 80, 120, 160, 130, 100, 70},
         {0, 30, 60, 90, 120, 100, 80, 60},
@@ -97,7 +97,7 @@ TEST_F(Bloom, TheGlowIsEnlargedBilinearlyOverEveryPixel)
             const int g = glow[r][c];
             const Pixel expected = {(uint8_t)std::min(before.blue + g, 255), (uint8_t)std::min(before.green + g, 255),
                                     (uint8_t)std::min(before.red + g, 255), 5};
-            EXPECT_PRED2(SamePixel, OutputPixels[r * 8 + c], expected) << "row " << r << ", column " << c;
+            EXPECT_PRED2(SamePixel, frame.OutputPixels[r * 8 + c], expected) << "row " << r << ", column " << c;
         }
     }
 }
@@ -107,11 +107,11 @@ TEST_F(Bloom, SizesThatAreNotMultiplesOfFourStillGetTheGlowEverywhere)
     Allocate(6, 5);
     SetFactors(0, 0.0f, 0.25f);
     FillOutput(Grey(40));
-    ApplyBloom();
-    EXPECT_EQ(OutputPixels[0].red, 40 + 160);
-    EXPECT_EQ(OutputPixels[4 * 6 + 5].red, 40 + 40);  // samples half-size texels only
+    ApplyBloom(frame);
+    EXPECT_EQ(frame.OutputPixels[0].red, 40 + 160);
+    EXPECT_EQ(frame.OutputPixels[4 * 6 + 5].red, 40 + 40);  // samples half-size texels only
     for (int32_t i = 0; i < Count(); i++)
-        EXPECT_GT(OutputPixels[i].red, 40) << "pixel " << i;
+        EXPECT_GT(frame.OutputPixels[i].red, 40) << "pixel " << i;
 }
 
 TEST_F(Bloom, AScreenOfOneRowIsLeftAlone)
@@ -119,9 +119,9 @@ TEST_F(Bloom, AScreenOfOneRowIsLeftAlone)
     Allocate(5, 1);
     SetFactors(0, 0.0f, 0.25f);
     FillOutput(Grey(40));
-    ApplyBloom();
+    ApplyBloom(frame);
     for (int32_t i = 0; i < Count(); i++)
-        EXPECT_PRED2(SamePixel, OutputPixels[i], Grey(40)) << "pixel " << i;
+        EXPECT_PRED2(SamePixel, frame.OutputPixels[i], Grey(40)) << "pixel " << i;
 }
 
 struct SampleCase {
@@ -151,10 +151,10 @@ TEST_P(SampleBloomTest, WeighsTheFourNearestTexels)
     const SampleCase& c = GetParam();
     Allocate(8, 8);
     for (int32_t i = 0; i < Count(); i++)
-        BloomPixels[i] = Grey(0);
-    Pixel& texel = BloomPixels[c.row * 8 + c.column];
+        frame.BloomPixels[i] = Grey(0);
+    Pixel& texel = frame.BloomPixels[c.row * 8 + c.column];
     (c.channel == 0 ? texel.blue : c.channel == 1 ? texel.green : texel.red) = 200;
-    const Pixel g = SampleBloom(6 * 0.25f, 5 * 0.25f);
+    const Pixel g = SampleBloom(6 * 0.25f, 5 * 0.25f, frame);
     EXPECT_EQ(g.blue, c.channel == 0 ? c.expected : 0);
     EXPECT_EQ(g.green, c.channel == 1 ? c.expected : 0);
     EXPECT_EQ(g.red, c.channel == 2 ? c.expected : 0);

@@ -13,7 +13,7 @@ struct FogCase {
     float depth;
     float height;
     Pixel lit;
-    Pixel expected;  // OutputPixels held (1, 2, 3, 9) before
+    Pixel expected;  // frame.OutputPixels held (1, 2, 3, 9) before
 };
 
 void PrintTo(const FogCase& c, std::ostream* out)
@@ -49,13 +49,13 @@ TEST_P(ApplyFogTest, OutputPixel)
     const FogCase& c = GetParam();
     Allocate(1, 1);
     Settings.waterlevel = 10.0f;
-    ScenePixels[0] = Pixel{11, 22, 33, 44};
-    LitPixels[0] = c.lit;
-    OutputPixels[0] = Pixel{1, 2, 3, 9};
-    DepthBuffer[0] = c.depth;
-    PositionBuffer[0] = Vec4{0.0f, 0.0f, c.height, 0.0f};
-    ApplyFog(100.0f, 100.0f, 255.0f, 0.0f);
-    EXPECT_PRED2(SamePixel, OutputPixels[0], c.expected);
+    frame.ScenePixels[0] = Pixel{11, 22, 33, 44};
+    frame.LitPixels[0] = c.lit;
+    frame.OutputPixels[0] = Pixel{1, 2, 3, 9};
+    frame.DepthBuffer[0] = c.depth;
+    frame.PositionBuffer[0] = Vec4{0.0f, 0.0f, c.height, 0.0f};
+    ApplyFog(100.0f, 100.0f, 255.0f, 0.0f, frame);
+    EXPECT_PRED2(SamePixel, frame.OutputPixels[0], c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyFogTest, ::testing::ValuesIn(FOG_CASES), CaseName());
@@ -64,16 +64,16 @@ TEST_F(SmallFrame, FogTurnsADistantGreyWallTheFogColourChannelByChannel)
 {
     Allocate(3, 1);
     for (int32_t i = 0; i < 3; i++) {
-        LitPixels[i] = Grey(128);
-        DepthBuffer[i] = 25.0f + 30.0f * (float)i;
+        frame.LitPixels[i] = Grey(128);
+        frame.DepthBuffer[i] = 25.0f + 30.0f * (float)i;
     }
-    ApplyFog(100.0f, 0.0f, 255.0f, 0.0f);
+    ApplyFog(100.0f, 0.0f, 255.0f, 0.0f, frame);
     const uint8_t expectedGreen[] = {159, 197, 235};  // 128 x keep / 100 + trunc(d x 2.55)
     const uint8_t expectedOther[] = {96, 57, 19};     // 128 x keep / 100
     for (int32_t i = 0; i < 3; i++) {
-        EXPECT_EQ(OutputPixels[i].green, expectedGreen[i]) << "pixel " << i;
-        EXPECT_EQ(OutputPixels[i].red, expectedOther[i]) << "pixel " << i;
-        EXPECT_EQ(OutputPixels[i].blue, expectedOther[i]) << "pixel " << i;
+        EXPECT_EQ(frame.OutputPixels[i].green, expectedGreen[i]) << "pixel " << i;
+        EXPECT_EQ(frame.OutputPixels[i].red, expectedOther[i]) << "pixel " << i;
+        EXPECT_EQ(frame.OutputPixels[i].blue, expectedOther[i]) << "pixel " << i;
     }
 }
 

@@ -18,7 +18,7 @@ struct LightingCase {
     float intensity;
     Vec4 normal;
     Pixel scene;
-    Pixel expected;  // the spare byte is the one LitPixels held before
+    Pixel expected;  // the spare byte is the one frame.LitPixels held before
 };
 
 void PrintTo(const LightingCase& c, std::ostream* out)
@@ -53,13 +53,13 @@ TEST_P(ApplyLightingTest, LitColour)
     const LightingCase& c = GetParam();
     Allocate(1, 1);
     Settings.L_Light_Abmient = c.ambient;
-    ScenePixels[0] = c.scene;
-    PositionBuffer[0] = ORIGIN;
-    NormalBuffer[0] = c.normal;
-    LitPixels[0] = Pixel{1, 2, 3, 9};
+    frame.ScenePixels[0] = c.scene;
+    frame.PositionBuffer[0] = ORIGIN;
+    frame.NormalBuffer[0] = c.normal;
+    frame.LitPixels[0] = Pixel{1, 2, 3, 9};
     AddLight(world.lights, c.lightPosition, c.radius_sq, c.intensity, 1.0f);
-    ApplyLighting(world.lights);
-    EXPECT_PRED2(SamePixel, LitPixels[0], c.expected);
+    ApplyLighting(world.lights, frame);
+    EXPECT_PRED2(SamePixel, frame.LitPixels[0], c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyLightingTest, ::testing::ValuesIn(LIGHTING_CASES), CaseName());
@@ -69,16 +69,16 @@ TEST_F(SmallFrame, LightsAddUpAndEachPixelUsesItsOwnPositionAndNormal)
     Allocate(3, 1);
     Settings.L_Light_Abmient = 0.25f;
     FillSurface(Grey(70), 10.0f);
-    PositionBuffer[1] = Vec4{100.0f, 0.0f, 0.0f, 0.0f};  // out of the explosion's reach
-    NormalBuffer[2] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};      // faces away from both
+    frame.PositionBuffer[1] = Vec4{100.0f, 0.0f, 0.0f, 0.0f};  // out of the explosion's reach
+    frame.NormalBuffer[2] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};      // faces away from both
     AddLight(world.lights, Vec4{0.0f, 0.0f, 5.0f, 0.0f}, 225.0f, 2.0f, 1.0f);
     AddLight(world.lights, Vec4{100.0f, 0.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
-    ApplyLighting(world.lights);
+    ApplyLighting(world.lights, frame);
     // 70 x (0.25 + 0.6666667 x 2 + 0.6666667 x 0.995037): the global light
     // is not straight above the first pixel.
-    EXPECT_EQ(LitPixels[0].red, 157);
-    EXPECT_EQ(LitPixels[1].red, 64);  // 70 x (0.25 + 0.6666667)
-    EXPECT_EQ(LitPixels[2].red, 17);  // 70 x 0.25
+    EXPECT_EQ(frame.LitPixels[0].red, 157);
+    EXPECT_EQ(frame.LitPixels[1].red, 64);  // 70 x (0.25 + 0.6666667)
+    EXPECT_EQ(frame.LitPixels[2].red, 17);  // 70 x 0.25
 }
 
 TEST_F(SmallFrame, TheGlobalLightReachesMostOfTheWorldButNotTheFarCorner)
@@ -86,12 +86,12 @@ TEST_F(SmallFrame, TheGlobalLightReachesMostOfTheWorldButNotTheFarCorner)
     Allocate(2, 1);
     Settings.L_Light_Abmient = 0.0f;
     FillSurface(Grey(200), 10.0f);
-    PositionBuffer[0] = Vec4{2048.0f, 2048.0f, 0.0f, 0.0f};
-    PositionBuffer[1] = Vec4{1024.0f, 1024.0f, 0.0f, 0.0f};
+    frame.PositionBuffer[0] = Vec4{2048.0f, 2048.0f, 0.0f, 0.0f};
+    frame.PositionBuffer[1] = Vec4{1024.0f, 1024.0f, 0.0f, 0.0f};
     AddLight(world.lights, Vec4{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
-    ApplyLighting(world.lights);
-    EXPECT_EQ(LitPixels[0].green, 0);
-    EXPECT_GT(LitPixels[1].green, 0);
+    ApplyLighting(world.lights, frame);
+    EXPECT_EQ(frame.LitPixels[0].green, 0);
+    EXPECT_GT(frame.LitPixels[1].green, 0);
 }
 
 }  // namespace

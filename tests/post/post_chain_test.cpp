@@ -18,10 +18,10 @@ const Vec4 GLOBAL_LIGHT = {0.0f, -2048.0f, 1000.0f, 0.0f};
 
 // Every colour table entry names its own index, so a cell tells which
 // pixel colour it came from.
-void FillIndexedColorTable()
+void FillIndexedColorTable(CellColors& colors)
 {
     for (int i = 0; i < COLOR_TABLE_ENTRIES; i++)
-        ColorTable[i] = Cell{(uint8_t)(i & 0xFF), 0, (uint16_t)(i >> 8)};
+        colors.ColorTable[i] = Cell{(uint8_t)(i & 0xFF), 0, (uint16_t)(i >> 8)};
 }
 
 int EntryOf(Cell cell)
@@ -33,7 +33,7 @@ struct PostChain : SmallFrame {
     void SetUp() override
     {
         SmallFrame::SetUp();
-        FillIndexedColorTable();
+        FillIndexedColorTable(colors);
     }
     // A varied scene with its spare bytes set, the first and last pixels
     // under water at level 0.
@@ -41,13 +41,13 @@ struct PostChain : SmallFrame {
     {
         Settings.waterlevel = 0.0f;
         for (int32_t i = 0; i < Count(); i++) {
-            ScenePixels[i] = Pixel{(uint8_t)(30 * i + 7), (uint8_t)(255 - 20 * i), (uint8_t)(11 * i * i), (uint8_t)(i + 1)};
-            DepthBuffer[i] = 10.0f * (float)i;
-            PositionBuffer[i] = Vec4{(float)i, 0.0f, 1.0f + (float)i, 0.0f};
-            NormalBuffer[i] = Vec4{0.0f, 0.0f, 1.0f, 0.0f};
+            frame.ScenePixels[i] = Pixel{(uint8_t)(30 * i + 7), (uint8_t)(255 - 20 * i), (uint8_t)(11 * i * i), (uint8_t)(i + 1)};
+            frame.DepthBuffer[i] = 10.0f * (float)i;
+            frame.PositionBuffer[i] = Vec4{(float)i, 0.0f, 1.0f + (float)i, 0.0f};
+            frame.NormalBuffer[i] = Vec4{0.0f, 0.0f, 1.0f, 0.0f};
         }
-        PositionBuffer[0].z = -0.5f;
-        PositionBuffer[Count() - 1].z = -3.0f;
+        frame.PositionBuffer[0].z = -0.5f;
+        frame.PositionBuffer[Count() - 1].z = -3.0f;
     }
 };
 
@@ -61,10 +61,10 @@ TEST_F(PostChain, WithEveryPassOffTheOutputIsTheSceneExceptUnderWater)
     FillVariedScene();
     RunChain();
     const int32_t last = Count() - 1;
-    EXPECT_PRED2(SamePixel, OutputPixels[0], Tinted(ScenePixels[0], ScenePixels[0].spare));
-    EXPECT_PRED2(SamePixel, OutputPixels[last], Tinted(ScenePixels[last], ScenePixels[last].spare));
+    EXPECT_PRED2(SamePixel, frame.OutputPixels[0], Tinted(frame.ScenePixels[0], frame.ScenePixels[0].spare));
+    EXPECT_PRED2(SamePixel, frame.OutputPixels[last], Tinted(frame.ScenePixels[last], frame.ScenePixels[last].spare));
     for (int32_t i = 1; i < last; i++)
-        EXPECT_PRED2(SamePixel, OutputPixels[i], ScenePixels[i]) << "pixel " << i;
+        EXPECT_PRED2(SamePixel, frame.OutputPixels[i], frame.ScenePixels[i]) << "pixel " << i;
 }
 
 TEST_F(PostChain, TheCellsComeFromTheOutputWithTheToneSetting)
@@ -74,10 +74,10 @@ TEST_F(PostChain, TheCellsComeFromTheOutputWithTheToneSetting)
         Settings.L_HDR_Nonlinear_Tonemaping_Enabled = toneMapped ? 5 : 0;
         RunChain();
         for (int32_t i = 0; i < Count(); i++) {
-            const Pixel p = OutputPixels[i];
+            const Pixel p = frame.OutputPixels[i];
             const int expected = toneMapped ? ToneLevel(p.red) * 4096 + ToneLevel(p.green) * 64 + ToneLevel(p.blue)
                                             : (p.red >> 2) * 4096 + (p.green >> 2) * 64 + (p.blue >> 2);
-            EXPECT_EQ(EntryOf(BackCells[i]), expected) << "pixel " << i << ", tone mapping " << toneMapped;
+            EXPECT_EQ(EntryOf(frame.BackCells[i]), expected) << "pixel " << i << ", tone mapping " << toneMapped;
         }
     }
 }
@@ -113,13 +113,13 @@ TEST_P(TintTest, LitPixel)
     Settings.waterlevel = 2.0f;
     Settings.L_Light_Enabled = c.lighting;
     Settings.L_Light_Abmient = 0.5f;
-    ScenePixels[0] = Pixel{255, 200, 240, 6};
-    LitPixels[0] = Pixel{0, 0, 0, 6};  // the lighting pass leaves the spare byte
-    PositionBuffer[0] = Vec4{0.0f, 0.0f, c.height, 0.0f};
-    NormalBuffer[0] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};  // away from the global light
+    frame.ScenePixels[0] = Pixel{255, 200, 240, 6};
+    frame.LitPixels[0] = Pixel{0, 0, 0, 6};  // the lighting pass leaves the spare byte
+    frame.PositionBuffer[0] = Vec4{0.0f, 0.0f, c.height, 0.0f};
+    frame.NormalBuffer[0] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};  // away from the global light
     RunChain();
-    EXPECT_PRED2(SamePixel, LitPixels[0], c.expected);
-    EXPECT_PRED2(SamePixel, OutputPixels[0], c.expected);
+    EXPECT_PRED2(SamePixel, frame.LitPixels[0], c.expected);
+    EXPECT_PRED2(SamePixel, frame.OutputPixels[0], c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TintTest, ::testing::ValuesIn(TINT_CASES), CaseName());
@@ -131,11 +131,11 @@ TEST_F(PostChain, WithFogTheBackgroundShowsUntintedThoughItLiesAtHeightZero)
     Settings.L_Fog_Enabled = 1;
     Settings.L_Fog_R = 255;
     FillSurface(Pixel{10, 20, 30, 40}, 100.0f);  // at the view distance, position (0, 0, 0, 0)
-    DepthBuffer[1] = 102.0f;                     // never covered
+    frame.DepthBuffer[1] = 102.0f;                     // never covered
     RunChain();
     for (int32_t i = 0; i < 2; i++) {
-        EXPECT_PRED2(SamePixel, LitPixels[i], (Pixel{65, 34, 2, 40})) << "pixel " << i;
-        EXPECT_PRED2(SamePixel, OutputPixels[i], (Pixel{10, 20, 30, 40})) << "pixel " << i;
+        EXPECT_PRED2(SamePixel, frame.LitPixels[i], (Pixel{65, 34, 2, 40})) << "pixel " << i;
+        EXPECT_PRED2(SamePixel, frame.OutputPixels[i], (Pixel{10, 20, 30, 40})) << "pixel " << i;
     }
 }
 
@@ -167,10 +167,10 @@ TEST_F(PostChain, TheGlobalLightLightsTheScene)
     Settings.L_Light_Enabled = 1;
     Settings.L_Light_Abmient = 0.0f;
     FillSurface(Grey(150), 10.0f);
-    NormalBuffer[0] = Vec4{0.0f, -1.0f, 0.0f, 0.0f};  // toward the light, 2048 away and 1000 up
+    frame.NormalBuffer[0] = Vec4{0.0f, -1.0f, 0.0f, 0.0f};  // toward the light, 2048 away and 1000 up
     RunChain();
     // 150 x 0.6666667 x 2048 / sqrt(2048^2 + 1000^2)
-    EXPECT_EQ(OutputPixels[0].green, 89);
+    EXPECT_EQ(frame.OutputPixels[0].green, 89);
 }
 
 TEST_F(PostChain, BloomWorksOnTheFoggedPicture)
@@ -184,7 +184,7 @@ TEST_F(PostChain, BloomWorksOnTheFoggedPicture)
     FillSurface(Grey(0), 50.0f);
     RunChain();
     // fog gives trunc(50 x 2.55) = 127, whose glow is 16 x trunc(127 / 16)
-    EXPECT_EQ(OutputPixels[0].green, 127 + 112);
+    EXPECT_EQ(frame.OutputPixels[0].green, 127 + 112);
 }
 
 TEST_F(PostChain, TheFlashComesAfterTheBloom)
@@ -197,20 +197,20 @@ TEST_F(PostChain, TheFlashComesAfterTheBloom)
     flash.timer = 4.0f;
     RunChain();
     for (int32_t i = 0; i < Count(); i++)
-        EXPECT_PRED2(SamePixel, OutputPixels[i], (Pixel{0, 0, 160, 0})) << "pixel " << i;
+        EXPECT_PRED2(SamePixel, frame.OutputPixels[i], (Pixel{0, 0, 160, 0})) << "pixel " << i;
 }
 
 TEST_F(PostChain, TheFlashSaturatesRedAlone)
 {
     Allocate(3, 1);
     FillSurface(Pixel{100, 90, 100, 4}, 10.0f);
-    ScenePixels[1].red = 90;
-    ScenePixels[2].red = 94;
+    frame.ScenePixels[1].red = 90;
+    frame.ScenePixels[2].red = 94;
     flash.timer = 4.0f;
     RunChain();
-    EXPECT_PRED2(SamePixel, OutputPixels[0], (Pixel{100, 90, 255, 4}));
-    EXPECT_PRED2(SamePixel, OutputPixels[1], (Pixel{100, 90, 250, 4}));
-    EXPECT_PRED2(SamePixel, OutputPixels[2], (Pixel{100, 90, 254, 4}));
+    EXPECT_PRED2(SamePixel, frame.OutputPixels[0], (Pixel{100, 90, 255, 4}));
+    EXPECT_PRED2(SamePixel, frame.OutputPixels[1], (Pixel{100, 90, 250, 4}));
+    EXPECT_PRED2(SamePixel, frame.OutputPixels[2], (Pixel{100, 90, 254, 4}));
 }
 
 TEST_F(PostChain, AFlashOfFourLastsThreeFramesOfDtOnePointFive)
@@ -220,12 +220,12 @@ TEST_F(PostChain, AFlashOfFourLastsThreeFramesOfDtOnePointFive)
     dt = 1.5f;
     const float timerAtStart[] = {4.0f, 2.5f, 1.0f, -0.5f, -0.5f};
     const bool flashed[] = {true, true, true, false, false};
-    for (int frame = 0; frame < 5; frame++) {
-        EXPECT_EQ(flash.timer, timerAtStart[frame]) << "frame " << frame;
+    for (int n = 0; n < 5; n++) {
+        EXPECT_EQ(flash.timer, timerAtStart[n]) << "frame " << n;
         RunChain();
-        const int red = flashed[frame] ? 160 : 0;
-        EXPECT_EQ(OutputPixels[0].red, red) << "frame " << frame;
-        EXPECT_EQ(EntryOf(BackCells[0]), (red >> 2) * 4096) << "frame " << frame;
+        const int red = flashed[n] ? 160 : 0;
+        EXPECT_EQ(frame.OutputPixels[0].red, red) << "frame " << n;
+        EXPECT_EQ(EntryOf(frame.BackCells[0]), (red >> 2) * 4096) << "frame " << n;
         AgeLights(world.lights, dt);
     }
 }
@@ -243,21 +243,21 @@ struct ChainAgainstReference : PostChain {
         const float D = (float)Settings.view_dist;
         for (int32_t i = 0; i < Count(); i++) {
             const uint32_t bits = random();
-            std::memcpy(&ScenePixels[i], &bits, sizeof bits);
+            std::memcpy(&frame.ScenePixels[i], &bits, sizeof bits);
             const float pick = unit(random);
-            DepthBuffer[i] = pick < 0.2f ? D : pick < 0.25f ? D + 2.0f : pick < 0.27f ? std::nanf("") : D * unit(random);
+            frame.DepthBuffer[i] = pick < 0.2f ? D : pick < 0.25f ? D + 2.0f : pick < 0.27f ? std::nanf("") : D * unit(random);
             const float z = pick > 0.9f ? Settings.waterlevel : Settings.waterlevel + 8.0f * unit(random) - 3.0f;
-            PositionBuffer[i] = Vec4{2048.0f * unit(random), 2048.0f * unit(random), z, 0.0f};
+            frame.PositionBuffer[i] = Vec4{2048.0f * unit(random), 2048.0f * unit(random), z, 0.0f};
             const Vec4 n = {unit(random) - 0.5f, unit(random) - 0.5f, unit(random), 0.0f};
             const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) + 1e-7f;
-            NormalBuffer[i] = Vec4{n.x / length, n.y / length, n.z / length, 0.0f};
+            frame.NormalBuffer[i] = Vec4{n.x / length, n.y / length, n.z / length, 0.0f};
         }
         world.lights.count = 0;
         for (int k = 0; k < 3; k++) {
-            const Vec4 at = PositionBuffer[random() % Count()];
+            const Vec4 at = frame.PositionBuffer[random() % Count()];
             AddLight(world.lights, Vec4{at.x + 3.0f, at.y, at.z + 2.0f, 0.0f}, 225.0f, 5.0f, 1.0f);
             for (int32_t i = 0; i < 200; i++)  // surfaces in its reach
-                PositionBuffer[random() % Count()] = Vec4{at.x + 10.0f * unit(random), at.y, at.z, 0.0f};
+                frame.PositionBuffer[random() % Count()] = Vec4{at.x + 10.0f * unit(random), at.y, at.z, 0.0f};
         }
     }
 
@@ -268,30 +268,30 @@ struct ChainAgainstReference : PostChain {
         flash.timer = timer;
         dt = 0.4f;
         const size_t n = (size_t)Count();
-        const std::vector<Pixel> scene(ScenePixels, ScenePixels + n);
+        const std::vector<Pixel> scene(frame.ScenePixels.begin(), frame.ScenePixels.begin() + n);
         const LightTable lights = world.lights;
-        std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
-        std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
-        std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
+        std::memset(frame.LitPixels.data(), 0x5A, n * sizeof(Pixel));
+        std::memset(frame.OutputPixels.data(), 0x5A, n * sizeof(Pixel));
+        std::memset(frame.BloomPixels.data(), 0x5A, n * sizeof(Pixel));
         RunChain();
-        const std::vector<Pixel> lit(LitPixels, LitPixels + n), output(OutputPixels, OutputPixels + n);
-        const std::vector<Pixel> bloom(BloomPixels, BloomPixels + n);
-        const std::vector<Cell> cells(BackCells, BackCells + n);
+        const std::vector<Pixel> lit(frame.LitPixels.begin(), frame.LitPixels.begin() + n), output(frame.OutputPixels.begin(), frame.OutputPixels.begin() + n);
+        const std::vector<Pixel> bloom(frame.BloomPixels.begin(), frame.BloomPixels.begin() + n);
+        const std::vector<Cell> cells(frame.BackCells.begin(), frame.BackCells.begin() + n);
         const LightTable lightsAfter = world.lights;
         const float flashAfter = flash.timer;
 
         world.lights = lights;
         flash.timer = timer;
-        std::memset(LitPixels, 0x5A, n * sizeof(Pixel));
-        std::memset(OutputPixels, 0x5A, n * sizeof(Pixel));
-        std::memset(BloomPixels, 0x5A, n * sizeof(Pixel));
-        ReferenceRunPostChain(world, flash, dt);
+        std::memset(frame.LitPixels.data(), 0x5A, n * sizeof(Pixel));
+        std::memset(frame.OutputPixels.data(), 0x5A, n * sizeof(Pixel));
+        std::memset(frame.BloomPixels.data(), 0x5A, n * sizeof(Pixel));
+        ReferenceRunPostChain(world, flash, dt, colors, frame);
 
-        EXPECT_EQ(std::memcmp(scene.data(), ScenePixels, n * sizeof(Pixel)), 0);
-        EXPECT_EQ(std::memcmp(lit.data(), LitPixels, n * sizeof(Pixel)), 0);
-        EXPECT_EQ(std::memcmp(output.data(), OutputPixels, n * sizeof(Pixel)), 0);
-        EXPECT_EQ(std::memcmp(bloom.data(), BloomPixels, n * sizeof(Pixel)), 0);
-        EXPECT_EQ(std::memcmp(cells.data(), BackCells, n * sizeof(Cell)), 0);
+        EXPECT_EQ(std::memcmp(scene.data(), frame.ScenePixels.data(), n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(lit.data(), frame.LitPixels.data(), n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(output.data(), frame.OutputPixels.data(), n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(bloom.data(), frame.BloomPixels.data(), n * sizeof(Pixel)), 0);
+        EXPECT_EQ(std::memcmp(cells.data(), frame.BackCells.data(), n * sizeof(Cell)), 0);
         EXPECT_EQ(std::memcmp(&lightsAfter, &world.lights, sizeof(LightTable)), 0);
         EXPECT_EQ(flashAfter, flash.timer);
     }
@@ -318,7 +318,7 @@ TEST_F(ChainAgainstReference, GameSizedFramesLeaveIdenticalBuffers)
         FillGameLikeFrame();
         SetParallelThreads(index % 2 ? 1 : cores);
 
-        SCOPED_TRACE(testing::Message() << "frame " << index << ", " << frameWidth << "x" << frameHeight);
+        SCOPED_TRACE(testing::Message() << "frame " << index << ", " << frame.width << "x" << frame.height);
         ExpectSameAsReference(index % 3 ? 0.0f : 2.0f);
     }
     SetParallelThreads(cores);
@@ -372,23 +372,23 @@ struct EdgeValuesAgainstReference : ChainAgainstReference, ::testing::WithParamI
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         const float D = (float)Settings.view_dist, water = Settings.waterlevel;
         for (int32_t i = 0; i < Count(); i++) {
-            ScenePixels[i] = Pixel{Byte(), Byte(), Byte(), Byte()};
+            frame.ScenePixels[i] = Pixel{Byte(), Byte(), Byte(), Byte()};
             const float depths[] = {0.0f, std::nextafter(D, 0.0f), D, D + 2.0f, D * unit(random)};
-            DepthBuffer[i] = Pick(depths);
+            frame.DepthBuffer[i] = Pick(depths);
             const float heights[] = {water, std::nextafter(water, -1e30f), water + 5.0f * unit(random), -1e30f, 1e30f};
             const float places[] = {2048.0f * unit(random), 1e30f, -1e30f};
-            PositionBuffer[i] = Vec4{Pick(places), 2048.0f * unit(random), Pick(heights), 0.0f};
+            frame.PositionBuffer[i] = Vec4{Pick(places), 2048.0f * unit(random), Pick(heights), 0.0f};
             const Vec4 normals[] = {{0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, -1, 0}, {1, 0, 0, 0}, {0.6f, 0, 0.8f, 0}};
-            NormalBuffer[i] = Pick(normals);
+            frame.NormalBuffer[i] = Pick(normals);
         }
         world.lights.count = 0;
         const float powers[] = {100.0f, -3.0f, 5.0f};
         for (int k = 0; k < 4; k++) {
-            const Vec4 at = PositionBuffer[random() % Count()];
+            const Vec4 at = frame.PositionBuffer[random() % Count()];
             AddLight(world.lights, Vec4{std::nextafter(at.x, 1e30f), at.y, at.z, 0.0f}, 225.0f, Pick(powers), 1.0f);
             for (int32_t i = 0; i < Count() / 8; i++) {  // surfaces in its reach, half of them at its foot
                 const Vec4 near = {at.x + 10.0f * unit(random), at.y, at.z, 0.0f};
-                PositionBuffer[random() % Count()] = random() % 2 ? at : near;
+                frame.PositionBuffer[random() % Count()] = random() % 2 ? at : near;
             }
         }
     }

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/frame_buffers.h"
+#include "console/color_table.h"
 #include "core/settings.h"
+#include "frame/frame.h"
 #include "post/post_chain.h"
 #include "world/lights.h"
 #include "world/world.h"
@@ -11,19 +12,14 @@
 // A few pixels of screen with every pass's buffers and settings in a known
 // state: no lights, no flash, every pass off, nothing under water.
 struct SmallFrame : ::testing::Test {
+    Frame frame;
+    CellColors colors = BlankCellColors();
     // The frame's delta the chain is given.
     float dt = 1.0f;
     World world;
     DamageFlash flash;
 
-    void Allocate(int32_t width, int32_t height)
-    {
-        frameWidth = width;
-        frameHeight = height;
-        frameRight = width - 1;
-        frameBottom = height - 1;
-        ResizeConsole();
-    }
+    void Allocate(int32_t width, int32_t height) { ResizeFrame(width, height, frame); }
     void SetUp() override
     {
         Allocate(4, 2);
@@ -36,19 +32,19 @@ struct SmallFrame : ::testing::Test {
     void RunChain()
     {
         AddGlobalLight(world.lights);
-        RunPostChain(world, flash);
+        RunPostChain(world, flash, colors, frame);
         AgeDamageFlash(flash, dt);
     }
 
-    int32_t Count() const { return frameWidth * frameHeight; }
+    int32_t Count() const { return frame.width * frame.height; }
     // One surface facing up at a height well above the water.
     void FillSurface(Pixel colour, float depth)
     {
         for (int32_t i = 0; i < Count(); i++) {
-            ScenePixels[i] = colour;
-            DepthBuffer[i] = depth;
-            PositionBuffer[i] = Vec4{0.0f, 0.0f, 0.0f, 0.0f};
-            NormalBuffer[i] = Vec4{0.0f, 0.0f, 1.0f, 0.0f};
+            frame.ScenePixels[i] = colour;
+            frame.DepthBuffer[i] = depth;
+            frame.PositionBuffer[i] = Vec4{0.0f, 0.0f, 0.0f, 0.0f};
+            frame.NormalBuffer[i] = Vec4{0.0f, 0.0f, 1.0f, 0.0f};
         }
     }
 };

@@ -1,14 +1,15 @@
 #pragma once
 
-// Frame buffers and pictures for the renderer tests, owned by the test.
+// Frames and pictures for the renderer tests, owned by the test.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
 
-#include "console/frame_buffers.h"
 #include "core/vec4.h"
+#include "frame/frame.h"
 #include "world/image.h"
 
 struct Rgb {
@@ -46,15 +47,15 @@ struct TestImage {
 constexpr Rgb KEY_COLOUR = {1, 2, 3};
 inline Rgb PlaceColour(int32_t column, int32_t top) { return {(uint8_t)column, (uint8_t)top, 200}; }
 
-// W x H buffers of its own in place of the game's, filled with a
-// recognisable background.
+// A W x H frame of the test's own, filled with a recognisable background.
 struct TestScreen {
     int32_t width;
     int32_t height;
-    std::vector<Pixel> scene;
-    std::vector<float> depth;
-    std::vector<Vec4> position;
-    std::vector<Vec4> normal;
+    Frame frame;
+    std::vector<Pixel>& scene = frame.ScenePixels;
+    std::vector<float>& depth = frame.DepthBuffer;
+    std::vector<Vec4>& position = frame.PositionBuffer;
+    std::vector<Vec4>& normal = frame.NormalBuffer;
 
     static constexpr Pixel BACKGROUND = {9, 8, 7, 0x5A};
     static constexpr float FAR = 1000.0f;
@@ -62,37 +63,14 @@ struct TestScreen {
 
     TestScreen(int32_t w, int32_t h) : width(w), height(h)
     {
-        const size_t count = (size_t)w * h;
-        scene.assign(count, BACKGROUND);
-        depth.assign(count, FAR);
-        position.assign(count, UNSET);
-        normal.assign(count, UNSET);
-        Install();
-    }
-    ~TestScreen()
-    {
-        if (ScenePixels != scene.data())
-            return;  // another screen is in use now
-        ScenePixels = nullptr;
-        DepthBuffer = nullptr;
-        PositionBuffer = nullptr;
-        NormalBuffer = nullptr;
+        ResizeFrame(w, h, frame);
+        std::fill(scene.begin(), scene.end(), BACKGROUND);
+        std::fill(depth.begin(), depth.end(), FAR);
+        std::fill(position.begin(), position.end(), UNSET);
+        std::fill(normal.begin(), normal.end(), UNSET);
     }
     TestScreen(const TestScreen&) = delete;
     TestScreen& operator=(const TestScreen&) = delete;
-
-    // Points the game's buffers and frame size at this screen.
-    void Install()
-    {
-        frameWidth = width;
-        frameHeight = height;
-        frameRight = width - 1;
-        frameBottom = height - 1;
-        ScenePixels = scene.data();
-        DepthBuffer = depth.data();
-        PositionBuffer = position.data();
-        NormalBuffer = normal.data();
-    }
 
     size_t At(int32_t column, int32_t row) const { return (size_t)row * width + column; }
     bool Untouched(size_t p) const

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "console/frame_buffers.h"
+#include "frame/frame.h"
 
 bool ReferenceDrawSprite(const Image* image, int32_t x, int32_t y, int32_t w, int32_t h, float depth, Vec4 position,
-                         Vec4 normal)
+                         Vec4 normal, Frame& frame)
 {
-    const int32_t W = frameWidth;
-    const int32_t H = frameHeight;
+    const int32_t W = frame.width;
+    const int32_t H = frame.height;
     if (x + w <= 0 || y + h <= 0 || x >= W || y >= H)
         return false;
     const int32_t x0 = std::max(x, 0);
@@ -35,14 +35,14 @@ bool ReferenceDrawSprite(const Image* image, int32_t x, int32_t y, int32_t w, in
             if (source[0] == key[0] && source[1] == key[1] && source[2] == key[2])
                 continue;
             const size_t p = (size_t)(y0 + i) * W + (x0 + j);
-            if (!(DepthBuffer[p] >= depth))
+            if (!(frame.DepthBuffer[p] >= depth))
                 continue;
-            ScenePixels[p].blue = source[0];
-            ScenePixels[p].green = source[1];
-            ScenePixels[p].red = source[2];
-            DepthBuffer[p] = depth;
-            NormalBuffer[p] = n;
-            PositionBuffer[p] = position;
+            frame.ScenePixels[p].blue = source[0];
+            frame.ScenePixels[p].green = source[1];
+            frame.ScenePixels[p].red = source[2];
+            frame.DepthBuffer[p] = depth;
+            frame.NormalBuffer[p] = n;
+            frame.PositionBuffer[p] = position;
         }
     }
     return true;

@@ -52,7 +52,7 @@ TEST_P(SpriteScaling, PicksSourcePixelsByIntegerDivision)
     const ScaleCase& c = GetParam();
     TestScreen screen(40, 30);
     TestImage picture = PlacePicture();
-    DrawSprite(&picture.image, 0, 0, c.size, c.size, 5.0f, POSITION, LOOK);
+    DrawSprite(&picture.image, 0, 0, c.size, c.size, 5.0f, POSITION, LOOK, screen.frame);
     for (int32_t row = 0; row < c.size; row++)
         for (int32_t column = 0; column < c.size; column++) {
             const Shown want = {c.picked[column], c.picked[row]};
@@ -76,7 +76,7 @@ TEST(Sprite, LeftOverhangMapsTheVisiblePartOfThePicture)
 {
     TestScreen screen(40, 30);
     TestImage picture = PlacePicture();
-    DrawSprite(&picture.image, -5, 3, 20, 20, 5.0f, POSITION, LOOK);
+    DrawSprite(&picture.image, -5, 3, 20, 20, 5.0f, POSITION, LOOK, screen.frame);
     // sx = 10 * 5 / 20 = 2 and sw = 10 * 15 / 20 = 7, spread over 15 columns.
     for (int32_t column = 0; column < 15; column++)
         EXPECT_EQ(ShownAt(screen, column, 3).column, OVERHANG_PICKED[column]) << column;
@@ -88,7 +88,7 @@ TEST(Sprite, TopOverhangStartsLowerInThePicture)
 {
     TestScreen screen(40, 30);
     TestImage picture = PlacePicture();
-    DrawSprite(&picture.image, 4, -5, 20, 20, 5.0f, POSITION, LOOK);
+    DrawSprite(&picture.image, 4, -5, 20, 20, 5.0f, POSITION, LOOK, screen.frame);
     for (int32_t row = 0; row < 15; row++)
         EXPECT_EQ(ShownAt(screen, 4, row).top, OVERHANG_PICKED[row]) << row;
     EXPECT_TRUE(screen.Untouched(screen.At(4, 15)));
@@ -98,7 +98,7 @@ TEST(Sprite, RightAndBottomEdgesCutTheSprite)
 {
     TestScreen screen(12, 8);
     TestImage picture = PlacePicture();
-    DrawSprite(&picture.image, 7, 4, 10, 10, 5.0f, POSITION, LOOK);
+    DrawSprite(&picture.image, 7, 4, 10, 10, 5.0f, POSITION, LOOK, screen.frame);
     // Five columns and four rows remain, showing the picture's first five
     // columns and four rows.
     EXPECT_EQ(ShownAt(screen, 7, 4), (Shown{0, 0}));
@@ -119,7 +119,7 @@ TEST_P(SpriteOffScreen, DrawsNothing)
     const Rect r = GetParam();
     TestScreen screen(16, 12);
     TestImage picture = PlacePicture();
-    DrawSprite(&picture.image, r.x, r.y, r.w, r.h, 5.0f, POSITION, LOOK);
+    DrawSprite(&picture.image, r.x, r.y, r.w, r.h, 5.0f, POSITION, LOOK, screen.frame);
     for (size_t p = 0; p < screen.scene.size(); p++)
         ASSERT_TRUE(screen.Untouched(p)) << p;
 }
@@ -141,7 +141,7 @@ TEST(Sprite, EqualDepthIsOverwrittenNearerDepthKeepsEverything)
                     std::numeric_limits<float>::quiet_NaN()};
     const std::vector<float> before = screen.depth;
     for (int32_t column = 0; column < 4; column++)
-        DrawSprite(&two.image, column - 1, 0, 2, 1, depth, POSITION, LOOK);
+        DrawSprite(&two.image, column - 1, 0, 2, 1, depth, POSITION, LOOK, screen.frame);
 
     EXPECT_EQ(screen.scene[0].red, 70);
     EXPECT_EQ(screen.depth[0], depth);
@@ -162,7 +162,7 @@ TEST(Sprite, KeyColourAnywhereLeavesAllBuffersAlone)
         const bool keyed = (column == 0 && top == 3) || (column == 2 && top == 1) || (column == 3 && top == 0);
         return keyed ? KEY_COLOUR : PlaceColour(column, top);
     });
-    DrawSprite(&picture.image, 2, 2, 4, 4, 5.0f, POSITION, LOOK);
+    DrawSprite(&picture.image, 2, 2, 4, 4, 5.0f, POSITION, LOOK, screen.frame);
     EXPECT_TRUE(screen.Untouched(screen.At(2, 5)));
     EXPECT_TRUE(screen.Untouched(screen.At(4, 3)));
     EXPECT_TRUE(screen.Untouched(screen.At(5, 2)));
@@ -171,7 +171,7 @@ TEST(Sprite, KeyColourAnywhereLeavesAllBuffersAlone)
     TestImage near = TestImage(2, 1, [](int32_t column, int32_t) {
         return column == 0 ? KEY_COLOUR : Rgb{KEY_COLOUR.blue, KEY_COLOUR.green, 4};
     });
-    DrawSprite(&near.image, 0, 0, 2, 1, 5.0f, POSITION, LOOK);
+    DrawSprite(&near.image, 0, 0, 2, 1, 5.0f, POSITION, LOOK, screen.frame);
     EXPECT_TRUE(screen.Untouched(screen.At(0, 0)));
     EXPECT_EQ(screen.scene[screen.At(1, 0)].red, 4);
 }
@@ -180,7 +180,7 @@ TEST(Sprite, EveryDrawnPixelGetsTheSpriteSurfaceAndKeepsItsSpareByte)
 {
     TestScreen screen(8, 8);
     TestImage picture = PlacePicture(3, 5);  // 9-byte rows padded to 12
-    DrawSprite(&picture.image, 1, 1, 6, 6, 4.5f, POSITION, LOOK);
+    DrawSprite(&picture.image, 1, 1, 6, 6, 4.5f, POSITION, LOOK, screen.frame);
     int drawn = 0;
     for (size_t p = 0; p < screen.scene.size(); p++) {
         EXPECT_EQ(screen.scene[p].spare, TestScreen::BACKGROUND.spare);
@@ -205,7 +205,7 @@ TEST(Blit, DrawsTheGivenSourceRectangleIntoTheDestination)
 {
     TestScreen screen(10, 10);
     TestImage picture = PlacePicture();
-    BlitSprite(&picture.image, 4, 6, 3, 2, 1, 2, 6, 4, 5.0f, POSITION, LOOK);
+    BlitSprite(&picture.image, 4, 6, 3, 2, 1, 2, 6, 4, 5.0f, POSITION, LOOK, screen.frame);
     EXPECT_EQ(ShownAt(screen, 1, 2), (Shown{4, 6}));
     EXPECT_EQ(ShownAt(screen, 2, 3), (Shown{4, 6}));
     EXPECT_EQ(ShownAt(screen, 3, 4), (Shown{5, 7}));
@@ -247,16 +247,13 @@ TEST(Sprite, ManySpritesMatchTheReferenceAndBandsDrawnApartMatchTheWhole)
     TestScreen whole(97, 61), reference(97, 61), banded(97, 61);
     std::vector<SpriteBlit> blits;
     std::vector<float> depths;
-    whole.Install();
     for (const Drawn& d : sprites)
-        DrawSprite(&pictures[(size_t)d.picture].image, d.x, d.y, d.w, d.h, d.depth, position, LOOK);
-    reference.Install();
+        DrawSprite(&pictures[(size_t)d.picture].image, d.x, d.y, d.w, d.h, d.depth, position, LOOK, whole.frame);
     for (const Drawn& d : sprites)
-        ReferenceDrawSprite(&pictures[(size_t)d.picture].image, d.x, d.y, d.w, d.h, d.depth, position, LOOK);
-    banded.Install();
+        ReferenceDrawSprite(&pictures[(size_t)d.picture].image, d.x, d.y, d.w, d.h, d.depth, position, LOOK, reference.frame);
     for (const Drawn& d : sprites) {
         SpriteBlit blit;
-        if (ClipSprite(&pictures[(size_t)d.picture].image, d.x, d.y, d.w, d.h, &blit)) {
+        if (ClipSprite(&pictures[(size_t)d.picture].image, d.x, d.y, d.w, d.h, &blit, banded.frame)) {
             blits.push_back(blit);
             depths.push_back(d.depth);
         }
@@ -264,7 +261,7 @@ TEST(Sprite, ManySpritesMatchTheReferenceAndBandsDrawnApartMatchTheWhole)
     const int32_t bands[][2] = {{40, 61}, {0, 1}, {13, 40}, {1, 13}};
     for (const auto& band : bands)
         for (size_t k = 0; k < blits.size(); k++)
-            BlitSpriteRows(blits[k], depths[k], position, LOOK, band[0], band[1]);
+            BlitSpriteRows(blits[k], depths[k], position, LOOK, band[0], band[1], banded.frame);
 
     EXPECT_TRUE(SameScreens(whole, reference));
     EXPECT_TRUE(SameScreens(whole, banded));

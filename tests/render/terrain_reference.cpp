@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/frame_buffers.h"
 #include "core/settings.h"
+#include "frame/frame.h"
 #include "world/terrain.h"
 
 namespace {
@@ -37,10 +37,10 @@ uint8_t Blend(uint8_t current, uint8_t previous, float a, float b)
 
 }  // namespace
 
-void ReferenceRenderTerrain(const World& world, Vec4 c, Vec4 d)
+void ReferenceRenderTerrain(const World& world, Vec4 c, Vec4 d, Frame& frame)
 {
-    const int W = frameWidth;
-    const int H = frameHeight;
+    const int W = frame.width;
+    const int H = frame.height;
     const Vec4 f = Normalize(d);
     const Vec4 up = Normalize({0.0f, 0.0f, 1.0f, 0.0f});
     const Vec4 r = Cross(f, up);
@@ -89,15 +89,15 @@ void ReferenceRenderTerrain(const World& world, Vec4 c, Vec4 d)
                 const float a = ((float)y - ylast) / (yproj - ylast);
                 const float b = 1.0f - a;
                 const int p = (H - 1 - y) * W + i;
-                if (DepthBuffer[p] > s) {
-                    ScenePixels[p].blue = Blend(Byte(colour, 0), prevBlue, a, b);
-                    ScenePixels[p].green = Blend(Byte(colour, 8), prevGreen, a, b);
-                    ScenePixels[p].red = Blend(Byte(colour, 16), prevRed, a, b);
-                    NormalBuffer[p] = n;
-                    PositionBuffer[p].x = P.x * a + Q.x * b;
-                    PositionBuffer[p].y = P.y * a + Q.y * b;
-                    PositionBuffer[p].z = h * a + Q.z * b;
-                    DepthBuffer[p] = s;
+                if (frame.DepthBuffer[p] > s) {
+                    frame.ScenePixels[p].blue = Blend(Byte(colour, 0), prevBlue, a, b);
+                    frame.ScenePixels[p].green = Blend(Byte(colour, 8), prevGreen, a, b);
+                    frame.ScenePixels[p].red = Blend(Byte(colour, 16), prevRed, a, b);
+                    frame.NormalBuffer[p] = n;
+                    frame.PositionBuffer[p].x = P.x * a + Q.x * b;
+                    frame.PositionBuffer[p].y = P.y * a + Q.y * b;
+                    frame.PositionBuffer[p].z = h * a + Q.z * b;
+                    frame.DepthBuffer[p] = s;
                 }
             }
             if ((float)ytop > ymax)

@@ -59,7 +59,7 @@ TEST_F(FlatTerrain, GroundReachesTheRowThatTheHorizonFormulaPredicts)
     UseSettings(100, 5.0f);  // water below the ground
     TestScreen screen(81, 70);
     const Vec4 eye = {1000.0f, 1000.0f, 14.0f, 0.0f};
-    RenderTerrain(world, eye, NORTH);
+    RenderTerrain(world, eye, NORTH, screen.frame);
     // The last land sample is at s = 98.5; its perpendicular distance is
     // p = 3 s / L, and it projects to H/2 + (h - eye z) H / p.
     for (int32_t column : {0, 13, 40, 80}) {
@@ -76,7 +76,7 @@ TEST_F(FlatTerrain, EachRowHoldsTheRayDistanceOfTheFirstSampleReachingIt)
     UseSettings(100, 5.0f);
     TestScreen screen(81, 70);
     const Vec4 eye = {1000.0f, 1000.0f, 13.5f, 0.0f};
-    RenderTerrain(world, eye, NORTH);
+    RenderTerrain(world, eye, NORTH, screen.frame);
     int checked = 0;
     for (int32_t column : {0, 40, 80}) {
         const float L = RayLength(column, 81);
@@ -114,14 +114,14 @@ TEST_F(FlatTerrain, AStoredDepthEqualToTheSampleIsKeptANearerOneToo)
     UseSettings(100, 5.0f);
     const Vec4 eye = {1000.0f, 1000.0f, 13.5f, 0.0f};
     TestScreen open(40, 30);
-    RenderTerrain(world, eye, NORTH);
+    RenderTerrain(world, eye, NORTH, open.frame);
 
     TestScreen equal(40, 30);
     std::fill(equal.depth.begin(), equal.depth.end(), 20.0f);
-    RenderTerrain(world, eye, NORTH);
+    RenderTerrain(world, eye, NORTH, equal.frame);
     TestScreen farther(40, 30);
     std::fill(farther.depth.begin(), farther.depth.end(), std::nextafter(20.0f, 100.0f));
-    RenderTerrain(world, eye, NORTH);
+    RenderTerrain(world, eye, NORTH, farther.frame);
 
     int atTwenty = 0;
     for (size_t p = 0; p < open.depth.size(); p++) {
@@ -146,10 +146,10 @@ TEST_F(FlatTerrain, TheLastTwoSamplesProjectTheWaterSurface)
     UseSettings(60, 10.0f);
     TestScreen withWater(41, 50);
     const Vec4 eye = {500.0f, 1500.0f, 12.0f, 0.0f};
-    RenderTerrain(world, eye, NORTH);
+    RenderTerrain(world, eye, NORTH, withWater.frame);
     UseSettings(60, -100.0f);
     TestScreen dry(41, 50);
-    RenderTerrain(world, eye, NORTH);
+    RenderTerrain(world, eye, NORTH, dry.frame);
 
     for (int32_t column : {0, 20, 40}) {
         const int32_t landTop = TopCoveredRow(dry, column);
@@ -173,7 +173,7 @@ TEST_F(FlatTerrain, WaterHighAboveTheEyeFillsTheColumnToTheTopRowAndNoFurther)
 {
     UseSettings(60, 40.0f);
     TestScreen screen(20, 16);
-    RenderTerrain(world, {100.0f, 100.0f, 13.5f, 0.0f}, NORTH);
+    RenderTerrain(world, {100.0f, 100.0f, 13.5f, 0.0f}, NORTH, screen.frame);
     for (int32_t column = 0; column < 20; column++) {
         const size_t top = screen.At(column, 0);
         EXPECT_EQ(screen.depth[top], 58.75f) << column;
@@ -188,7 +188,7 @@ TEST_F(FlatTerrain, AFirstSampleAboveRowZeroBlendsUpFromBlackWithTheGroundsColou
     // One sample, at s = 1 and projected with the water level, which sits
     // just under the middle column's first sample point.
     Settings.waterlevel = 10.313f - 0.4472f + 0.1342f;
-    RenderTerrain(world, {1000.0f, 1000.0f, 10.313f, 0.0f}, NORTH);
+    RenderTerrain(world, {1000.0f, 1000.0f, 10.313f, 0.0f}, NORTH, screen.frame);
     const int32_t top = TopCoveredRow(screen, 20);
     ASSERT_EQ(top, 10);
     int previousRed = -1;
@@ -216,7 +216,7 @@ TEST_P(TerrainViewDistance, ShortViewsDrawOneSampleOrNothing)
     const ViewDistCase c = GetParam();
     UseSettings(c.viewDist, 20.0f);
     TestScreen screen(16, 12);
-    RenderTerrain(world, {100.0f, 100.0f, 12.0f, 0.0f}, NORTH);
+    RenderTerrain(world, {100.0f, 100.0f, 12.0f, 0.0f}, NORTH, screen.frame);
     int drawn = 0;
     for (size_t p = 0; p < screen.depth.size(); p++)
         if (!screen.Untouched(p)) {
@@ -307,10 +307,8 @@ TEST_F(TerrainAgainstReference, RandomCamerasLeaveIdenticalBuffers)
         TestScreen reference(c.width, c.height);
         FillAlike(fast, reference, c, random);
         const std::vector<float> before = fast.depth;
-        fast.Install();
-        RenderTerrain(world, c.eye, c.direction);
-        reference.Install();
-        ReferenceRenderTerrain(world, c.eye, c.direction);
+        RenderTerrain(world, c.eye, c.direction, fast.frame);
+        ReferenceRenderTerrain(world, c.eye, c.direction, reference.frame);
         const size_t n = fast.depth.size();
         SCOPED_TRACE(testing::Message() << "camera " << index << " at " << c.eye.x << "," << c.eye.y << ","
                                         << c.eye.z << " size " << c.width << "x" << c.height);

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "console/frame_buffers.h"
 #include "core/rounded_trig.h"
 #include "core/settings.h"
+#include "frame/frame.h"
 #include "render/sprite_reference.h"
 #include "world/assets.h"
 #include "world/world.h"
@@ -48,7 +48,7 @@ const Image* PictureOf(const World& world, const Assets& assets, WorldObject& ob
 
 }  // namespace
 
-std::vector<int32_t> ReferenceRenderWorldObjects(const World& world, const Assets& assets, float dt)
+std::vector<int32_t> ReferenceRenderWorldObjects(const World& world, const Assets& assets, float dt, Frame& frame)
 {
     std::vector<int32_t> reached;
     const float s = RoundedSin(-world.player.yaw);
@@ -57,7 +57,7 @@ std::vector<int32_t> ReferenceRenderWorldObjects(const World& world, const Asset
     const float fx = -RoundedSin(world.player.yaw), fy = RoundedCos(world.player.yaw);
     const float length = std::sqrt(fx * fx + fy * fy + 0.0f * 0.0f) + 1e-7f;
     const Vec4 forward = {fx / length, fy / length, 0.0f / length, 0.0f};
-    const float W = (float)frameWidth, H = (float)frameHeight;
+    const float W = (float)frame.width, H = (float)frame.height;
     for (int32_t i = 0; i < world.ObjectCount; i++) {
         WorldObject& object = world.WorldObjects[i];
         const float dx = object.position.x - eye.x;
@@ -77,9 +77,9 @@ std::vector<int32_t> ReferenceRenderWorldObjects(const World& world, const Asset
         const float xo = W * lateral * 3.0f * r * 0.25f;
         const float yo = dz * H * 3.0f * r * 0.33333334f;
         const float size = S * k;
-        const int32_t left = (int32_t)((float)(frameWidth / 2) - size * 0.5f + xo);
-        const int32_t top = (int32_t)((float)(frameHeight / 2) - size - yo);
-        if (ReferenceDrawSprite(picture, left, top, (int32_t)size, (int32_t)size, depth, object.position, forward))
+        const int32_t left = (int32_t)((float)(frame.width / 2) - size * 0.5f + xo);
+        const int32_t top = (int32_t)((float)(frame.height / 2) - size - yo);
+        if (ReferenceDrawSprite(picture, left, top, (int32_t)size, (int32_t)size, depth, object.position, forward, frame))
             reached.push_back(i);
     }
     return reached;

@@ -82,13 +82,14 @@ protected:
         objects.push_back(object);
         return objects.back();
     }
-    void Render()
+    void Render() { Render(screen); }
+    void Render(TestScreen& target)
     {
         world.WorldObjects = objects.data();
         world.ObjectCount = (int32_t)objects.size();
         IndexWorldObjects(world);
-        ViewWorldObjects(world, pass, dt);
-        RenderWorldObjects(world, catalogue.assets, pass);
+        ViewWorldObjects(world, pass, dt, target.frame);
+        RenderWorldObjects(world, catalogue.assets, pass, target.frame);
     }
     int32_t CodeAtCentre() const { return CodeOf(screen.scene[screen.At(80, 30)]); }
 };
@@ -105,7 +106,7 @@ TEST_F(WorldRendering, TreeAndMushroomAtDepthThirtyOnAWideScreen)
     TestScreen second(160, 70);
     objects.clear();
     Add(KindMushroom, 4.0f, 30.0f, -3.5f);
-    Render();
+    Render(second);
     // trunc(7 x 0.3) = 2, the same bottom-centre point.
     EXPECT_EQ(DrawnAt(second, 30.0f), (Square{94, 41, 95, 42}));
 }
@@ -237,7 +238,7 @@ TEST_F(WorldRendering, KindsDrawTheirOwnPictures)
         object.monster_set = c.set;
         object.variant = c.variant;
         object.anim_clock = c.clock;
-        Render();
+        Render(fresh);
         EXPECT_EQ(CodeOf(fresh.scene[fresh.At(80, 30)]), c.code) << c.kind;
         EXPECT_EQ(objects[0].anim_clock, c.clock);
     }
@@ -253,7 +254,7 @@ TEST_F(WorldRendering, SizeFollowsTheKind)
         objects.clear();
         // High above the eye, so that the square lies on the screen whole.
         Add(kind, 0.0f, 10.0f, -5.0f);
-        Render();
+        Render(fresh);
         int32_t rows = 0;
         for (int32_t row = 0; row < 70; row++)
             rows += fresh.depth[fresh.At(80, row)] == 10.0f;
@@ -366,16 +367,14 @@ void ExpectObjectsAsTheReference(const std::vector<WorldObject>& fast, const std
 std::vector<int32_t> RenderBoth(World& world, const Assets& assets, TestScreen& drawn, std::vector<WorldObject>& fast, TestScreen& expected,
                                 std::vector<WorldObject>& reference, float dt)
 {
-    drawn.Install();
     world.WorldObjects = fast.data();
     world.ObjectCount = (int32_t)fast.size();
     IndexWorldObjects(world);
     ObjectPass pass;
-    ViewWorldObjects(world, pass, dt);
-    RenderWorldObjects(world, assets, pass);
-    expected.Install();
+    ViewWorldObjects(world, pass, dt, drawn.frame);
+    RenderWorldObjects(world, assets, pass, drawn.frame);
     world.WorldObjects = reference.data();
-    return ReferenceRenderWorldObjects(world, assets, dt);
+    return ReferenceRenderWorldObjects(world, assets, dt, expected.frame);
 }
 
 // The whole world of a game, against the reference, from cameras among

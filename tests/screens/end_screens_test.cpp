@@ -14,11 +14,11 @@ using EndScreensTest = ScreenTest;
 TEST_F(EndScreensTest, EnterAlreadyHeldShowsOneFrame)
 {
     HeadlessSetKey(KeyEnter, true);
-    ShowVictory(world, assets, audio);
+    ShowVictory(world, assets, audio, presenter, colors, frame);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].At(0, 0), VICTORY_CELL);
 
-    ShowGameOver(world, assets, audio, hud, clock);
+    ShowGameOver(world, assets, audio, hud, clock, presenter, colors, frame);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].At(24, 79), GAME_OVER_CELL);
     EXPECT_TRUE(rests.empty());
@@ -26,8 +26,8 @@ TEST_F(EndScreensTest, EnterAlreadyHeldShowsOneFrame)
 
 TEST_F(EndScreensTest, RestBetweenLooksButNotAfterEnter)
 {
-    const std::function<void()> shows[] = {[this] { ShowGameOver(world, assets, audio, hud, clock); },
-                                           [this] { ShowVictory(world, assets, audio); }};
+    const std::function<void()> shows[] = {[this] { ShowGameOver(world, assets, audio, hud, clock, presenter, colors, frame); },
+                                           [this] { ShowVictory(world, assets, audio, presenter, colors, frame); }};
     for (const auto& show : shows) {
         frames.clear();
         rests.clear();
@@ -50,7 +50,7 @@ TEST_F(EndScreensTest, GameOverShowsTheFinalCountsUntilEnter)
     clock.frameTimePrev = 4000;
     clock.frameTimeNow = 4000;
     TapAt(3, KeyEnter);
-    ShowGameOver(world, assets, audio, hud, clock);
+    ShowGameOver(world, assets, audio, hud, clock, presenter, colors, frame);
 
     ASSERT_EQ(frames.size(), 3u);
     const std::string hud = "HP:-3  FRAGS:37  monsters left:963  ammo: unlimited  FPS:";
@@ -67,7 +67,7 @@ TEST_F(EndScreensTest, GameOverShowsTheFinalCountsUntilEnter)
 TEST_F(EndScreensTest, VictoryHasNoHudLine)
 {
     TapAt(2, KeyEnter);
-    ShowVictory(world, assets, audio);
+    ShowVictory(world, assets, audio, presenter, colors, frame);
 
     ASSERT_EQ(frames.size(), 2u);
     for (const RecordedFrame& shown : frames) {

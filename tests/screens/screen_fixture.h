@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "console/color_table.h"
-#include "console/frame_buffers.h"
+#include "console/console_size.h"
 #include "console/hud.h"
+#include "console/presenter.h"
 #include "core/frame_clock.h"
 #include "core/player.h"
 #include "core/settings.h"
+#include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -89,17 +91,17 @@ protected:
     void SetUp() override
     {
         HeadlessReset();
-        ColorTable[0] = BLACK_CELL;
-        ColorTable[63 * 4096] = TITLE_0_CELL;
-        ColorTable[63 * 64] = TITLE_1_CELL;
-        ColorTable[63] = GAME_OVER_CELL;
-        ColorTable[COLOR_TABLE_ENTRIES - 1] = VICTORY_CELL;
+        colors.ColorTable[0] = BLACK_CELL;
+        colors.ColorTable[63 * 4096] = TITLE_0_CELL;
+        colors.ColorTable[63 * 64] = TITLE_1_CELL;
+        colors.ColorTable[63] = GAME_OVER_CELL;
+        colors.ColorTable[COLOR_TABLE_ENTRIES - 1] = VICTORY_CELL;
         assets.TitleImages[0] = &title0.image;
         assets.TitleImages[1] = &title1.image;
         assets.GameOverImage = &gameOver.image;
         assets.VictoryImage = &victory.image;
         Settings.L_Skip_Menu = 0;
-        ChangeFrameSize(80, 25);
+        ChangeFrameSize(presenter, colors, 80, 25, frame);
         HeadlessReset();
         HeadlessSetHandOverHook([this](uint64_t frame, const Cell*, int32_t, int32_t) { OnHandOver(frame); });
         HeadlessSetRestHook([this](uint32_t milliseconds) {
@@ -119,6 +121,9 @@ protected:
         HeadlessSetKey(key, false);
     }
 
+    Presenter presenter;
+    CellColors colors = BlankCellColors();
+    Frame frame;
     // The game cycle's records, which the screens are given.
     World world;
     HudHistory hud;

@@ -9,7 +9,7 @@
 #include "app/game_child.h"
 #include "app/startup.h"
 #include "console/color_table.h"
-#include "console/frame_buffers.h"
+#include "frame/frame.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "world/world.h"
@@ -53,7 +53,7 @@ bool ShowsTheMenu(const Cell* cells)
 // program would have ended on the old ESC) and keep showing.
 void WatchKeys(uint64_t frame, const Cell* cells, int32_t, int32_t)
 {
-    if (keys.stage == 0 && LastConvertedPixels == OutputPixels) {
+    if (keys.stage == 0 && gameChildSession->frame.converted_from == gameChildSession->frame.OutputPixels.data()) {
         gameChildSession->world.player.hp = 0;
         keys.stage = 1;
     } else if (keys.stage == 1 && gameChildSession->games_ended == 1) {

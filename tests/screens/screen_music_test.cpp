@@ -80,13 +80,13 @@ TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
 {
     switch (GetParam()) {
     case Screen::StartMenu:
-        RunStartMenu(world, assets, audio, clock);
+        RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
         break;
     case Screen::GameOver:
-        ShowGameOver(world, assets, audio, hud, clock);
+        ShowGameOver(world, assets, audio, hud, clock, presenter, colors, frame);
         break;
     case Screen::Victory:
-        ShowVictory(world, assets, audio);
+        ShowVictory(world, assets, audio, presenter, colors, frame);
         break;
     }
     ASSERT_EQ(handOvers, SCREEN_FRAMES);

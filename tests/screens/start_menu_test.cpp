@@ -40,7 +40,7 @@ void ExpectMenuAt(const RecordedFrame& shown, int32_t row, int32_t column)
 TEST_F(StartMenuTest, ShowsTheMenuOverTheTitleAndStartsOnEnter)
 {
     TapAt(3, KeyEnter);
-    RunStartMenu(world, assets, audio, clock);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
 
     ASSERT_EQ(frames.size(), 3u);
     const RecordedFrame& shown = frames[0];
@@ -55,7 +55,7 @@ TEST_F(StartMenuTest, ChoosingFiveResizesEveryBufferAndMovesTheText)
 {
     TapAt(1, '5');
     TapAt(3, KeyEnter);
-    RunStartMenu(world, assets, audio, clock);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
 
     ASSERT_EQ(frames.size(), 3u);
     const RecordedFrame& cleared = frames[1];
@@ -65,19 +65,17 @@ TEST_F(StartMenuTest, ChoosingFiveResizesEveryBufferAndMovesTheText)
         ASSERT_EQ(cell, BLACK_CELL);
     ExpectMenuAt(frames[2], 64, 113);
 
-    EXPECT_EQ(frameWidth, 240);
-    EXPECT_EQ(frameHeight, 130);
-    EXPECT_EQ(frameRight, 239);
-    EXPECT_EQ(frameBottom, 129);
+    EXPECT_EQ(frame.width, 240);
+    EXPECT_EQ(frame.height, 130);
     EXPECT_EQ(HeadlessConsoleWidth(), 240);
     EXPECT_EQ(HeadlessConsoleHeight(), 130);
     // Under AddressSanitizer a buffer of the old size fails here.
     const size_t last = 240 * 130 - 1;
-    BackCells[last] = SharedCells[last];
-    ScenePixels[last] = LitPixels[last];
-    OutputPixels[last] = BloomPixels[last];
-    DepthBuffer[last] = 1.0f;
-    PositionBuffer[last] = NormalBuffer[last];
+    frame.BackCells[last] = presenter.SharedCells[last];
+    frame.ScenePixels[last] = frame.LitPixels[last];
+    frame.OutputPixels[last] = frame.BloomPixels[last];
+    frame.DepthBuffer[last] = 1.0f;
+    frame.PositionBuffer[last] = frame.NormalBuffer[last];
 }
 
 TEST_F(StartMenuTest, KeysOfOnePassAreAppliedInOrder)
@@ -85,20 +83,20 @@ TEST_F(StartMenuTest, KeysOfOnePassAreAppliedInOrder)
     TapAt(1, '4');
     TapAt(1, '2');
     TapAt(4, KeyEnter);
-    RunStartMenu(world, assets, audio, clock);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
 
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[1].frame.width * 100 + frames[1].frame.height, 8050);
     EXPECT_EQ(frames[2].frame.width * 100 + frames[2].frame.height, 16070);
-    EXPECT_EQ(frameWidth, 160);
-    EXPECT_EQ(frameHeight, 70);
+    EXPECT_EQ(frame.width, 160);
+    EXPECT_EQ(frame.height, 70);
     ExpectMenuAt(frames[3], 34, 73);
 }
 
 TEST_F(StartMenuTest, SkippedOnceThenShown)
 {
     Settings.L_Skip_Menu = 1;
-    RunStartMenu(world, assets, audio, clock);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
 
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_FALSE(frames[0].HasText());
@@ -106,7 +104,7 @@ TEST_F(StartMenuTest, SkippedOnceThenShown)
     EXPECT_EQ(Settings.L_Skip_Menu, 0);
 
     TapAt(3, KeyEnter);
-    RunStartMenu(world, assets, audio, clock);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
     ASSERT_EQ(frames.size(), 3u);
     ExpectMenuAt(frames[1], 11, 33);
 }
@@ -116,7 +114,7 @@ TEST_F(StartMenuTest, EnterPressedBeforeTheMenuIsDiscarded)
     HeadlessSetClock(1000);
     Tap(KeyEnter);
     TapAt(2, KeyEnter);
-    RunStartMenu(world, assets, audio, clock);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
 
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].timeNow, 1300u);
@@ -126,7 +124,7 @@ TEST_F(StartMenuTest, SpacePressedInTheMenuIsNotLeftForPlay)
 {
     TapAt(1, KeySpace);
     TapAt(2, KeyEnter);
-    RunStartMenu(world, assets, audio, clock);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
 
     EXPECT_EQ(PlatformKeyState(KeySpace), 0);
 }
@@ -140,7 +138,7 @@ TEST_F(StartMenuTest, TitleClockRunsInSecondsAndAlternatesThePictures)
     HeadlessSetClock(5700);
     HeadlessSetClockStep(1000);
     TapAt(18, KeyEnter);
-    RunStartMenu(world, assets, audio, clock);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
 
     ASSERT_EQ(frames.size(), 18u);
     EXPECT_EQ(frames[0].dt, 0.7f);
@@ -165,7 +163,7 @@ TEST_F(StartMenuTest, RestsBetweenLooksAndWakesForTheNextTitle)
     restsTakeTime = true;
     HeadlessSetClock(9900 - 300);  // the opening pause
     TapAt(10, KeyEnter);
-    RunStartMenu(world, assets, audio, clock);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
 
     ASSERT_EQ(frames.size(), 10u);
     ASSERT_EQ(rests.size(), 9u) << "a rest between every two looks, none after ENTER";
@@ -188,26 +186,26 @@ TEST_F(StartMenuTest, PictureCoversWhateverTheGameLeft)
 {
     const size_t count = 80 * 25;
     for (size_t i = 0; i < count; i++)
-        DepthBuffer[i] = 0.5f;
+        frame.DepthBuffer[i] = 0.5f;
     world.player.yaw = 0.5f;
     TapAt(1, KeyEnter);
-    RunStartMenu(world, assets, audio, clock);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
 
     EXPECT_EQ(frames[0].At(0, 0), TITLE_0_CELL);
-    EXPECT_EQ(DepthBuffer[0], 1.0f);
-    EXPECT_EQ(DepthBuffer[count - 80], 10.0f);  // the keyed corner
+    EXPECT_EQ(frame.DepthBuffer[0], 1.0f);
+    EXPECT_EQ(frame.DepthBuffer[count - 80], 10.0f);  // the keyed corner
     // The picture faces the eye: the stored normal points back along the view.
-    EXPECT_FLOAT_EQ(NormalBuffer[0].x, std::sin(0.5f));
-    EXPECT_FLOAT_EQ(NormalBuffer[0].y, -std::cos(0.5f));
-    EXPECT_EQ(NormalBuffer[0].z, 0.0f);
+    EXPECT_FLOAT_EQ(frame.NormalBuffer[0].x, std::sin(0.5f));
+    EXPECT_FLOAT_EQ(frame.NormalBuffer[0].y, -std::cos(0.5f));
+    EXPECT_EQ(frame.NormalBuffer[0].z, 0.0f);
 }
 
 TEST_F(StartMenuTest, TextIsCutToATinyFrame)
 {
-    ChangeFrameSize(10, 3);
+    ChangeFrameSize(presenter, colors, 10, 3, frame);
     frames.clear();
     TapAt(2, KeyEnter);
-    RunStartMenu(world, assets, audio, clock);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
 
     const RecordedFrame& shown = frames.back();
     // Row 0 from column -2: the first line loses two characters on the left
@@ -221,11 +219,11 @@ TEST_F(StartMenuDeathTest, EscapeEndsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TapAt(2, KeyEscape);
-    EXPECT_EXIT(RunStartMenu(world, assets, audio, clock), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunStartMenu(world, assets, audio, clock, presenter, colors, frame), ::testing::ExitedWithCode(0), "");
 
     // An ESC still held from the game ends it at the first pass.
     HeadlessSetKey(KeyEscape, true);
-    EXPECT_EXIT(RunStartMenu(world, assets, audio, clock), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunStartMenu(world, assets, audio, clock, presenter, colors, frame), ::testing::ExitedWithCode(0), "");
 }
 
 // ESC on the game-over screen does nothing there, and the menu that follows
@@ -240,9 +238,9 @@ TEST_F(StartMenuDeathTest, EscapeOnTheGameOverScreenIsForgottenByTheMenu)
     TapAt(8, KeyEnter);
     EXPECT_EXIT(
         {
-            ShowGameOver(world, assets, audio, hud, clock);
+            ShowGameOver(world, assets, audio, hud, clock, presenter, colors, frame);
             const size_t shown = frames.size();
-            RunStartMenu(world, assets, audio, clock);
+            RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
             std::fprintf(stderr, "game over %zu, menu %zu, text %d\n", shown, frames.size() - shown,
                          (int)frames.back().HasText());
             std::exit(3);

@@ -251,8 +251,8 @@ TEST_F(AssetCatalogue, UndrawnAnimationsWithoutFramesLoadNothingAndCorpsesShowTh
         IndexWorldObjects(world);
         for (int frame = 0; frame < 3; frame++) {
             std::fill(screen.depth.begin(), screen.depth.end(), TestScreen::FAR);
-            ViewWorldObjects(world, pass, 1.0f);
-            RenderWorldObjects(world, assets, pass);
+            ViewWorldObjects(world, pass, 1.0f, screen.frame);
+            RenderWorldObjects(world, assets, pass, screen.frame);
         }
         const Pixel drawn = screen.scene[screen.At(20, 10)];
         EXPECT_EQ(drawn.blue, body.blue) << "set " << set;
