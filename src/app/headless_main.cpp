@@ -34,9 +34,12 @@ struct RunnerOptions {
     bool pixels = false;
 };
 
-static RunnerOptions options;
-static std::vector<ScriptEvent> events;  // sorted by frame
-static size_t nextEvent;
+// One run: what it was asked for and the script's input still to come.
+struct Runner {
+    RunnerOptions options;
+    std::vector<ScriptEvent> events;  // sorted by frame
+    size_t next_event = 0;
+};
 
 [[noreturn]] static void Usage(const char* fault)
 {
@@ -58,7 +61,7 @@ static uint64_t NumberArgument(const char* option, const char* text, uint64_t li
     return value;
 }
 
-static void ParseDumpList(const char* text)
+static void ParseDumpList(const char* text, RunnerOptions& options)
 {
     if (std::strcmp(text, "all") == 0) {
         options.dumpAll = true;
@@ -72,7 +75,7 @@ static void ParseDumpList(const char* text)
         Usage("--dump-at needs frame numbers or all");
 }
 
-static void ParseArguments(int argc, char** argv)
+static void ParseArguments(int argc, char** argv, RunnerOptions& options)
 {
     for (int i = 1; i < argc; i++) {
         const std::string option = argv[i];
@@ -98,7 +101,7 @@ static void ParseArguments(int argc, char** argv)
         else if (option == "--dump")
             options.dumpDir = value;
         else if (option == "--dump-at")
-            ParseDumpList(value);
+            ParseDumpList(value, options);
         else
             Usage(("unknown option: " + option).c_str());
     }
@@ -108,28 +111,29 @@ static void ParseArguments(int argc, char** argv)
         Usage("--dump needs --dump-at");
 }
 
-static void LoadScript()
+static std::vector<ScriptEvent> LoadScript(const std::string& script)
 {
-    if (options.script.empty()) {
-        // Without a script ENTER starts the first game and is let go in play.
-        events = {{0, ScriptKeyDown, KeyEnter}, {3, ScriptKeyUp, KeyEnter}};
-        return;
-    }
-    std::ifstream file(options.script);
+    // Without a script ENTER starts the first game and is let go in play.
+    if (script.empty())
+        return {{0, ScriptKeyDown, KeyEnter}, {3, ScriptKeyUp, KeyEnter}};
+    std::ifstream file(script);
     if (!file)
-        Usage(("cannot read the script " + options.script).c_str());
+        Usage(("cannot read the script " + script).c_str());
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<ScriptEvent> events;
     std::string error;
     if (!ParseScript(text, &events, &error))
-        Usage((options.script + ": " + error).c_str());
+        Usage((script + ": " + error).c_str());
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return events;
 }
 
-static void ApplyEvents(uint64_t frame)
+static void ApplyEvents(Runner& runner, uint64_t frame)
 {
-    for (; nextEvent < events.size() && events[nextEvent].frame <= frame; nextEvent++) {
-        const ScriptEvent& event = events[nextEvent];
+    for (; runner.next_event < runner.events.size() && runner.events[runner.next_event].frame <= frame;
+         runner.next_event++) {
+        const ScriptEvent& event = runner.events[runner.next_event];
         switch (event.action) {
         case ScriptKeyDown: HeadlessSetKey(event.value, true); break;
         case ScriptKeyUp: HeadlessSetKey(event.value, false); break;
@@ -139,11 +143,11 @@ static void ApplyEvents(uint64_t frame)
     }
 }
 
-static std::string DumpName(uint64_t frame, const char* extension)
+static std::string DumpName(const std::string& dumpDir, uint64_t frame, const char* extension)
 {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06llu.%s", (unsigned long long)frame, extension);
-    return options.dumpDir + "/" + name;
+    return dumpDir + "/" + name;
 }
 
 static void PutLittleEndian32(std::string& bytes, uint32_t value)
@@ -162,14 +166,15 @@ static void WriteFile(const std::string& path, const std::string& bytes)
     std::fclose(file);
 }
 
-static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t height, const Frame& shown)
+static void DumpFrame(const RunnerOptions& options, uint64_t frame, const Cell* cells, int32_t width, int32_t height,
+                      const Frame& shown)
 {
     const size_t count = (size_t)width * (size_t)height;
     std::string bytes = "MMCELLS1";
     PutLittleEndian32(bytes, (uint32_t)width);
     PutLittleEndian32(bytes, (uint32_t)height);
     bytes.append((const char*)cells, count * sizeof(Cell));
-    WriteFile(DumpName(frame, "cells"), bytes);
+    WriteFile(DumpName(options.dumpDir, frame, "cells"), bytes);
     if (!options.pixels)
         return;
     // A cleared frame shows the freshly cleared scene: black.
@@ -181,7 +186,7 @@ static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t 
         image.push_back((char)p.green);
         image.push_back((char)p.blue);
     }
-    WriteFile(DumpName(frame, "ppm"), image);
+    WriteFile(DumpName(options.dumpDir, frame, "ppm"), image);
 }
 
 [[noreturn]] static void Stop(const Session& session, uint64_t frame)
@@ -192,21 +197,25 @@ static void DumpFrame(uint64_t frame, const Cell* cells, int32_t width, int32_t 
     PlatformExit(0);
 }
 
-static void OnHandOver(const Session& session, uint64_t frame, const Cell* cells, int32_t width, int32_t height)
+static void OnHandOver(Runner& runner, const Session& session, uint64_t frame, const Cell* cells, int32_t width,
+                       int32_t height)
 {
+    const RunnerOptions& options = runner.options;
     if (!options.dumpDir.empty() && (options.dumpAll || options.dumpAt.count(frame)))
-        DumpFrame(frame, cells, width, height, session.frame);
+        DumpFrame(options, frame, cells, width, height, session.frame);
     // Scripted input still to come may close the last end screen first.
     if ((options.frames && frame >= options.frames) ||
-        (options.games && session.games_ended >= options.games && nextEvent == events.size()))
+        (options.games && session.games_ended >= options.games && runner.next_event == runner.events.size()))
         Stop(session, frame);
-    ApplyEvents(frame);
+    ApplyEvents(runner, frame);
 }
 
 int main(int argc, char** argv)
 {
-    ParseArguments(argc, argv);
-    LoadScript();
+    Runner runner;
+    ParseArguments(argc, argv, runner.options);
+    runner.events = LoadScript(runner.options.script);
+    const RunnerOptions& options = runner.options;
     if (!PlatformChangeDirectory(options.dir.c_str()))
         Usage(("cannot enter the game directory " + options.dir).c_str());
     // No sound device is probed: OpenAL mixes into its null output.
@@ -216,9 +225,9 @@ int main(int argc, char** argv)
     HeadlessSetClockStep(options.step);
     const auto running = std::make_unique<Session>();
     Session& session = *running;
-    HeadlessSetHandOverHook([&session](uint64_t frame, const Cell* cells, int32_t width, int32_t height) {
-        OnHandOver(session, frame, cells, width, height);
+    HeadlessSetHandOverHook([&runner, &session](uint64_t frame, const Cell* cells, int32_t width, int32_t height) {
+        OnHandOver(runner, session, frame, cells, width, height);
     });
-    ApplyEvents(0);
+    ApplyEvents(runner, 0);
     RunMurkmoor(session);
 }
