@@ -216,7 +216,8 @@ void ChooseSizeInMenu(const MenuSize& size)
     phase = InMenu;
     menuFrames = 0;
     chosenSize = &size;
-    RunStartMenu(session.world, session.assets, session.audio, session.clock, session.presenter, session.colors, session.frame);
+    RunStartMenu(session.world, session.assets, session.audio, session.clock, session.presenter, session.colors,
+                 false, session.frame);
     HeadlessSetKey(KeyEnter, false);
 }
 

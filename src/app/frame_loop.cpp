@@ -66,7 +66,7 @@ void UpdatePlayerInput(World& world, const Assets& assets, GameAudio& audio, Pla
 {
     const PlayerInput input = ReadPlayerInput(world, clock.dt);
     if (input.menu_asked) {
-        RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+        RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
         PlatformCentreCursor();
     }
     ApplyPlayerInput(world, control, input, clock.dt);

@@ -38,8 +38,11 @@ void RunMurkmoor(Session& session)
     UseGameFolders();
     ReadSettings();
     StartUp(session);
+    // The setting passes over the first menu only.
+    bool passOver = Settings.L_Skip_Menu != 0;
     for (;;) {
-        RunStartMenu(world, session.assets, session.audio, session.clock, presenter, colors, frame);
+        RunStartMenu(world, session.assets, session.audio, session.clock, presenter, colors, passOver, frame);
+        passOver = false;
         StartNewGame(world);
         BuildTerrainMaps(world, session.assets);
         PopulateWorld(world);

@@ -91,9 +91,9 @@ static void RestUntilNextLook(float titleClock)
 }
 
 // Returns whether play starts; ESC ends the program here.
-static bool ReadMenuKeys(Presenter& presenter, const CellColors& colors, Frame& frame)
+static bool ReadMenuKeys(Presenter& presenter, const CellColors& colors, bool passOver, Frame& frame)
 {
-    if (PlatformKeyState(KeyEnter) || Settings.L_Skip_Menu != 0)
+    if (PlatformKeyState(KeyEnter) || passOver)
         return true;
     for (const Resolution& choice : Resolutions)
         if (PlatformKeyState(choice.key))
@@ -114,7 +114,7 @@ void RestartFrameClock(FrameClock& clock)
 }
 
 void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, FrameClock& clock, Presenter& presenter,
-                  const CellColors& colors, Frame& frame)
+                  const CellColors& colors, bool passOver, Frame& frame)
 {
     PlatformSleep(OPENING_PAUSE_MS);
     // An ENTER or ESC pressed before the menu opened (the ENTER that closed
@@ -126,15 +126,14 @@ void RunStartMenu(const World& world, const Assets& assets, GameAudio& audio, Fr
     for (;;) {
         AdvanceMenuClock(clock, titleClock);
         DrawScreenPicture(world, colors, assets.TitleImages[(int32_t)titleClock % TITLE_PICTURES], frame);
-        if (Settings.L_Skip_Menu == 0)
+        if (!passOver)
             WriteMenu(frame);
         PresentFrame(presenter, frame);
         // The music goes on while the menu is open.
         UpdateListenerAndMusic(world, audio);
-        if (ReadMenuKeys(presenter, colors, frame))
+        if (ReadMenuKeys(presenter, colors, passOver, frame))
             break;
         RestUntilNextLook(titleClock);
     }
-    Settings.L_Skip_Menu = 0;
     RestartFrameClock(clock);
 }

@@ -100,7 +100,6 @@ protected:
         assets.TitleImages[1] = &title1.image;
         assets.GameOverImage = &gameOver.image;
         assets.VictoryImage = &victory.image;
-        Settings.L_Skip_Menu = 0;
         ChangeFrameSize(presenter, colors, 80, 25, frame);
         HeadlessReset();
         HeadlessSetHandOverHook([this](uint64_t frame, const Cell*, int32_t, int32_t) { OnHandOver(frame); });

@@ -80,7 +80,7 @@ TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
 {
     switch (GetParam()) {
     case Screen::StartMenu:
-        RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+        RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
         break;
     case Screen::GameOver:
         ShowGameOver(world, assets, audio, hud, clock, presenter, colors, frame);

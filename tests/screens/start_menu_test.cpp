@@ -40,7 +40,7 @@ void ExpectMenuAt(const RecordedFrame& shown, int32_t row, int32_t column)
 TEST_F(StartMenuTest, ShowsTheMenuOverTheTitleAndStartsOnEnter)
 {
     TapAt(3, KeyEnter);
-    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
 
     ASSERT_EQ(frames.size(), 3u);
     const RecordedFrame& shown = frames[0];
@@ -55,7 +55,7 @@ TEST_F(StartMenuTest, ChoosingFiveResizesEveryBufferAndMovesTheText)
 {
     TapAt(1, '5');
     TapAt(3, KeyEnter);
-    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
 
     ASSERT_EQ(frames.size(), 3u);
     const RecordedFrame& cleared = frames[1];
@@ -83,7 +83,7 @@ TEST_F(StartMenuTest, KeysOfOnePassAreAppliedInOrder)
     TapAt(1, '4');
     TapAt(1, '2');
     TapAt(4, KeyEnter);
-    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
 
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[1].frame.width * 100 + frames[1].frame.height, 8050);
@@ -93,18 +93,16 @@ TEST_F(StartMenuTest, KeysOfOnePassAreAppliedInOrder)
     ExpectMenuAt(frames[3], 34, 73);
 }
 
-TEST_F(StartMenuTest, SkippedOnceThenShown)
+TEST_F(StartMenuTest, PassedOverThenShown)
 {
-    Settings.L_Skip_Menu = 1;
-    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, true, frame);
 
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_FALSE(frames[0].HasText());
     EXPECT_EQ(frames[0].At(11, 40), TITLE_0_CELL);
-    EXPECT_EQ(Settings.L_Skip_Menu, 0);
 
     TapAt(3, KeyEnter);
-    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
     ASSERT_EQ(frames.size(), 3u);
     ExpectMenuAt(frames[1], 11, 33);
 }
@@ -114,7 +112,7 @@ TEST_F(StartMenuTest, EnterPressedBeforeTheMenuIsDiscarded)
     HeadlessSetClock(1000);
     Tap(KeyEnter);
     TapAt(2, KeyEnter);
-    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
 
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].timeNow, 1300u);
@@ -124,7 +122,7 @@ TEST_F(StartMenuTest, SpacePressedInTheMenuIsNotLeftForPlay)
 {
     TapAt(1, KeySpace);
     TapAt(2, KeyEnter);
-    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
 
     EXPECT_EQ(PlatformKeyState(KeySpace), 0);
 }
@@ -138,7 +136,7 @@ TEST_F(StartMenuTest, TitleClockRunsInSecondsAndAlternatesThePictures)
     HeadlessSetClock(5700);
     HeadlessSetClockStep(1000);
     TapAt(18, KeyEnter);
-    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
 
     ASSERT_EQ(frames.size(), 18u);
     EXPECT_EQ(frames[0].dt, 0.7f);
@@ -163,7 +161,7 @@ TEST_F(StartMenuTest, RestsBetweenLooksAndWakesForTheNextTitle)
     restsTakeTime = true;
     HeadlessSetClock(9900 - 300);  // the opening pause
     TapAt(10, KeyEnter);
-    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
 
     ASSERT_EQ(frames.size(), 10u);
     ASSERT_EQ(rests.size(), 9u) << "a rest between every two looks, none after ENTER";
@@ -189,7 +187,7 @@ TEST_F(StartMenuTest, PictureCoversWhateverTheGameLeft)
         frame.DepthBuffer[i] = 0.5f;
     world.player.yaw = 0.5f;
     TapAt(1, KeyEnter);
-    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
 
     EXPECT_EQ(frames[0].At(0, 0), TITLE_0_CELL);
     EXPECT_EQ(frame.DepthBuffer[0], 1.0f);
@@ -205,7 +203,7 @@ TEST_F(StartMenuTest, TextIsCutToATinyFrame)
     ChangeFrameSize(presenter, colors, 10, 3, frame);
     frames.clear();
     TapAt(2, KeyEnter);
-    RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+    RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
 
     const RecordedFrame& shown = frames.back();
     // Row 0 from column -2: the first line loses two characters on the left
@@ -219,11 +217,11 @@ TEST_F(StartMenuDeathTest, EscapeEndsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TapAt(2, KeyEscape);
-    EXPECT_EXIT(RunStartMenu(world, assets, audio, clock, presenter, colors, frame), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame), ::testing::ExitedWithCode(0), "");
 
     // An ESC still held from the game ends it at the first pass.
     HeadlessSetKey(KeyEscape, true);
-    EXPECT_EXIT(RunStartMenu(world, assets, audio, clock, presenter, colors, frame), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame), ::testing::ExitedWithCode(0), "");
 }
 
 // ESC on the game-over screen does nothing there, and the menu that follows
@@ -240,7 +238,7 @@ TEST_F(StartMenuDeathTest, EscapeOnTheGameOverScreenIsForgottenByTheMenu)
         {
             ShowGameOver(world, assets, audio, hud, clock, presenter, colors, frame);
             const size_t shown = frames.size();
-            RunStartMenu(world, assets, audio, clock, presenter, colors, frame);
+            RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
             std::fprintf(stderr, "game over %zu, menu %zu, text %d\n", shown, frames.size() - shown,
                          (int)frames.back().HasText());
             std::exit(3);
