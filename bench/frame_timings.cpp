@@ -82,15 +82,15 @@ struct SizeResult {
     MenuSize size;
     double median, p99;  // milliseconds, whole frames
     double passes[PASS_COUNT];
-    double handOverP99;  // the most the presenter can hold the frame up
-    double wallMean, cpuMean;  // milliseconds a frame, over the whole game
+    double hand_over_p99;  // the most the presenter can hold the frame up
+    double wall_mean, cpu_mean;  // milliseconds a frame, over the whole game
     int32_t frags, objects;  // at the end: the same at every size
 };
 
 // Milliseconds of the steps of start-up and of each game's set-up.
 struct SetUpResult {
-    double startToMenu, loadAssets, initSound;
-    std::vector<double> buildTerrain, populate;
+    double start_to_menu, load_assets, init_sound;
+    std::vector<double> build_terrain, populate;
 };
 
 Options options;
@@ -99,7 +99,7 @@ SetUpResult setUp;
 Session session;
 
 using Clock = std::chrono::steady_clock;
-const Clock::time_point programStart = Clock::now();
+const Clock::time_point PROGRAM_START = Clock::now();
 
 double MillisecondsSince(Clock::time_point start)
 {
@@ -168,8 +168,8 @@ const MenuSize* chosenSize;
 void ScriptMenu()
 {
     if (menuFrames++ == 0) {
-        if (setUp.startToMenu == 0.0)
-            setUp.startToMenu = MillisecondsSince(programStart);
+        if (setUp.start_to_menu == 0.0)
+            setUp.start_to_menu = MillisecondsSince(PROGRAM_START);
         HeadlessSetKey(chosenSize->key, true);
     } else {
         HeadlessSetKey(chosenSize->key, false);
@@ -207,8 +207,8 @@ void StartUpTimed()
     PlatformOpenConsole();
     ChangeFrameSize(session.presenter, session.colors, Settings.L_StartResolution_Width,
                     Settings.L_StartResolution_Height, session.frame);
-    setUp.loadAssets = Timed([] { LoadAssets(session.assets); });
-    setUp.initSound = Timed([] { InitSound(session.audio); });
+    setUp.load_assets = Timed([] { LoadAssets(session.assets); });
+    setUp.init_sound = Timed([] { InitSound(session.audio); });
 }
 
 void ChooseSizeInMenu(const MenuSize& size)
@@ -235,7 +235,7 @@ void NewGame()
     session.frame_log = {};
     session.games_ended = 0;
     StartNewGame(session.world);
-    setUp.buildTerrain.push_back(Timed([] { BuildTerrainMaps(session.world, session.assets); }));
+    setUp.build_terrain.push_back(Timed([] { BuildTerrainMaps(session.world, session.assets); }));
     SeedRand(session.world.random, options.seed);  // every size plays the same world
     setUp.populate.push_back(Timed([] { PopulateWorld(session.world); }));
 }
@@ -267,7 +267,7 @@ SizeResult Summarise(const MenuSize& size, const std::vector<FrameTimes>& frames
             values.push_back(Between(frame, PASSES[p].from, PASSES[p].to));
         result.passes[p] = Percentile(values, 0.5);
         if (PASSES[p].to == StepHandOver)
-            result.handOverP99 = Percentile(values, 0.99);
+            result.hand_over_p99 = Percentile(values, 0.99);
     }
     return result;
 }
@@ -314,8 +314,8 @@ SizeResult PlayAt(const MenuSize& size)
     frames.resize((size_t)session.frame_log.count);
     session.frame_log = {};
     SizeResult result = Summarise(size, frames);
-    result.wallMean = wall / (double)frames.size();
-    result.cpuMean = cpu / (double)frames.size();
+    result.wall_mean = wall / (double)frames.size();
+    result.cpu_mean = cpu / (double)frames.size();
     result.frags = session.world.player.frags;
     result.objects = session.world.ObjectCount;
     return result;
@@ -348,16 +348,16 @@ void PrintTable(double peak)
         std::printf("%-8s %8.3f %8.3f", size, r.median, r.p99);
         for (int p = 0; p < PASS_COUNT; p++)
             std::printf(" %*.3f", std::max(8, (int)std::strlen(PASSES[p].name)), r.passes[p]);
-        std::printf(" %13.3f %9.3f %8.3f %8.2f  %5d %7d\n", r.handOverP99, r.wallMean, r.cpuMean,
-                    r.cpuMean / r.wallMean, r.frags, r.objects);
+        std::printf(" %13.3f %9.3f %8.3f %8.2f  %5d %7d\n", r.hand_over_p99, r.wall_mean, r.cpu_mean,
+                    r.cpu_mean / r.wall_mean, r.frags, r.objects);
     }
     std::printf("(milliseconds; frame = draw, post chain, hand-over, input, update, sound;\n"
                 " cpu = user and system time of all the process's threads)\n\n");
-    std::printf("start-up to the first menu frame %8.1f ms\n", setUp.startToMenu);
-    std::printf("LoadAssets                       %8.1f ms\n", setUp.loadAssets);
-    std::printf("InitSound                        %8.1f ms\n", setUp.initSound);
-    std::printf("BuildTerrainMaps, first game     %8.1f ms (median of all %.1f ms)\n", setUp.buildTerrain[0],
-                Median(setUp.buildTerrain));
+    std::printf("start-up to the first menu frame %8.1f ms\n", setUp.start_to_menu);
+    std::printf("LoadAssets                       %8.1f ms\n", setUp.load_assets);
+    std::printf("InitSound                        %8.1f ms\n", setUp.init_sound);
+    std::printf("BuildTerrainMaps, first game     %8.1f ms (median of all %.1f ms)\n", setUp.build_terrain[0],
+                Median(setUp.build_terrain));
     std::printf("PopulateWorld, first game        %8.1f ms (median of all %.1f ms)\n", setUp.populate[0],
                 Median(setUp.populate));
     std::printf("peak resident memory             %8.1f MB\n", peak);
@@ -384,15 +384,15 @@ void WriteJson(double peak)
         std::fprintf(file,
                      ", \"hand-over p99\": %.4f, \"wall_mean_ms\": %.4f, \"cpu_mean_ms\": %.4f, \"frags\": %d, "
                      "\"objects\": %d}%s\n",
-                     r.handOverP99, r.wallMean, r.cpuMean, r.frags, r.objects, s < 4 ? "," : "");
+                     r.hand_over_p99, r.wall_mean, r.cpu_mean, r.frags, r.objects, s < 4 ? "," : "");
     }
     std::fprintf(file,
                  "  ],\n  \"start_to_menu_ms\": %.2f, \"LoadAssets_ms\": %.2f, \"InitSound_ms\": %.2f,\n"
                  "  \"BuildTerrainMaps_first_ms\": %.2f, \"BuildTerrainMaps_median_ms\": %.2f,\n"
                  "  \"PopulateWorld_first_ms\": %.2f, \"PopulateWorld_median_ms\": %.2f,\n"
                  "  \"peak_resident_mb\": %.1f\n}\n",
-                 setUp.startToMenu, setUp.loadAssets, setUp.initSound, setUp.buildTerrain[0],
-                 Median(setUp.buildTerrain), setUp.populate[0], Median(setUp.populate), peak);
+                 setUp.start_to_menu, setUp.load_assets, setUp.init_sound, setUp.build_terrain[0],
+                 Median(setUp.build_terrain), setUp.populate[0], Median(setUp.populate), peak);
     std::fclose(file);
 }
 

@@ -47,7 +47,7 @@ void PrintCells(const std::vector<Cell>& cells, int width, int height)
     for (int row = 0; row < height; row++) {
         for (int col = 0; col < width; col++) {
             const Cell c = cells[(size_t)row * width + col];
-            const PaletteColor f = ConsolePalette[c.attribute & 15], b = ConsolePalette[c.attribute >> 4 & 15];
+            const PaletteColor f = CONSOLE_PALETTE[c.attribute & 15], b = CONSOLE_PALETTE[c.attribute >> 4 & 15];
             std::printf("\x1b[38;2;%d;%d;%dm\x1b[48;2;%d;%d;%dm", f.red, f.green, f.blue, b.red, b.green, b.blue);
             const char* glyph = Glyph(c.character);
             if (glyph)
@@ -81,7 +81,7 @@ Canvas PaintCells(const std::vector<Cell>& cells, int width, int height)
     for (int row = 0; row < height; row++)
         for (int col = 0; col < width; col++) {
             const Cell c = cells[(size_t)row * width + col];
-            const PaletteColor f = ConsolePalette[c.attribute & 15], b = ConsolePalette[c.attribute >> 4 & 15];
+            const PaletteColor f = CONSOLE_PALETTE[c.attribute & 15], b = CONSOLE_PALETTE[c.attribute >> 4 & 15];
             for (int y = 0; y < 16; y++)
                 for (int x = 0; x < 8; x++) {
                     const PaletteColor p = Covers(c.character, x, y) ? f : b;

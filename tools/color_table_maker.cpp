@@ -34,14 +34,14 @@ static float LinearChannel(uint8_t value) { return SrgbToLinear(value / 255.0f);
 
 static Lab PaletteLook(int color)
 {
-    const PaletteColor c = ConsolePalette[color];
+    const PaletteColor c = CONSOLE_PALETTE[color];
     return LinearToOklab(LinearChannel(c.red), LinearChannel(c.green), LinearChannel(c.blue));
 }
 
 // The eye averages a shaded cell in linear light.
 static Lab MixedLook(int fg, int bg, float coverage)
 {
-    const PaletteColor f = ConsolePalette[fg], b = ConsolePalette[bg];
+    const PaletteColor f = CONSOLE_PALETTE[fg], b = CONSOLE_PALETTE[bg];
     auto mix = [&](uint8_t x, uint8_t y) {
         return LinearChannel(x) * coverage + LinearChannel(y) * (1.0f - coverage);
     };

@@ -69,7 +69,7 @@ std::string StampText(const DataOptions& options)
     std::ostringstream text;
     text << "generator " << std::hex << GeneratorHash() << std::dec << "\nseed " << options.seed << "\nquality "
          << (options.quick ? "quick" : "full") << "\nframes";
-    for (const auto& set : options.frameCounts)
+    for (const auto& set : options.frame_counts)
         for (int count : set)
             text << ' ' << count;
     text << '\n';
@@ -316,7 +316,7 @@ static bool MakeUnderLock(const DataOptions& options, bool waited)
 {
     // First, so that a run finding the data current clears them too.
     RemoveLeftovers();
-    if (options.onlyIfStale && IsDataCurrent(options)) {
+    if (options.only_if_stale && IsDataCurrent(options)) {
         if (waited)
             std::printf("The game data in %s is current: the other run made it\n",
                         EscapeControls(target.string()).c_str());

@@ -12,8 +12,8 @@ struct DataOptions {
     std::string folder;              // where the data goes, "data" for the game
     uint32_t seed = 1;
     bool quick = false;              // short music, no antialiasing: for tests
-    bool onlyIfStale = false;        // made only when missing or not current
-    int frameCounts[MONSTER_SETS][MONSTER_ANIMATIONS] = {};
+    bool only_if_stale = false;        // made only when missing or not current
+    int frame_counts[MONSTER_SETS][MONSTER_ANIMATIONS] = {};
 };
 
 // The animation frame counts of config.lua in the working directory, read

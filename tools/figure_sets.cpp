@@ -47,7 +47,7 @@ static int ViewOf(int set, int animation)
 Canvas RenderFigureFrame(int set, int animation, int frame, int frameCount, bool quick)
 {
     View view;
-    view.viewAngle = DirectionViewAngle(ViewOf(set, animation));
+    view.view_angle = DirectionViewAngle(ViewOf(set, animation));
     view.samples = quick ? 1 : 3;
     if (set == FIGURE_SET) {
         view.span = 4.0f;
@@ -79,8 +79,8 @@ static std::vector<FrameJob> FrameJobs(const DataOptions& options, int firstSet,
     std::vector<FrameJob> jobs;
     for (int set = firstSet; set <= lastSet; set++)
         for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
-            for (int frame = 0; frame < options.frameCounts[set][animation]; frame++)
-                jobs.push_back({set, animation, frame, options.frameCounts[set][animation]});
+            for (int frame = 0; frame < options.frame_counts[set][animation]; frame++)
+                jobs.push_back({set, animation, frame, options.frame_counts[set][animation]});
     return jobs;
 }
 

@@ -7,5 +7,5 @@ void ReadFrameCounts(DataOptions& options)
     ReadSettings();
     for (int set = 0; set < MONSTER_SETS; set++)
         for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
-            options.frameCounts[set][animation] = Settings.MonsterFrameCounts[set][animation];
+            options.frame_counts[set][animation] = Settings.MonsterFrameCounts[set][animation];
 }

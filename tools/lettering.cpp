@@ -103,12 +103,12 @@ static void Blend(Canvas& canvas, int x, int y, Rgb color, float alpha)
 
 void DrawLettering(Canvas& canvas, const Coverage& text, int x, int y, const LetterStyle& style)
 {
-    const int pad = style.outlineWidth + 3;
+    const int pad = style.outline_width + 3;
     for (int ty = -pad; ty < text.height + pad; ty++)
         for (int tx = -pad; tx < text.width + pad; tx++) {
-            const float shadow = Grown(text, tx - 2, ty - 3, style.outlineWidth + 1);
+            const float shadow = Grown(text, tx - 2, ty - 3, style.outline_width + 1);
             Blend(canvas, x + tx, y + ty, {0, 0, 0}, 0.6f * shadow);
-            Blend(canvas, x + tx, y + ty, style.outline, Grown(text, tx, ty, style.outlineWidth));
+            Blend(canvas, x + tx, y + ty, style.outline, Grown(text, tx, ty, style.outline_width));
             const float down = Clamp01((float)ty / text.height);
             Blend(canvas, x + tx, y + ty, Mix(style.top, style.bottom, down), CoverageAt(text, tx, ty));
         }

@@ -25,7 +25,7 @@ Coverage FitWidth(const Coverage& text, int width);
 struct LetterStyle {
     Rgb top, bottom;   // fill, from the letters' top to their baseline
     Rgb outline;
-    int outlineWidth;
+    int outline_width;
 };
 
 // Draws the text with its left top corner at (x, y): a soft shadow, the

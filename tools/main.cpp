@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--quick"))
             options.quick = true;
         else if (!std::strcmp(argv[i], "--if-stale"))
-            options.onlyIfStale = true;
+            options.only_if_stale = true;
         else if (argv[i][0] != '-' && options.folder.empty())
             options.folder = argv[i];
         else

@@ -15,11 +15,11 @@
 constexpr int MENU_WIDTH = 320, MENU_HEIGHT = 200, MENU_HORIZON = 96;
 
 struct Scene {
-    Rgb skyTop, skyHorizon;
-    Rgb farHills, nearHills, ground;
+    Rgb sky_top, sky_horizon;
+    Rgb far_hills, near_hills, ground;
     Rgb mist;
     Rgb orb;        // sun or moon
-    float orbX, orbY, orbRadius;
+    float orb_x, orb_y, orb_radius;
     bool stars;
 };
 
@@ -28,8 +28,8 @@ static void PaintSky(Canvas& c, const Scene& s, Rng& rng)
     for (int y = 0; y < MENU_HEIGHT; y++)
         for (int x = 0; x < MENU_WIDTH; x++) {
             const float up = Clamp01((MENU_HORIZON - y) / (float)MENU_HORIZON);
-            const float d = std::hypot(x - s.orbX, y - s.orbY) / s.orbRadius;
-            Rgb color = Mix(s.skyHorizon, s.skyTop, std::pow(up, 0.8f));
+            const float d = std::hypot(x - s.orb_x, y - s.orb_y) / s.orb_radius;
+            Rgb color = Mix(s.sky_horizon, s.sky_top, std::pow(up, 0.8f));
             color = Mix(color, s.orb, 0.5f * std::exp(-d * 0.35f));
             if (d < 1.0f)
                 color = Mix(s.orb, s.orb * 0.85f, 0.6f * SmoothStep(0.3f, 0.8f, PeriodicNoise(x / 6.0f, y / 6.0f, 64, 9)));
@@ -38,7 +38,7 @@ static void PaintSky(Canvas& c, const Scene& s, Rng& rng)
     if (s.stars)
         for (int i = 0; i < 90; i++) {
             const int x = (int)Uniform(rng, 0, MENU_WIDTH), y = (int)(Uniform(rng) * Uniform(rng) * MENU_HORIZON);
-            PutFigurePixel(c, x, y, Mix(s.skyTop, {1, 1, 0.9f}, Uniform(rng, 0.4f, 1.0f)));
+            PutFigurePixel(c, x, y, Mix(s.sky_top, {1, 1, 0.9f}, Uniform(rng, 0.4f, 1.0f)));
         }
 }
 
@@ -123,9 +123,9 @@ static Canvas PaintScene(const Scene& s, uint32_t seed)
     Canvas c = MakeCanvas(MENU_WIDTH, MENU_HEIGHT, {0, 0, 0});
     Rng rng = MakeRng(seed, 1);
     PaintSky(c, s, rng);
-    PaintHills(c, s.farHills, MENU_HORIZON, 26.0f, 4, seed + 1);
+    PaintHills(c, s.far_hills, MENU_HORIZON, 26.0f, 4, seed + 1);
     PaintMist(c, s.mist, MENU_HORIZON - 12.0f, 0.5f, seed + 2);
-    PaintHills(c, s.nearHills, MENU_HORIZON + 14.0f, 22.0f, 3, seed + 3);
+    PaintHills(c, s.near_hills, MENU_HORIZON + 14.0f, 22.0f, 3, seed + 3);
     PaintSnag(c, rng, 34.0f, MENU_HORIZON + 10.0f, -0.1f, 34.0f, 5.0f, 5, s.ground);
     PaintSnag(c, rng, 288.0f, MENU_HORIZON + 14.0f, 0.15f, 28.0f, 4.5f, 5, s.ground);
     PaintHills(c, s.ground, MENU_HORIZON + 36.0f, 14.0f, 5, seed + 4);

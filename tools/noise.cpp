@@ -43,12 +43,12 @@ struct GradientTable {
     }
 };
 
-static const GradientTable gradients;
+static const GradientTable GRADIENTS;
 
 static float Gradient(int ix, int iy, float dx, float dy, uint32_t seed)
 {
     const uint32_t i = Hash3((uint32_t)ix, (uint32_t)iy, seed) >> 24;
-    return gradients.x[i] * dx + gradients.y[i] * dy;
+    return GRADIENTS.x[i] * dx + GRADIENTS.y[i] * dy;
 }
 
 static float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }

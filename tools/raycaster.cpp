@@ -241,7 +241,7 @@ static void DarkenOutline(Canvas& canvas)
 Canvas RenderModel(const Model& model, const View& view)
 {
     Canvas canvas = MakeCanvas(view.width, view.height, TRANSPARENT_KEY);
-    const Camera cam = CameraFor(view.viewAngle, view.pitch);
+    const Camera cam = CameraFor(view.view_angle, view.pitch);
     std::vector<Bound> bounds;
     for (const Shape& s : model.shapes)
         bounds.push_back(BoundOf(s));

@@ -47,7 +47,7 @@ float LowestPoint(const Model& model);
 // picture covers `span` world units across, centred on the figure's axis,
 // and span * height / width units up from the ground.
 struct View {
-    float viewAngle;
+    float view_angle;
     float span;
     int width, height;
     int samples;          // per axis, for antialiasing

@@ -13,7 +13,7 @@
 // ncurses paints the cells into its window, then refreshes (which writes).
 struct EncoderRun {
     std::vector<size_t> bytes;          // per frame, as the terminal received them
-    std::vector<double> stepSeconds[2];  // per frame, CPU time of the encoding thread
+    std::vector<double> step_seconds[2];  // per frame, CPU time of the encoding thread
 };
 
 EncoderRun RunOurEncoder(const Recording& recording, ColorMode mode);

@@ -60,7 +60,7 @@ static double Median(std::vector<double> values)
 
 static double TotalSeconds(const EncoderRun& run)
 {
-    return Sum(run.stepSeconds[0]) + Sum(run.stepSeconds[1]);
+    return Sum(run.step_seconds[0]) + Sum(run.step_seconds[1]);
 }
 
 // The bytes do not change from run to run; the time does, with whatever
@@ -103,12 +103,12 @@ static void PrintRun(const char* colors, const Contender& contender, const Encod
 {
     std::vector<double> both(run.bytes.size());
     for (size_t i = 0; i < both.size(); i++)
-        both[i] = run.stepSeconds[0][i] + run.stepSeconds[1][i];
+        both[i] = run.step_seconds[0][i] + run.step_seconds[1][i];
     const double frames = (double)both.size();
     for (int step = 0; step < 2; step++)
         std::printf("%-10s %-8s %-12s %12s %14s %10.1f %10.1f\n", step == 0 ? colors : "",
                     step == 0 ? contender.name : "", contender.steps[step], "", "",
-                    Sum(run.stepSeconds[step]) / frames * 1e6, Median(run.stepSeconds[step]) * 1e6);
+                    Sum(run.step_seconds[step]) / frames * 1e6, Median(run.step_seconds[step]) * 1e6);
     std::printf("%-10s %-8s %-12s %12zu %14.0f %10.1f %10.1f\n", "", "", "both", run.bytes[0], LaterFramesBytes(run),
                 Sum(both) / frames * 1e6, Median(both) * 1e6);
 }
@@ -119,7 +119,7 @@ static void PrintComparison(const char* colors, const EncoderRun& ours, const En
                 "(%.0f%% of its refresh alone)\n",
                 colors, 100.0 * LaterFramesBytes(ours) / LaterFramesBytes(curses),
                 100.0 * TotalSeconds(ours) / TotalSeconds(curses),
-                100.0 * TotalSeconds(ours) / Sum(curses.stepSeconds[1]));
+                100.0 * TotalSeconds(ours) / Sum(curses.step_seconds[1]));
 }
 
 static void Compare(const char* folder, int runs)

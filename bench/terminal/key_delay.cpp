@@ -126,8 +126,8 @@ struct Event {
 
 struct Terminal {
     int master = -1;
-    size_t backlogLimit = 0;
-    bool answerOnRead = false;
+    size_t backlog_limit = 0;
+    bool answer_on_read = false;
     std::mutex lock;
     std::condition_variable changed;
     std::deque<Event> events;
@@ -150,7 +150,7 @@ static void TakeInOutput(Terminal& t)
     for (;;) {
         {
             std::unique_lock<std::mutex> hold(t.lock);
-            t.changed.wait(hold, [&] { return t.backlog < t.backlogLimit || t.closed; });
+            t.changed.wait(hold, [&] { return t.backlog < t.backlog_limit || t.closed; });
             if (t.closed)
                 return;
         }
@@ -163,7 +163,7 @@ static void TakeInOutput(Terminal& t)
             t.changed.notify_all();
             return;
         }
-        if (t.answerOnRead)
+        if (t.answer_on_read)
             AnswerQuestions(t.master, question, buffer, (size_t)n);
         t.events.push_back({std::string(buffer, (size_t)n)});
         t.backlog += (size_t)n;
@@ -215,7 +215,7 @@ static Drawn Draw(Terminal& t, int keys, double rate)
         for (size_t at = 0; at < e.output.size(); at += DRAW_PIECE) {
             const size_t piece = std::min(DRAW_PIECE, e.output.size() - at);
             const int64_t start = Microseconds();
-            if (!t.answerOnRead)
+            if (!t.answer_on_read)
                 AnswerQuestions(t.master, question, e.output.data() + at, piece);
             for (size_t i = at; i < at + piece; i++)
                 drawn.frames += frame.Step(e.output[i]);
@@ -248,9 +248,9 @@ int main(int argc, char** argv)
     const int keys = (int)Option(argc, argv, "--keys", 200);
     const double rate = (double)Option(argc, argv, "--rate", 1000000);
     Terminal t;
-    t.backlogLimit = (size_t)Option(argc, argv, "--backlog", 4 << 20);
+    t.backlog_limit = (size_t)Option(argc, argv, "--backlog", 4 << 20);
     for (int i = 1; i < argc; i++)
-        t.answerOnRead = t.answerOnRead || std::strcmp(argv[i], "--answer-on-read") == 0;
+        t.answer_on_read = t.answer_on_read || std::strcmp(argv[i], "--answer-on-read") == 0;
     int reportPipe[2];
     if (pipe(reportPipe) != 0)
         Fail("pipe: %s", std::strerror(errno));
@@ -299,7 +299,7 @@ int main(int argc, char** argv)
     intake.join();
     std::printf("%u cores; drawn at %.0f bytes/s, backlog at most %zu bytes, answered when %s: %zu frames of %zu "
                 "bytes on average; %zu keys, delay median %.1f ms, 90%% %.1f ms, worst %.1f ms\n",
-                (unsigned)PlatformUsableCores(), rate, t.backlogLimit, t.answerOnRead ? "read" : "drawn", drawn.frames,
+                (unsigned)PlatformUsableCores(), rate, t.backlog_limit, t.answer_on_read ? "read" : "drawn", drawn.frames,
                 drawn.frames ? drawn.bytes / drawn.frames : 0, delays.size(),
                 (double)Percentile(delays, 0.5) / 1000, (double)Percentile(delays, 0.9) / 1000,
                 (double)*std::max_element(delays.begin(), delays.end()) / 1000);

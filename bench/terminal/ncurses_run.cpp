@@ -19,7 +19,7 @@ static const char* TerminalType(ColorMode mode)
 
 static int CursesColor(ColorMode mode, int attributeColor)
 {
-    const PaletteColor rgb = ConsolePalette[attributeColor];
+    const PaletteColor rgb = CONSOLE_PALETTE[attributeColor];
     if (mode == ColorModeTrue)
         return rgb.red << 16 | rgb.green << 8 | rgb.blue;
     return Nearest256Color(rgb);
@@ -56,7 +56,7 @@ static CursesGlyphs MakeCursesGlyphs()
 {
     CursesGlyphs glyphs;
     for (int character = 0; character < 256; character++) {
-        const wchar_t glyph = DecodeUtf8(Cp437Glyphs.glyph[character]);
+        const wchar_t glyph = DecodeUtf8(CP437_GLYPHS.glyph[character]);
         if (wcwidth(glyph) != 1)
             Fail("the locale gives U+%04X a width of %d cells, not 1", (unsigned)glyph, wcwidth(glyph));
         glyphs.text[character][0] = glyph;
@@ -134,8 +134,8 @@ EncoderRun RunNcurses(const Recording& recording, ColorMode mode)
         refresh();
         std::fflush(output);
         const double refreshed = ThreadCpuSeconds();
-        run.stepSeconds[0].push_back(painted - start);
-        run.stepSeconds[1].push_back(refreshed - painted);
+        run.step_seconds[0].push_back(painted - start);
+        run.step_seconds[1].push_back(refreshed - painted);
         EndFrame(sink);
     }
     endwin();

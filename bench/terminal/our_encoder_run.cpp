@@ -19,8 +19,8 @@ EncoderRun RunOurEncoder(const Recording& recording, ColorMode mode)
         const double encoded = ThreadCpuSeconds();
         WriteAll(sink.slave, bytes.data(), bytes.size());
         const double written = ThreadCpuSeconds();
-        run.stepSeconds[0].push_back(encoded - start);
-        run.stepSeconds[1].push_back(written - encoded);
+        run.step_seconds[0].push_back(encoded - start);
+        run.step_seconds[1].push_back(written - encoded);
         EndFrame(sink);
     }
     run.bytes = ClosePtySink(sink, recording.frames.size());

@@ -27,8 +27,8 @@ static void ReadUntilClosed(PtySink& sink)
             if (mark == end)
                 break;
             std::lock_guard<std::mutex> hold(sink.lock);
-            sink.frameBytes.push_back(bytes);
-            sink.frameEnded.notify_all();
+            sink.frame_bytes.push_back(bytes);
+            sink.frame_ended.notify_all();
             bytes = 0;
             at = mark + 1;
         }
@@ -71,11 +71,11 @@ std::vector<size_t> ClosePtySink(PtySink& sink, size_t frames)
 {
     {
         std::unique_lock<std::mutex> hold(sink.lock);
-        sink.frameEnded.wait(hold, [&] { return sink.frameBytes.size() >= frames; });
+        sink.frame_ended.wait(hold, [&] { return sink.frame_bytes.size() >= frames; });
     }
     close(sink.slave);
     sink.reader.join();
     close(sink.master);
     sink.slave = sink.master = -1;
-    return sink.frameBytes;
+    return sink.frame_bytes;
 }

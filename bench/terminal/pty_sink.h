@@ -16,8 +16,8 @@ struct PtySink {
     int master = -1;
     std::thread reader;
     std::mutex lock;
-    std::condition_variable frameEnded;
-    std::vector<size_t> frameBytes;  // written by the reader under the lock
+    std::condition_variable frame_ended;
+    std::vector<size_t> frame_bytes;  // written by the reader under the lock
 };
 
 constexpr unsigned char FRAME_END = 0xFF;

@@ -14,11 +14,11 @@ enum FrameStep {
     StepInput,     // light ageing, frame clock, throw animation, input
     StepUpdate,
     StepFrameEnd,  // listener and music
-    FRAME_STEP_COUNT
+    FrameStepCount
 };
 
 struct FrameTimes {
-    int64_t at[FRAME_STEP_COUNT];  // nanoseconds of a steady clock
+    int64_t at[FrameStepCount];  // nanoseconds of a steady clock
 };
 
 // Room for the readings of the frames to come, given by the benchmark

@@ -28,9 +28,9 @@ struct RunnerOptions {
     std::string script;
     uint64_t frames = 0;  // 0: no limit
     uint64_t games = 0;   // 0: no limit
-    std::string dumpDir;
-    std::set<uint64_t> dumpAt;
-    bool dumpAll = false;
+    std::string dump_dir;
+    std::set<uint64_t> dump_at;
+    bool dump_all = false;
     bool pixels = false;
 };
 
@@ -64,14 +64,14 @@ static uint64_t NumberArgument(const char* option, const char* text, uint64_t li
 static void ParseDumpList(const char* text, RunnerOptions& options)
 {
     if (std::strcmp(text, "all") == 0) {
-        options.dumpAll = true;
+        options.dump_all = true;
         return;
     }
     std::stringstream list(text);
     std::string item;
     while (std::getline(list, item, ','))
-        options.dumpAt.insert(NumberArgument("--dump-at", item.c_str(), UINT64_MAX));
-    if (options.dumpAt.empty())
+        options.dump_at.insert(NumberArgument("--dump-at", item.c_str(), UINT64_MAX));
+    if (options.dump_at.empty())
         Usage("--dump-at needs frame numbers or all");
 }
 
@@ -99,15 +99,15 @@ static void ParseArguments(int argc, char** argv, RunnerOptions& options)
         else if (option == "--games")
             options.games = NumberArgument("--games", value, UINT64_MAX);
         else if (option == "--dump")
-            options.dumpDir = value;
+            options.dump_dir = value;
         else if (option == "--dump-at")
             ParseDumpList(value, options);
         else
             Usage(("unknown option: " + option).c_str());
     }
-    if (options.pixels && options.dumpDir.empty())
+    if (options.pixels && options.dump_dir.empty())
         Usage("--pixels needs --dump");
-    if (!options.dumpDir.empty() && !options.dumpAll && options.dumpAt.empty())
+    if (!options.dump_dir.empty() && !options.dump_all && options.dump_at.empty())
         Usage("--dump needs --dump-at");
 }
 
@@ -174,7 +174,7 @@ static void DumpFrame(const RunnerOptions& options, uint64_t frame, const Cell* 
     PutLittleEndian32(bytes, (uint32_t)width);
     PutLittleEndian32(bytes, (uint32_t)height);
     bytes.append((const char*)cells, count * sizeof(Cell));
-    WriteFile(DumpName(options.dumpDir, frame, "cells"), bytes);
+    WriteFile(DumpName(options.dump_dir, frame, "cells"), bytes);
     if (!options.pixels)
         return;
     // A cleared frame shows the freshly cleared scene: black.
@@ -186,7 +186,7 @@ static void DumpFrame(const RunnerOptions& options, uint64_t frame, const Cell* 
         image.push_back((char)p.green);
         image.push_back((char)p.blue);
     }
-    WriteFile(DumpName(options.dumpDir, frame, "ppm"), image);
+    WriteFile(DumpName(options.dump_dir, frame, "ppm"), image);
 }
 
 [[noreturn]] static void Stop(const Session& session, uint64_t frame)
@@ -201,7 +201,7 @@ static void OnHandOver(Runner& runner, const Session& session, uint64_t frame, c
                        int32_t height)
 {
     const RunnerOptions& options = runner.options;
-    if (!options.dumpDir.empty() && (options.dumpAll || options.dumpAt.count(frame)))
+    if (!options.dump_dir.empty() && (options.dump_all || options.dump_at.count(frame)))
         DumpFrame(options, frame, cells, width, height, session.frame);
     // Scripted input still to come may close the last end screen first.
     if ((options.frames && frame >= options.frames) ||

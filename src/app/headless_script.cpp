@@ -10,14 +10,14 @@ struct NamedKey {
     int code;
 };
 
-static const NamedKey namedKeys[] = {
+static const NamedKey NAMED_KEYS[] = {
     {"ENTER", KeyEnter}, {"ESCAPE", KeyEscape}, {"ESC", KeyEscape}, {"SPACE", KeySpace},
     {"LEFT", KeyLeft},   {"UP", KeyUp},         {"RIGHT", KeyRight}, {"DOWN", KeyDown},
 };
 
 int ParseKeyName(const std::string& name)
 {
-    for (const NamedKey& key : namedKeys)
+    for (const NamedKey& key : NAMED_KEYS)
         if (name == key.name)
             return key.code;
     if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))

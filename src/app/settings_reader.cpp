@@ -159,10 +159,10 @@ static int ReadKeys(lua_State* L)
         case SettingInt: {
             const int32_t value = ReadInt(L, rule.key);
             RequireInRange(rule, value);
-            Settings.*rule.intField = value;
+            Settings.*rule.int_field = value;
             break;
         }
-        case SettingFloat: Settings.*rule.floatField = ReadFloat(L, rule.key); break;
+        case SettingFloat: Settings.*rule.float_field = ReadFloat(L, rule.key); break;
         case SettingFrameCounts: ReadAnimationFrames(L, rule.key); break;
         }
     }

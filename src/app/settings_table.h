@@ -24,8 +24,8 @@ enum SettingRange {
 struct SettingKey {
     const char* key;
     SettingKind kind;
-    int32_t SettingsRecord::*intField;  // a SettingInt's
-    float SettingsRecord::*floatField;  // a SettingFloat's
+    int32_t SettingsRecord::*int_field;  // a SettingInt's
+    float SettingsRecord::*float_field;  // a SettingFloat's
     SettingRange range;                 // a SettingInt's
     int32_t low, high;
 };

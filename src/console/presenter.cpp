@@ -46,7 +46,7 @@ void PresentFrame(Presenter& presenter, const Frame& frame)
 void PresenterLoop(Presenter& presenter)
 {
     uint64_t shownGeneration = 0;
-    std::vector<Cell> PresenterCells;
+    std::vector<Cell> presenterCells;
     for (;;) {
         int32_t width, height;
         {
@@ -59,9 +59,9 @@ void PresenterLoop(Presenter& presenter)
             shownGeneration = presenter.shared_generation;
             width = presenter.shared_width;
             height = presenter.shared_height;
-            PresenterCells.assign(presenter.SharedCells.begin(),
+            presenterCells.assign(presenter.SharedCells.begin(),
                                   presenter.SharedCells.begin() + (ptrdiff_t)width * height);
         }
-        PlatformWriteCells(PresenterCells.data(), width, height);
+        PlatformWriteCells(presenterCells.data(), width, height);
     }
 }

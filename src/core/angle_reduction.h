@@ -12,7 +12,7 @@ constexpr DoubleDouble QUARTER_PI_DD = {0x1.921fb54442d18p-1, 0x1.1a62633145c07p
 // x = quarterTurns * pi/2 + r with |r| <= pi/4 (a hair more at the
 // boundary), r to about 102 bits relative, for any finite float x >= pi/4.
 struct ReducedAngle {
-    uint32_t quarterTurns;  // modulo 4
+    uint32_t quarter_turns;  // modulo 4
     DoubleDouble r;
 };
 

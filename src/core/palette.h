@@ -9,7 +9,7 @@ struct PaletteColor {
     uint8_t red, green, blue;
 };
 
-constexpr PaletteColor ConsolePalette[16] = {
+constexpr PaletteColor CONSOLE_PALETTE[16] = {
     {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},
     {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {192, 192, 192},
     {128, 128, 128}, {0, 0, 255},     {0, 255, 0},     {0, 255, 255},

@@ -39,18 +39,18 @@ constexpr int FAST_ATAN_TERMS = 10;
 constexpr int ATAN_HALVINGS = 3;
 
 struct Coefficients {
-    std::array<DoubleDouble, TAYLOR_TERMS> inverseFactorial;  // 1 / k!
-    std::array<DoubleDouble, ATAN_TERMS> atanTerm;            // (-1)^k / (2k + 1)
+    std::array<DoubleDouble, TAYLOR_TERMS> inverse_factorial;  // 1 / k!
+    std::array<DoubleDouble, ATAN_TERMS> atan_term;            // (-1)^k / (2k + 1)
 };
 
 constexpr Coefficients MakeCoefficients()
 {
     Coefficients c{};
-    c.inverseFactorial[0] = {1.0, 0.0};
+    c.inverse_factorial[0] = {1.0, 0.0};
     for (int k = 1; k < TAYLOR_TERMS; k++)
-        c.inverseFactorial[k] = c.inverseFactorial[k - 1] / DoubleDouble{(double)k, 0.0};
+        c.inverse_factorial[k] = c.inverse_factorial[k - 1] / DoubleDouble{(double)k, 0.0};
     for (int k = 0; k < ATAN_TERMS; k++)
-        c.atanTerm[k] = DoubleDouble{k % 2 == 0 ? 1.0 : -1.0, 0.0} / DoubleDouble{2.0 * k + 1.0, 0.0};
+        c.atan_term[k] = DoubleDouble{k % 2 == 0 ? 1.0 : -1.0, 0.0} / DoubleDouble{2.0 * k + 1.0, 0.0};
     return c;
 }
 
@@ -62,7 +62,7 @@ DoubleDouble Dd(double x) { return {x, 0.0}; }
 // sum over k of (-1)^k z^k / (2k + first)!, for sin (first 1) and cos (0).
 double FastSeries(double z, int first)
 {
-    const auto& f = TERMS.inverseFactorial;
+    const auto& f = TERMS.inverse_factorial;
     double sum = 0.0;
     for (int k = (FAST_TAYLOR_TERMS - 1 - first) / 2; k >= 1; k--)
         sum = (k % 2 == 0 ? f[2 * k + first].hi : -f[2 * k + first].hi) + z * sum;
@@ -71,7 +71,7 @@ double FastSeries(double z, int first)
 
 DoubleDouble ExactSeries(DoubleDouble z, int first)
 {
-    const auto& f = TERMS.inverseFactorial;
+    const auto& f = TERMS.inverse_factorial;
     DoubleDouble sum = {0.0, 0.0};
     for (int k = (TAYLOR_TERMS - 1 - first) / 2; k >= 1; k--)
         sum = (k % 2 == 0 ? f[2 * k + first] : -f[2 * k + first]) + z * sum;
@@ -111,8 +111,8 @@ DoubleDouble SinOrCosOf(DoubleDouble r, bool cosine, TrigEvaluation evaluation)
 // sin (or cos) of the reduced angle turned on by quarter turns, rounded.
 TrigRounding SinOrCosOfReduced(ReducedAngle a, bool cosine, bool negate, TrigEvaluation evaluation)
 {
-    const bool useCos = cosine != ((a.quarterTurns & 1) != 0);
-    const bool flip = negate != (((cosine ? a.quarterTurns + 1 : a.quarterTurns) & 2) != 0);
+    const bool useCos = cosine != ((a.quarter_turns & 1) != 0);
+    const bool flip = negate != (((cosine ? a.quarter_turns + 1 : a.quarter_turns) & 2) != 0);
     const DoubleDouble v = SinOrCosOf(a.r, useCos, evaluation);
     TrigRounding rounding;
     rounding.sure = RoundsToFloat(v, std::fabs(v.hi) * BOUND[(int)evaluation], &rounding.value);
@@ -140,7 +140,7 @@ double FastAtan(double t)
     const double w = t * t;
     double sum = 0.0;
     for (int k = FAST_ATAN_TERMS - 1; k >= 1; k--)
-        sum = TERMS.atanTerm[k].hi + w * sum;
+        sum = TERMS.atan_term[k].hi + w * sum;
     return (t + t * (w * sum)) * (1 << ATAN_HALVINGS);
 }
 
@@ -151,7 +151,7 @@ DoubleDouble ExactAtan(DoubleDouble t)
     const DoubleDouble w = t * t;
     DoubleDouble sum = {0.0, 0.0};
     for (int k = ATAN_TERMS - 1; k >= 1; k--)
-        sum = TERMS.atanTerm[k] + w * sum;
+        sum = TERMS.atan_term[k] + w * sum;
     const DoubleDouble atan = t + t * (w * sum);
     return {atan.hi * (1 << ATAN_HALVINGS), atan.lo * (1 << ATAN_HALVINGS)};
 }

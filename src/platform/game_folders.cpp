@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 
-static GameFolders used;
+static GameFolders UsedFolders;
 
 static const char* const DATA_NAME = "data";
 
@@ -108,12 +108,12 @@ void UseGameFolders()
         for (const GameFolderPlace& place : places)
             std::printf("  %s\n", DescribePlace(place).c_str());
     }
-    used = search.folders;
+    UsedFolders = search.folders;
 }
 
 const std::string& GameFolderOf(const char* gamePath)
 {
     const size_t length = std::strlen(DATA_NAME);
     const bool inData = std::strncmp(gamePath, DATA_NAME, length) == 0 && gamePath[length] == '\\';
-    return inData ? used.data : used.config;
+    return inData ? UsedFolders.data : UsedFolders.config;
 }

@@ -11,18 +11,18 @@ uint32_t InitialHold(const KeyHolds& holds, int virtualKey)
 {
     const bool letter = virtualKey >= 'A' && virtualKey <= 'Z';
     const bool arrow = virtualKey >= KeyLeft && virtualKey <= KeyDown;
-    return letter || arrow ? std::max(INITIAL_HOLD_MS, holds.repeatDelay + HOLD_MARGIN_MS) : TAP_HOLD_MS;
+    return letter || arrow ? std::max(INITIAL_HOLD_MS, holds.repeat_delay + HOLD_MARGIN_MS) : TAP_HOLD_MS;
 }
 
 // The interval nine in ten recent ones do not exceed; the longest while
 // there are fewer than ten.
 static uint32_t HighRepeatInterval(const KeyHolds& holds)
 {
-    const uint32_t count = std::min(holds.repeatIntervalCount, REPEAT_INTERVAL_SAMPLES);
+    const uint32_t count = std::min(holds.repeat_interval_count, REPEAT_INTERVAL_SAMPLES);
     if (count == 0)
         return 0;
     uint32_t sorted[REPEAT_INTERVAL_SAMPLES];
-    std::copy(holds.repeatIntervals, holds.repeatIntervals + count, sorted);
+    std::copy(holds.repeat_intervals, holds.repeat_intervals + count, sorted);
     const uint32_t rank = std::min(count * 9 / 10, count - 1);
     std::nth_element(sorted, sorted + rank, sorted + count);
     return sorted[rank];
@@ -37,14 +37,14 @@ static void LearnInterval(KeyHolds& holds, uint32_t seen)
 {
     if (seen > MAX_REPEAT_INTERVAL_MS)
         return;
-    holds.repeatIntervals[holds.repeatIntervalCount % REPEAT_INTERVAL_SAMPLES] = seen;
-    holds.repeatIntervalCount++;
+    holds.repeat_intervals[holds.repeat_interval_count % REPEAT_INTERVAL_SAMPLES] = seen;
+    holds.repeat_interval_count++;
 }
 
 static void LearnDelay(KeyHolds& holds, uint32_t seen)
 {
     if (seen <= MAX_REPEAT_DELAY_MS)
-        holds.repeatDelay = std::max(holds.repeatDelay, seen);
+        holds.repeat_delay = std::max(holds.repeat_delay, seen);
 }
 
 void HoldPressedKey(KeyHolds& holds, KeyStateTable& keys, int virtualKey, uint32_t now)

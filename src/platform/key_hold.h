@@ -35,10 +35,10 @@ struct KeyHolds {
     uint32_t until[VIRTUAL_KEY_COUNT];
     uint32_t last[VIRTUAL_KEY_COUNT];  // its last press or repeat
     // The longest from a press to its first repeat, 0 before it showed any.
-    uint32_t repeatDelay;
+    uint32_t repeat_delay;
     // The recent intervals between repeats, oldest overwritten first.
-    uint32_t repeatIntervals[REPEAT_INTERVAL_SAMPLES];
-    uint32_t repeatIntervalCount;  // all ever seen
+    uint32_t repeat_intervals[REPEAT_INTERVAL_SAMPLES];
+    uint32_t repeat_interval_count;  // all ever seen
 };
 
 // How long a first press holds its key: over the repeat delay for the keys

@@ -15,9 +15,9 @@
 // cannot leave such a key held past its end.
 struct KeyStateTable {
     std::atomic<bool> held[VIRTUAL_KEY_COUNT];
-    std::atomic<bool> pressedSinceQuery[VIRTUAL_KEY_COUNT];
-    std::atomic<bool> holdEnds[VIRTUAL_KEY_COUNT];
-    std::atomic<uint32_t> holdEnd[VIRTUAL_KEY_COUNT];  // on the clock of the queries
+    std::atomic<bool> pressed_since_query[VIRTUAL_KEY_COUNT];
+    std::atomic<bool> hold_ends[VIRTUAL_KEY_COUNT];
+    std::atomic<uint32_t> hold_end[VIRTUAL_KEY_COUNT];  // on the clock of the queries
 };
 
 // Held until released.

@@ -31,7 +31,7 @@ struct ParallelRun {
 // mark after the run is published: no run can slip past a worker on its
 // way to sleep.
 struct Sleeper {
-    std::condition_variable wakeUp;
+    std::condition_variable wake_up;
     std::atomic<bool> asleep{false};
 };
 
@@ -56,7 +56,7 @@ struct ThreadPool {
     std::mutex& sleep_lock = *new std::mutex;
     Sleeper* const sleepers = new Sleeper[MAX_THREADS];
 };
-static ThreadPool pool;
+static ThreadPool Pool;
 
 static void CpuRelax()
 {
@@ -69,19 +69,19 @@ static void CpuRelax()
 
 static void WakeIfAsleep(int32_t worker)
 {
-    Sleeper& sleeper = pool.sleepers[worker];
+    Sleeper& sleeper = Pool.sleepers[worker];
     if (!sleeper.asleep.load())
         return;
-    std::lock_guard<std::mutex> hold(pool.sleep_lock);
-    sleeper.wakeUp.notify_one();
+    std::lock_guard<std::mutex> hold(Pool.sleep_lock);
+    sleeper.wake_up.notify_one();
 }
 
 static void TakeParts(const ParallelRun& run)
 {
-    for (int32_t part; (part = pool.next_part.fetch_add(1, std::memory_order_relaxed)) < run.parts;) {
+    for (int32_t part; (part = Pool.next_part.fetch_add(1, std::memory_order_relaxed)) < run.parts;) {
         const int32_t first = part * run.grain;
         run.work(first, std::min(first + run.grain, run.count), run.context);
-        pool.parts_done.fetch_add(1, std::memory_order_release);
+        Pool.parts_done.fetch_add(1, std::memory_order_release);
     }
 }
 
@@ -92,7 +92,7 @@ static bool IsNewRun(uint64_t number, uint64_t seen)
 
 static bool SitsOut(int32_t index)
 {
-    return index + 1 >= pool.threads_taking_part.load(std::memory_order_relaxed);
+    return index + 1 >= Pool.threads_taking_part.load(std::memory_order_relaxed);
 }
 
 // Spins a while (unless this worker sits out every run), then sleeps,
@@ -101,18 +101,18 @@ static uint64_t AwaitRun(int32_t index, uint64_t seen)
 {
     const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
     for (int32_t i = 1; !SitsOut(index); i++) {
-        const uint64_t number = pool.run_number.load(std::memory_order_acquire);
+        const uint64_t number = Pool.run_number.load(std::memory_order_acquire);
         if (IsNewRun(number, seen))
             return number;
         CpuRelax();
         if (i % 64 == 0 && std::chrono::steady_clock::now() > until)
             break;
     }
-    Sleeper& sleeper = pool.sleepers[index];
-    std::unique_lock<std::mutex> hold(pool.sleep_lock);
+    Sleeper& sleeper = Pool.sleepers[index];
+    std::unique_lock<std::mutex> hold(Pool.sleep_lock);
     sleeper.asleep.store(true);
     uint64_t number;
-    sleeper.wakeUp.wait(hold, [&] { return IsNewRun(number = pool.run_number.load(), seen); });
+    sleeper.wake_up.wait(hold, [&] { return IsNewRun(number = Pool.run_number.load(), seen); });
     sleeper.asleep.store(false);
     return number;
 }
@@ -123,64 +123,64 @@ static void WorkerLoop(int32_t index)
     for (;;) {
         const uint64_t number = AwaitRun(index, seen);
         seen = number;
-        pool.workers_in_run.fetch_add(1);
-        if (pool.run_number.load() == number && index < pool.current_run.helpers) {
-            if (index + 1 < pool.current_run.helpers)
+        Pool.workers_in_run.fetch_add(1);
+        if (Pool.run_number.load() == number && index < Pool.current_run.helpers) {
+            if (index + 1 < Pool.current_run.helpers)
                 WakeIfAsleep(index + 1);
-            TakeParts(pool.current_run);
+            TakeParts(Pool.current_run);
         }
-        pool.workers_in_run.fetch_sub(1, std::memory_order_release);
+        Pool.workers_in_run.fetch_sub(1, std::memory_order_release);
     }
 }
 
 static void StartPool()
 {
     const int32_t wanted = std::min(PlatformUsableCores(), MAX_THREADS) - 1;
-    for (; pool.workers_started < wanted; pool.workers_started++) {
+    for (; Pool.workers_started < wanted; Pool.workers_started++) {
         try {
-            std::thread(WorkerLoop, pool.workers_started).detach();
+            std::thread(WorkerLoop, Pool.workers_started).detach();
         } catch (const std::system_error&) {
             break;  // the parts run on fewer threads
         }
     }
-    pool.threads_taking_part.store(pool.workers_started + 1);
+    Pool.threads_taking_part.store(Pool.workers_started + 1);
 }
 
 int32_t ParallelThreads()
 {
-    std::call_once(pool.started, StartPool);
-    return pool.threads_taking_part.load(std::memory_order_relaxed);
+    std::call_once(Pool.started, StartPool);
+    return Pool.threads_taking_part.load(std::memory_order_relaxed);
 }
 
 void SetParallelThreads(int32_t threads)
 {
-    std::call_once(pool.started, StartPool);
-    pool.threads_taking_part.store(std::clamp(threads, 1, pool.workers_started + 1), std::memory_order_relaxed);
+    std::call_once(Pool.started, StartPool);
+    Pool.threads_taking_part.store(std::clamp(threads, 1, Pool.workers_started + 1), std::memory_order_relaxed);
 }
 
 void RunParallel(int32_t count, int32_t grain, PartWork work, void* context)
 {
     if (count <= 0)
         return;
-    std::call_once(pool.started, StartPool);
+    std::call_once(Pool.started, StartPool);
     grain = std::max(grain, 1);
     const int32_t parts = (count - 1) / grain + 1;
-    const int32_t helpers = std::min(pool.threads_taking_part.load(std::memory_order_relaxed), parts) - 1;
+    const int32_t helpers = std::min(Pool.threads_taking_part.load(std::memory_order_relaxed), parts) - 1;
     if (helpers == 0) {
         for (int32_t first = 0; first < count; first += grain)
             work(first, std::min(first + grain, count), context);
         return;
     }
-    const uint64_t number = pool.run_number.load(std::memory_order_relaxed) + 1;
-    pool.run_number.store(WRITING_RUN);
-    while (pool.workers_in_run.load() != 0)
+    const uint64_t number = Pool.run_number.load(std::memory_order_relaxed) + 1;
+    Pool.run_number.store(WRITING_RUN);
+    while (Pool.workers_in_run.load() != 0)
         CpuRelax();  // a late worker of the last run is on its way out
-    pool.current_run = {work, context, count, grain, parts, helpers};
-    pool.next_part.store(0, std::memory_order_relaxed);
-    pool.parts_done.store(0, std::memory_order_relaxed);
-    pool.run_number.store(number);
+    Pool.current_run = {work, context, count, grain, parts, helpers};
+    Pool.next_part.store(0, std::memory_order_relaxed);
+    Pool.parts_done.store(0, std::memory_order_relaxed);
+    Pool.run_number.store(number);
     WakeIfAsleep(0);
-    TakeParts(pool.current_run);
-    while (pool.parts_done.load(std::memory_order_acquire) != parts)
+    TakeParts(Pool.current_run);
+    while (Pool.parts_done.load(std::memory_order_acquire) != parts)
         CpuRelax();
 }

@@ -22,9 +22,9 @@ struct ColumnRay {
     Vec4 eye;
     Vec4 start;        // the previous position before the first sample
     Vec4 step;         // the unit ray direction
-    float rowScale;    // H x L, L the length of the ray through the plane
-    float lastS;       // view_dist - 1
-    float waterFromS;  // view_dist - 1.26
+    float row_scale;    // H x L, L the length of the ray through the plane
+    float last_s;       // view_dist - 1
+    float water_from_s;  // view_dist - 1.26
 };
 
 struct Tint {
@@ -69,7 +69,7 @@ static int32_t ProjectBatch(const ColumnRay& ray, float s, Sample* batch)
 {
     const float waterlevel = Settings.waterlevel;
     int32_t n = 0;
-    for (; n < BATCH && s <= ray.lastS; n++, s += SAMPLE_STEP) {
+    for (; n < BATCH && s <= ray.last_s; n++, s += SAMPLE_STEP) {
         Sample& sample = batch[n];
         sample.s = s;
         sample.px = ray.eye.x + s * ray.step.x;
@@ -77,18 +77,18 @@ static int32_t ProjectBatch(const ColumnRay& ray, float s, Sample* batch)
         const float pz = ray.eye.z + s * ray.step.z;
         sample.taps = BilinearAt(sample.px, sample.py);
         sample.h = HeightAtTaps(*ray.world, sample.taps);
-        const float surface = s > ray.waterFromS ? waterlevel : sample.h;
-        sample.yproj = (surface - pz) * ray.rowScale / (s * ProjectionScale);
+        const float surface = s > ray.water_from_s ? waterlevel : sample.h;
+        sample.yproj = (surface - pz) * ray.row_scale / (s * ProjectionScale);
     }
     return n;
 }
 
 // What the fill of a column carries from one sample to the next.
 struct March {
-    size_t bottomRow;  // pixel index of the column's bottom row
+    size_t bottom_row;  // pixel index of the column's bottom row
     Tint previous;
-    BilinearTaps previousTaps;
-    bool previousKnown;  // else previous is still to be looked up from its taps
+    BilinearTaps previous_taps;
+    bool previous_known;  // else previous is still to be looked up from its taps
     Vec4 q;
     float ylast;
     int32_t ymax;
@@ -108,15 +108,15 @@ static bool FillRows(const World& world, March& m, const Sample& sample, Frame& 
     bool shaded = false;
     Tint current;
     Vec4 normal;
-    size_t p = m.bottomRow - (size_t)m.ymax * W;
+    size_t p = m.bottom_row - (size_t)m.ymax * W;
     for (int32_t y = m.ymax; y <= ytop; y++, p -= W) {
         if (!(depthBuffer[p] > sample.s))
             continue;
         if (!shaded) {
             current = TintOf(world, sample.taps);
             normal = NormalAtTaps(world, sample.taps);
-            if (!m.previousKnown)
-                m.previous = TintOf(world, m.previousTaps);
+            if (!m.previous_known)
+                m.previous = TintOf(world, m.previous_taps);
             shaded = true;
         }
         const float a = ((float)y - m.ylast) / span;
@@ -138,8 +138,8 @@ static bool FillRows(const World& world, March& m, const Sample& sample, Frame& 
     m.ymax = std::max(m.ymax, ytop);
     if (shaded)
         m.previous = current;
-    m.previousKnown = shaded;
-    m.previousTaps = sample.taps;
+    m.previous_known = shaded;
+    m.previous_taps = sample.taps;
     m.q = {sample.px, sample.py, sample.h, 0.0f};
     m.ylast = sample.yproj;
     return false;
@@ -148,8 +148,8 @@ static bool FillRows(const World& world, March& m, const Sample& sample, Frame& 
 static void MarchColumn(const ColumnRay& ray, Frame& frame)
 {
     March m{};
-    m.bottomRow = (size_t)(frame.height - 1) * frame.width + ray.column;
-    m.previousKnown = true;  // black
+    m.bottom_row = (size_t)(frame.height - 1) * frame.width + ray.column;
+    m.previous_known = true;  // black
     m.q = ray.start;
     m.ylast = -1.0f;
     Sample batch[BATCH];
@@ -181,7 +181,7 @@ static void MarchColumns(const TerrainView& view, int32_t first, int32_t end, Fr
                         (corner.z + across * right.z) - eye.z, 0.0f};
         ray.column = i;
         ray.step = Normalized3(d);
-        ray.rowScale = (float)frame.height * Length3(d);
+        ray.row_scale = (float)frame.height * Length3(d);
         MarchColumn(ray, frame);
     }
 }
@@ -211,8 +211,8 @@ void RenderTerrain(const World& world, Vec4 eye, Vec4 direction, Frame& frame)
     ray.eye = eye;
     ray.start = {eye.x - START_BEHIND * direction.x, eye.y - START_BEHIND * direction.y,
                  eye.z - START_BEHIND * direction.z, 0.0f};
-    ray.lastS = lastS;
-    ray.waterFromS = (float)Settings.view_dist - WATER_HORIZON;
+    ray.last_s = lastS;
+    ray.water_from_s = (float)Settings.view_dist - WATER_HORIZON;
     ParallelFor(frame.width, COLUMNS_PER_PART,
                 [&view, &frame](int32_t first, int32_t end) { MarchColumns(view, first, end, frame); });
 }

@@ -125,7 +125,7 @@ static Square Project(const ObjectCamera& camera, const WorldObject& object, flo
     const float xo = camera.W * view.x * ProjectionScale * r * SCREEN_WIDTHS_PER_UNIT;
     const float yo = view.z * camera.H * ProjectionScale * r * SCREEN_HEIGHTS_PER_UNIT;
     const float size = base * k;
-    return {(int32_t)(camera.halfW - size * 0.5f + xo), (int32_t)(camera.halfH - size - yo), (int32_t)size};
+    return {(int32_t)(camera.half_w - size * 0.5f + xo), (int32_t)(camera.half_h - size - yo), (int32_t)size};
 }
 
 // The largest sprite of any kind, for the reach of the view.
@@ -138,7 +138,7 @@ static constexpr float LargestSize()
 }
 
 struct WorldBox {
-    float minX, minY, maxX, maxY;
+    float min_x, min_y, max_x, max_y;
 };
 
 // Where a sprite that reaches the screen may stand. Project and SpriteShows
@@ -242,8 +242,8 @@ static ObjectCamera FrameCamera(const World& world, const Frame& frame)
     camera.farthest = (float)Settings.view_dist;
     camera.W = (float)frame.width;
     camera.H = (float)frame.height;
-    camera.halfW = (float)(frame.width / 2);
-    camera.halfH = (float)(frame.height / 2);
+    camera.half_w = (float)(frame.width / 2);
+    camera.half_h = (float)(frame.height / 2);
     return camera;
 }
 
@@ -251,7 +251,7 @@ void ViewWorldObjects(World& world, ObjectPass& pass, float dt, const Frame& fra
 {
     pass.camera = FrameCamera(world, frame);
     const WorldBox box = ViewedBox(pass.camera);
-    SelectObjectsNear(world, box.minX, box.minY, box.maxX, box.maxY, pass.selected_slots.data());
+    SelectObjectsNear(world, box.min_x, box.min_y, box.max_x, box.max_y, pass.selected_slots.data());
     ParallelFor(world.ObjectCount, OBJECTS_PER_PART, [&world, &pass, dt, &frame](int32_t first, int32_t end) {
         TransformObjects(world, pass, dt, first, end, frame);
     });

@@ -18,7 +18,7 @@ constexpr int32_t MAX_PARTS = (OBJECT_CAPACITY + OBJECTS_PER_PART - 1) / OBJECTS
 struct ObjectCamera {
     float yaw, s, c;
     Vec4 eye;
-    float farthest, W, H, halfW, halfH;
+    float farthest, W, H, half_w, half_h;
 };
 
 struct ShownSprite {

@@ -23,11 +23,11 @@ struct Resolution {
     int32_t height;
 };
 
-static const Resolution Resolutions[] = {
+static const Resolution RESOLUTIONS[] = {
     {'1', 80, 25}, {'2', 80, 50}, {'3', 120, 50}, {'4', 160, 70}, {'5', 240, 130},
 };
 
-static const char* const MenuLines[] = {
+static const char* const MENU_LINES[] = {
     "1     - 80x25 ",
     "2     - 80x50 ",
     "3     - 120x50",
@@ -58,7 +58,7 @@ static void WriteMenu(Frame& frame)
     const int32_t row = frame.height / 2 - 1;
     const int32_t column = frame.width / 2 - 7;
     int32_t line = 0;
-    for (const char* text : MenuLines)
+    for (const char* text : MENU_LINES)
         WriteText(row + line++, column, text, frame);
 }
 
@@ -95,7 +95,7 @@ static bool ReadMenuKeys(Presenter& presenter, const CellColors& colors, bool pa
 {
     if (PlatformKeyState(KeyEnter) || passOver)
         return true;
-    for (const Resolution& choice : Resolutions)
+    for (const Resolution& choice : RESOLUTIONS)
         if (PlatformKeyState(choice.key))
             ChangeFrameSize(presenter, colors, choice.width, choice.height, frame);
     if (PlatformKeyState(KeyEscape))

@@ -32,26 +32,26 @@ constexpr float BITE_REPEAT_GAP = 0.05f;
 
 // Who keeps a voice when there are more sounds than voices: the higher.
 enum SoundPriority : int32_t {
-    PRIORITY_GROWL,
-    PRIORITY_SPLAT,
-    PRIORITY_NO_MONSTERS,
-    PRIORITY_TAUNT,
-    PRIORITY_EXPLOSION,
-    PRIORITY_BITE,
-    PRIORITY_INTRO,
-    PRIORITY_MUSIC,
+    PriorityGrowl,
+    PrioritySplat,
+    PriorityNoMonsters,
+    PriorityTaunt,
+    PriorityExplosion,
+    PriorityBite,
+    PriorityIntro,
+    PriorityMusic,
 };
 
 // A failing call ends the game; one about a file names it.
 static void Check(SoundResult result)
 {
-    if (result != SOUND_OK)
+    if (result != SoundOk)
         PlatformFatal("FMOD error! (%d) %s\n", (int)result, SoundErrorString(result));
 }
 
 static void CheckFile(SoundResult result, SoundSystem* system, const char* path)
 {
-    if (result == SOUND_OK)
+    if (result == SoundOk)
         return;
     const char* problem = SoundFileProblem(system);
     PlatformFatal("FMOD error! (%d) %s\n%s%s%s\n", (int)result, SoundErrorString(result),
@@ -100,7 +100,7 @@ static ExitRelease& ReleasedAtExit()
 
 void InitSound(GameAudio& audio)
 {
-    InitSoundOn(audio, SOUND_OUTPUT_DEVICE);
+    InitSoundOn(audio, SoundOutputDevice);
 }
 
 static void LoadGrowls(GameAudio& audio)
@@ -108,7 +108,7 @@ static void LoadGrowls(GameAudio& audio)
     SoundGroup* growls = nullptr;
     Check(SoundSystemCreateSoundGroup(audio.system, GROWL_VOICES, &growls));
     SoundGroupSetCrowd(growls, GROWL_CROWD);
-    LoadSoundSet(audio.system, GROWL_SOUND, SOUND_MODE_3D, PRIORITY_GROWL, audio.growls, GROWL_SOUNDS, growls);
+    LoadSoundSet(audio.system, GROWL_SOUND, SOUND_MODE_3D, PriorityGrowl, audio.growls, GROWL_SOUNDS, growls);
     for (Sound* growl : audio.growls)
         SoundSetDuckedGain(growl, GROWL_DUCKED_GAIN);
 }
@@ -120,22 +120,22 @@ void InitSoundOn(GameAudio& audio, SoundOutputKind output)
     Check(SoundSystemCreate(&audio.system));
     atExit.system = audio.system;
     Check(SoundSystemInit(audio.system, CHANNEL_COUNT, output));
-    audio.intro = LoadSound(audio.system, INTRO_SOUND, SOUND_MODE_2D, PRIORITY_INTRO);
+    audio.intro = LoadSound(audio.system, INTRO_SOUND, SOUND_MODE_2D, PriorityIntro);
     // A 2D sound: its place is not heard.
     PlaySoundAt(audio, audio.intro, Vec4{});
-    audio.boom = LoadSound(audio.system, BOOM_SOUND, SOUND_MODE_3D, PRIORITY_EXPLOSION);
+    audio.boom = LoadSound(audio.system, BOOM_SOUND, SOUND_MODE_3D, PriorityExplosion);
     SoundSet3DMinMaxDistance(audio.boom, BOOM_FULL_DISTANCE, SOUND_MAX_DISTANCE);
     SoundSetDefaultVolume(audio.boom, BOOM_VOLUME);
     SoundSetDucksOthers(audio.boom, true);
-    audio.hit = LoadSound(audio.system, HIT_SOUND, SOUND_MODE_2D, PRIORITY_BITE);
+    audio.hit = LoadSound(audio.system, HIT_SOUND, SOUND_MODE_2D, PriorityBite);
     SoundSetRepeatGap(audio.hit, BITE_REPEAT_GAP);
-    LoadSoundSet(audio.system, TAUNT_SOUND, SOUND_MODE_2D, PRIORITY_TAUNT, audio.taunts, TAUNT_SOUNDS);
-    audio.no_monsters = LoadSound(audio.system, NO_MONSTERS_SOUND, SOUND_MODE_2D, PRIORITY_NO_MONSTERS);
-    audio.splat = LoadSound(audio.system, SPLAT_SOUND, SOUND_MODE_3D, PRIORITY_SPLAT);
+    LoadSoundSet(audio.system, TAUNT_SOUND, SOUND_MODE_2D, PriorityTaunt, audio.taunts, TAUNT_SOUNDS);
+    audio.no_monsters = LoadSound(audio.system, NO_MONSTERS_SOUND, SOUND_MODE_2D, PriorityNoMonsters);
+    audio.splat = LoadSound(audio.system, SPLAT_SOUND, SOUND_MODE_3D, PrioritySplat);
     LoadGrowls(audio);
     // Looped inside the sound layer, without a gap; the frame's restart is
     // for a music that stopped all the same.
-    audio.music = LoadSound(audio.system, MUSIC_FILE, SOUND_MODE_STREAM | SOUND_MODE_LOOP, PRIORITY_MUSIC);
+    audio.music = LoadSound(audio.system, MUSIC_FILE, SOUND_MODE_STREAM | SOUND_MODE_LOOP, PriorityMusic);
     SoundSetDuckedGain(audio.music, MUSIC_DUCKED_GAIN);
     StartMusic(audio);
 }

@@ -17,7 +17,7 @@ bool VoiceFinished(const Voice& voice)
 {
     ALint state = AL_STOPPED;
     alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
-    return state == AL_STOPPED && (voice.stream.file == nullptr || voice.streamEnded);
+    return state == AL_STOPPED && (voice.stream.file == nullptr || voice.stream_ended);
 }
 
 void FreeVoice(Voice* voice)
@@ -49,35 +49,35 @@ static SoundResult BindSound(Voice* voice, Sound* sound, SoundVector position)
     const bool positioned = (sound->mode & SOUND_MODE_3D) != 0;
     alSourcei(voice->source, AL_SOURCE_RELATIVE, positioned ? AL_FALSE : AL_TRUE);
     PlaceSource(voice->source, positioned ? position : SoundVector{});
-    alSourcef(voice->source, AL_REFERENCE_DISTANCE, sound->minDistance);
-    alSourcef(voice->source, AL_MAX_DISTANCE, sound->maxDistance);
-    voice->volume = sound->defaultVolume;
+    alSourcef(voice->source, AL_REFERENCE_DISTANCE, sound->min_distance);
+    alSourcef(voice->source, AL_MAX_DISTANCE, sound->max_distance);
+    voice->volume = sound->default_volume;
     voice->gain = -1.0f;
     voice->position = position;
     if (sound->mode & SOUND_MODE_STREAM)
         return StartStream(voice, sound);
     alSourcei(voice->source, AL_BUFFER, (ALint)sound->buffer);
-    return SOUND_OK;
+    return SoundOk;
 }
 
 static SoundResult PlayOnAVoice(SoundSystem* system, Sound* sound, const SoundVector* position, bool paused,
                                 SoundChannel* channel)
 {
     if (system == nullptr || sound == nullptr || channel == nullptr)
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     *channel = SoundChannel{};
     std::lock_guard<std::mutex> hold(system->lock);
     if (!system->initialized)
-        return SOUND_ERR_UNINITIALIZED;
+        return SoundErrUninitialized;
     // A 3D sound without a place starts at the listener.
     const SoundVector at = position != nullptr ? *position : system->listener;
     if (HeardAlready(system, *sound, at))
-        return SOUND_OK;
+        return SoundOk;
     Voice* voice = ChooseVoice(system, *sound, NewSoundAudibility(*system, *sound, at));
     if (voice == nullptr)
-        return SOUND_OK;
+        return SoundOk;
     SoundResult result = BindSound(voice, sound, at);
-    if (result != SOUND_OK) {
+    if (result != SoundOk) {
         FreeVoice(voice);
         return result;
     }
@@ -90,7 +90,7 @@ static SoundResult PlayOnAVoice(SoundSystem* system, Sound* sound, const SoundVe
     if (!paused)
         alSourcePlay(voice->source);
     *channel = SoundChannel{system, (int32_t)(voice - system->voices.data()), voice->generation};
-    return SOUND_OK;
+    return SoundOk;
 }
 
 SoundResult SoundSystemPlaySound(SoundSystem* system, Sound* sound, bool paused, SoundChannel* channel)
@@ -109,13 +109,13 @@ template <typename Action>
 static SoundResult WithVoice(SoundChannel channel, Action action)
 {
     if (channel.system == nullptr)
-        return SOUND_ERR_INVALID_HANDLE;
+        return SoundErrInvalidHandle;
     std::lock_guard<std::mutex> hold(channel.system->lock);
     Voice* voice = ChannelVoice(channel);
     if (voice == nullptr)
-        return SOUND_ERR_INVALID_HANDLE;
+        return SoundErrInvalidHandle;
     action(voice);
-    return SOUND_OK;
+    return SoundOk;
 }
 
 SoundResult SoundChannelSet3DAttributes(SoundChannel channel, SoundVector position)
@@ -153,6 +153,6 @@ SoundResult SoundChannelSetVolume(SoundChannel channel, float volume)
 SoundResult SoundChannelIsPlaying(SoundChannel channel, bool* playing)
 {
     if (playing == nullptr)
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     return WithVoice(channel, [&](Voice* voice) { *playing = !VoiceFinished(*voice); });
 }

@@ -16,7 +16,7 @@ SoundResult ReadSoundFile(const char* path, std::string* bytes, std::string* pro
     FILE* file = PlatformOpenRegularFile(path, &failure);
     *problem = failure.missing ? "" : failure.reason;
     if (file == nullptr)
-        return failure.missing ? SOUND_ERR_FILE_NOT_FOUND : SOUND_ERR_FILE_BAD;
+        return failure.missing ? SoundErrFileNotFound : SoundErrFileBad;
     bytes->clear();
     char block[65536];
     size_t got;
@@ -28,7 +28,7 @@ SoundResult ReadSoundFile(const char* path, std::string* bytes, std::string* pro
         *problem = std::strerror(failed);
     else if (bytes->size() > (size_t)MAX_DATA_FILE_SIZE)
         *problem = "it is larger than 1 GiB";
-    return problem->empty() ? SOUND_OK : SOUND_ERR_FILE_BAD;
+    return problem->empty() ? SoundOk : SoundErrFileBad;
 }
 
 static SoundDecoder* Reader(void* decoder)
@@ -71,16 +71,16 @@ SoundResult OpenDecoder(SoundDecoder* decoder, const std::string* bytes, uint32_
     SF_INFO info = {};
     SNDFILE* file = sf_open_virtual(&decoder->io, SFM_READ, &info, decoder);
     if (file == nullptr)
-        return SOUND_ERR_FORMAT;
+        return SoundErrFormat;
     if (info.channels < 1 || info.samplerate < 1 || info.frames == 0) {
         sf_close(file);
-        return info.frames == 0 ? SOUND_ERR_FILE_BAD : SOUND_ERR_FORMAT;
+        return info.frames == 0 ? SoundErrFileBad : SoundErrFormat;
     }
     decoder->file = file;
-    decoder->fileChannels = info.channels;
+    decoder->file_channels = info.channels;
     decoder->channels = (mode & SOUND_MODE_3D) == 0 && info.channels == 2 ? 2 : 1;
     decoder->rate = info.samplerate;
-    return SOUND_OK;
+    return SoundOk;
 }
 
 static void MixDown(const int16_t* in, int32_t inChannels, int64_t frames, int16_t* out)
@@ -99,12 +99,12 @@ int64_t DecodeFrames(SoundDecoder* decoder, int64_t frames, std::vector<int16_t>
     samples->resize(at + (size_t)(frames * decoder->channels));
     int16_t* out = samples->data() + at;
     sf_count_t got;
-    if (decoder->channels == decoder->fileChannels) {
+    if (decoder->channels == decoder->file_channels) {
         got = sf_readf_short(decoder->file, out, frames);
     } else {
-        decoder->fileSamples.resize((size_t)(frames * decoder->fileChannels));
-        got = sf_readf_short(decoder->file, decoder->fileSamples.data(), frames);
-        MixDown(decoder->fileSamples.data(), decoder->fileChannels, got, out);
+        decoder->file_samples.resize((size_t)(frames * decoder->file_channels));
+        got = sf_readf_short(decoder->file, decoder->file_samples.data(), frames);
+        MixDown(decoder->file_samples.data(), decoder->file_channels, got, out);
     }
     samples->resize(at + (size_t)(got * decoder->channels));
     return got;

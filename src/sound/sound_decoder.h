@@ -18,10 +18,10 @@ struct SoundDecoder {
     SNDFILE* file = nullptr;
     const std::string* bytes = nullptr;  // the whole file
     sf_count_t at = 0;                   // libsndfile's read position in it
-    int32_t fileChannels = 0;
+    int32_t file_channels = 0;
     int32_t channels = 0;  // 1 or 2
     int32_t rate = 0;
-    std::vector<int16_t> fileSamples;  // scratch for a downmix
+    std::vector<int16_t> file_samples;  // scratch for a downmix
     SF_VIRTUAL_IO io = {};             // libsndfile reads the bytes through it
 };
 

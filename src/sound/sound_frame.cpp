@@ -15,6 +15,6 @@ void UpdateListenerAndMusic(const World& world, GameAudio& audio)
     SoundSystemUpdate(audio.system);
     // Only the result counts: the music's channel is gone once it has ended.
     bool playing;
-    if (SoundChannelIsPlaying(audio.music_channel, &playing) != SOUND_OK)
+    if (SoundChannelIsPlaying(audio.music_channel, &playing) != SoundOk)
         StartMusic(audio);
 }

@@ -12,7 +12,7 @@ static float DuckDepth(const SoundSystem& system)
 {
     float depth = 0.0f;
     for (const Voice& voice : system.voices) {
-        if (voice.sound == nullptr || !voice.sound->ducksOthers || voice.sound->rate <= 0 || VoiceFinished(voice))
+        if (voice.sound == nullptr || !voice.sound->ducks_others || voice.sound->rate <= 0 || VoiceFinished(voice))
             continue;
         const float left = (float)voice.sound->frames / (float)voice.sound->rate - PlayedSeconds(voice);
         depth = std::max(depth, std::clamp(left / SOUND_DUCK_RELEASE_SECONDS, 0.0f, 1.0f));
@@ -30,7 +30,7 @@ static int32_t PlayingInGroup(const SoundSystem& system, const SoundGroup* group
 
 static float CrowdGain(const SoundSystem& system, const SoundGroup* group)
 {
-    if (!group->isCrowd)
+    if (!group->is_crowd)
         return 1.0f;
     return 1.0f / std::sqrt((float)std::max(PlayingInGroup(system, group), 1));
 }
@@ -45,7 +45,7 @@ void UpdateGains(SoundSystem* system)
             continue;
         const float crowd = voice.sound->group != nullptr ? voice.sound->group->gain : 1.0f;
         // Ducked in decibels: the release sounds even.
-        const float gain = voice.volume * crowd * std::pow(voice.sound->duckedGain, depth);
+        const float gain = voice.volume * crowd * std::pow(voice.sound->ducked_gain, depth);
         if (gain == voice.gain)
             continue;
         alSourcef(voice.source, AL_GAIN, gain);

@@ -20,8 +20,8 @@
 constexpr int64_t LEVEL_BLOCK_FRAMES = 256;
 
 struct SoundGroup {
-    int32_t maxVoices = 0;
-    bool isCrowd = false;
+    int32_t max_voices = 0;
+    bool is_crowd = false;
     SoundCrowd crowd = {};
     float gain = 1.0f;  // of each of its sounds, for how many play
 };
@@ -33,17 +33,17 @@ struct Sound {
     std::string bytes;
     int32_t priority = 0;
     SoundGroup* group = nullptr;
-    float defaultVolume = 1.0f;
-    float minDistance = SOUND_MIN_DISTANCE;
-    float maxDistance = SOUND_MAX_DISTANCE;
-    float repeatGap = 0.0f;  // seconds
-    bool ducksOthers = false;
-    float duckedGain = 1.0f;
+    float default_volume = 1.0f;
+    float min_distance = SOUND_MIN_DISTANCE;
+    float max_distance = SOUND_MAX_DISTANCE;
+    float repeat_gap = 0.0f;  // seconds
+    bool ducks_others = false;
+    float ducked_gain = 1.0f;
     int32_t rate = 0;     // of the decoded buffer
     int64_t frames = 0;   // its length
     // For each block of LEVEL_BLOCK_FRAMES, the loudest sample from there to
     // the end (1 is full scale); empty when streamed.
-    std::vector<float> levelsLeft;
+    std::vector<float> levels_left;
 };
 
 // A streamed voice keeps this many buffers of STREAM_FRAMES queued.
@@ -61,15 +61,15 @@ struct Voice {
     float gain = -1.0f;
     SoundVector position = {};  // a 3D sound's, in the layer's frame
     SoundDecoder stream;  // open while a streamed sound plays
-    bool streamEnded = false;
-    ALuint streamBuffers[STREAM_BUFFERS] = {};
+    bool stream_ended = false;
+    ALuint stream_buffers[STREAM_BUFFERS] = {};
 };
 
 // A source fading out the sound of a voice that was taken.
 struct Fade {
     ALuint source = 0;
-    int64_t framesLeft = 0;  // on the loopback output
-    int64_t endsAt = 0;      // elsewhere: on the device's clock, in nanoseconds
+    int64_t frames_left = 0;  // on the loopback output
+    int64_t ends_at = 0;      // elsewhere: on the device's clock, in nanoseconds
 };
 
 // Sources beside the voices' own, for the fades: as many as can fade at once.
@@ -84,7 +84,7 @@ struct SoundSystem {
     std::vector<std::unique_ptr<Sound>> sounds;
     std::vector<std::unique_ptr<SoundGroup>> groups;
     SoundVector listener = {};
-    std::vector<ALuint> spareSources;
+    std::vector<ALuint> spare_sources;
     std::vector<Fade> fades;  // oldest first
     uint64_t plays = 0;
     std::string file_problem;  // of the last sound file refused

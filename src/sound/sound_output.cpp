@@ -64,7 +64,7 @@ static bool OpenSilentOutput(SoundOutput* output)
         return false;
     output->silent = true;
     output->started = steady_clock::now();
-    output->framesMixed = 0;
+    output->frames_mixed = 0;
     return true;
 }
 
@@ -86,16 +86,16 @@ static int64_t RampNanoseconds(const SoundOutput& output)
 SoundResult OpenOutput(SoundOutput* output, SoundOutputKind kind)
 {
     int saved = PlatformSilenceStandardError();
-    bool opened = kind == SOUND_OUTPUT_LOOPBACK ? OpenLoopbackOutput(output)
+    bool opened = kind == SoundOutputLoopback ? OpenLoopbackOutput(output)
                                                 : OpenDevice(output) || OpenSilentOutput(output);
     if (opened && alcMakeContextCurrent(output->context) == ALC_FALSE) {
         CloseOutput(output);
         opened = false;
     }
     if (opened)
-        output->rampNanoseconds = RampNanoseconds(*output);
+        output->ramp_nanoseconds = RampNanoseconds(*output);
     PlatformRestoreStandardError(saved);
-    return opened ? SOUND_OK : SOUND_ERR_OUTPUT;
+    return opened ? SoundOk : SoundErrOutput;
 }
 
 int64_t DeviceClock(const SoundOutput& output)
@@ -110,11 +110,11 @@ void MixSilentOutput(SoundOutput* output)
     int16_t block[SILENT_BLOCK * 2];
     auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(steady_clock::now() - output->started);
     int64_t due = elapsed.count() * SILENT_RATE / 1000000;
-    output->framesMixed = std::max(output->framesMixed, due - SILENT_MAX_LAG);
-    while (output->framesMixed < due) {
-        int32_t frames = (int32_t)std::min<int64_t>(due - output->framesMixed, SILENT_BLOCK);
+    output->frames_mixed = std::max(output->frames_mixed, due - SILENT_MAX_LAG);
+    while (output->frames_mixed < due) {
+        int32_t frames = (int32_t)std::min<int64_t>(due - output->frames_mixed, SILENT_BLOCK);
         alcRenderSamplesSOFT(output->device, block, frames);
-        output->framesMixed += frames;
+        output->frames_mixed += frames;
     }
 }
 

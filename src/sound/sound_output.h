@@ -19,11 +19,11 @@ struct SoundOutput {
     bool silent = false;
     bool loopback = false;
     std::chrono::steady_clock::time_point started;
-    int64_t framesMixed = 0;
+    int64_t frames_mixed = 0;
     // A gain set now has ramped to its value once the device's clock has
     // gone this far: the mix under way, then the one that ramps it, and one
     // more to spare.
-    int64_t rampNanoseconds = 0;
+    int64_t ramp_nanoseconds = 0;
 };
 
 SoundResult OpenOutput(SoundOutput* output, SoundOutputKind kind);

@@ -1,6 +1,6 @@
 #include "sound/sound_system.h"
 
-static const char* const ResultTexts[SOUND_RESULT_COUNT] = {
+static const char* const RESULT_TEXTS[SoundResultCount] = {
     "No errors.",
     "An invalid parameter was passed to the sound system.",
     "The sound system has already been initialised.",
@@ -16,7 +16,7 @@ static const char* const ResultTexts[SOUND_RESULT_COUNT] = {
 
 const char* SoundErrorString(SoundResult result)
 {
-    if (result < 0 || result >= SOUND_RESULT_COUNT)
+    if (result < 0 || result >= SoundResultCount)
         return "Unknown sound system error.";
-    return ResultTexts[result];
+    return RESULT_TEXTS[result];
 }

@@ -9,11 +9,11 @@ static bool QueueNextBlock(Voice* voice, const Sound& sound, ALuint buffer)
     int64_t frames = DecodeFrames(&voice->stream, STREAM_FRAMES, &samples);
     if (frames == 0 && (sound.mode & SOUND_MODE_LOOP) != 0) {
         CloseDecoder(&voice->stream);
-        if (OpenDecoder(&voice->stream, &sound.bytes, sound.mode) == SOUND_OK)
+        if (OpenDecoder(&voice->stream, &sound.bytes, sound.mode) == SoundOk)
             frames = DecodeFrames(&voice->stream, STREAM_FRAMES, &samples);
     }
     if (frames == 0) {
-        voice->streamEnded = true;
+        voice->stream_ended = true;
         return false;
     }
     alBufferData(buffer, DecoderFormat(voice->stream), samples.data(), (ALsizei)(samples.size() * sizeof(int16_t)),
@@ -25,13 +25,13 @@ static bool QueueNextBlock(Voice* voice, const Sound& sound, ALuint buffer)
 SoundResult StartStream(Voice* voice, Sound* sound)
 {
     SoundResult result = OpenDecoder(&voice->stream, &sound->bytes, sound->mode);
-    if (result != SOUND_OK)
+    if (result != SoundOk)
         return result;
-    voice->streamEnded = false;
-    for (ALuint buffer : voice->streamBuffers)
+    voice->stream_ended = false;
+    for (ALuint buffer : voice->stream_buffers)
         if (!QueueNextBlock(voice, *sound, buffer))
             break;
-    return SOUND_OK;
+    return SoundOk;
 }
 
 static void FeedStream(Voice* voice)
@@ -41,7 +41,7 @@ static void FeedStream(Voice* voice)
     for (; processed > 0; processed--) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(voice->source, 1, &buffer);
-        if (!voice->streamEnded)
+        if (!voice->stream_ended)
             QueueNextBlock(voice, *voice->sound, buffer);
     }
     ALint state = AL_STOPPED;

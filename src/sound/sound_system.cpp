@@ -15,9 +15,9 @@ constexpr int64_t RENDER_BLOCK_FRAMES = 1024;
 SoundResult SoundSystemCreate(SoundSystem** system)
 {
     if (system == nullptr)
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     *system = new SoundSystem();
-    return SOUND_OK;
+    return SoundOk;
 }
 
 static void RunWorker(SoundSystem* system)
@@ -42,12 +42,12 @@ static void DeleteVoices(SoundSystem* system)
         FreeVoice(&voice);
         if (voice.source != 0)
             alDeleteSources(1, &voice.source);
-        alDeleteBuffers(STREAM_BUFFERS, voice.streamBuffers);
+        alDeleteBuffers(STREAM_BUFFERS, voice.stream_buffers);
     }
     system->voices.clear();
-    for (ALuint source : system->spareSources)
+    for (ALuint source : system->spare_sources)
         alDeleteSources(1, &source);
-    system->spareSources.clear();
+    system->spare_sources.clear();
 }
 
 static bool CreateSource(ALuint* source)
@@ -70,33 +70,33 @@ static SoundResult CreateVoices(SoundSystem* system, int32_t count)
     alGetError();
     for (Voice& voice : system->voices) {
         if (!CreateSource(&voice.source))
-            return SOUND_ERR_MEMORY;
-        alGenBuffers(STREAM_BUFFERS, voice.streamBuffers);
+            return SoundErrMemory;
+        alGenBuffers(STREAM_BUFFERS, voice.stream_buffers);
         if (alGetError() != AL_NO_ERROR)
-            return SOUND_ERR_MEMORY;
+            return SoundErrMemory;
     }
     for (int32_t i = 0; i < FADE_SOURCES; i++) {
         ALuint source = 0;
         if (!CreateSource(&source))
-            return SOUND_ERR_MEMORY;
-        system->spareSources.push_back(source);
+            return SoundErrMemory;
+        system->spare_sources.push_back(source);
     }
-    return SOUND_OK;
+    return SoundOk;
 }
 
 SoundResult SoundSystemInit(SoundSystem* system, int32_t maxChannels, SoundOutputKind output)
 {
-    if (system == nullptr || maxChannels < 1 || (output != SOUND_OUTPUT_DEVICE && output != SOUND_OUTPUT_LOOPBACK))
-        return SOUND_ERR_INVALID_PARAM;
+    if (system == nullptr || maxChannels < 1 || (output != SoundOutputDevice && output != SoundOutputLoopback))
+        return SoundErrInvalidParam;
     std::lock_guard<std::mutex> hold(system->lock);
     if (system->initialized)
-        return SOUND_ERR_INITIALIZED;
+        return SoundErrInitialized;
     SoundResult result = OpenOutput(&system->output, output);
-    if (result != SOUND_OK)
+    if (result != SoundOk)
         return result;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     result = CreateVoices(system, maxChannels);
-    if (result != SOUND_OK) {
+    if (result != SoundOk) {
         DeleteVoices(system);
         CloseOutput(&system->output);
         return result;
@@ -105,13 +105,13 @@ SoundResult SoundSystemInit(SoundSystem* system, int32_t maxChannels, SoundOutpu
     // A loopback system runs on its caller's clock alone.
     if (!system->output.loopback)
         system->worker = std::thread(RunWorker, system);
-    return SOUND_OK;
+    return SoundOk;
 }
 
 SoundResult SoundSystemRelease(SoundSystem* system)
 {
     if (system == nullptr)
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     if (system->worker.joinable()) {
         {
             std::lock_guard<std::mutex> hold(system->lock);
@@ -125,22 +125,22 @@ SoundResult SoundSystemRelease(SoundSystem* system)
         alDeleteBuffers(1, &sound->buffer);
     CloseOutput(&system->output);
     delete system;
-    return SOUND_OK;
+    return SoundOk;
 }
 
 static SoundResult UploadSound(Sound* sound, const SoundDecoder& decoder, const std::vector<int16_t>& samples)
 {
     size_t bytes = samples.size() * sizeof(int16_t);
     if (bytes > INT_MAX)
-        return SOUND_ERR_MEMORY;
+        return SoundErrMemory;
     alGetError();
     alGenBuffers(1, &sound->buffer);
     alBufferData(sound->buffer, DecoderFormat(decoder), samples.data(), (ALsizei)bytes, decoder.rate);
     if (alGetError() == AL_NO_ERROR)
-        return SOUND_OK;
+        return SoundOk;
     alDeleteBuffers(1, &sound->buffer);
     sound->buffer = 0;
-    return SOUND_ERR_MEMORY;
+    return SoundErrMemory;
 }
 
 // For every block, the loudest sample from its start to the end.
@@ -160,17 +160,17 @@ static SoundResult LoadSound(Sound* sound, const std::string& bytes)
 {
     SoundDecoder decoder;
     SoundResult result = OpenDecoder(&decoder, &bytes, sound->mode);
-    if (result != SOUND_OK)
+    if (result != SoundOk)
         return result;
     std::vector<int16_t> samples;
     while (DecodeFrames(&decoder, DECODE_BLOCK_FRAMES, &samples) > 0) {
     }
     if (DecoderFailed(decoder) || samples.empty())
-        result = SOUND_ERR_FILE_BAD;
+        result = SoundErrFileBad;
     else
         result = UploadSound(sound, decoder, samples);
-    if (result == SOUND_OK) {
-        sound->levelsLeft = LevelsLeft(samples, decoder.channels);
+    if (result == SoundOk) {
+        sound->levels_left = LevelsLeft(samples, decoder.channels);
         sound->rate = decoder.rate;
         sound->frames = (int64_t)samples.size() / decoder.channels;
     }
@@ -185,7 +185,7 @@ static SoundResult KeepStreamedSound(Sound* sound, std::string* bytes)
     SoundDecoder decoder;
     SoundResult result = OpenDecoder(&decoder, bytes, sound->mode);
     CloseDecoder(&decoder);
-    if (result == SOUND_OK)
+    if (result == SoundOk)
         sound->bytes = std::move(*bytes);
     return result;
 }
@@ -195,23 +195,23 @@ SoundResult SoundSystemCreateSound(SoundSystem* system, const char* path, uint32
     const bool loopsUnstreamed = (mode & SOUND_MODE_LOOP) != 0 && (mode & SOUND_MODE_STREAM) == 0;
     if (system == nullptr || path == nullptr || sound == nullptr ||
         (mode & ~(SOUND_MODE_3D | SOUND_MODE_STREAM | SOUND_MODE_LOOP)) || loopsUnstreamed)
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     *sound = nullptr;
     std::lock_guard<std::mutex> hold(system->lock);
     if (!system->initialized)
-        return SOUND_ERR_UNINITIALIZED;
+        return SoundErrUninitialized;
     std::string bytes;
     SoundResult result = ReadSoundFile(path, &bytes, &system->file_problem);
-    if (result != SOUND_OK)
+    if (result != SoundOk)
         return result;
     auto created = std::make_unique<Sound>();
     created->mode = mode;
     result = (mode & SOUND_MODE_STREAM) ? KeepStreamedSound(created.get(), &bytes) : LoadSound(created.get(), bytes);
-    if (result != SOUND_OK)
+    if (result != SoundOk)
         return result;
     *sound = created.get();
     system->sounds.push_back(std::move(created));
-    return SOUND_OK;
+    return SoundOk;
 }
 
 const char* SoundFileProblem(SoundSystem* system)
@@ -222,30 +222,30 @@ const char* SoundFileProblem(SoundSystem* system)
 SoundResult SoundSystemCreateSoundGroup(SoundSystem* system, int32_t maxVoices, SoundGroup** group)
 {
     if (system == nullptr || group == nullptr || maxVoices < 1)
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     *group = nullptr;
     std::lock_guard<std::mutex> hold(system->lock);
     if (!system->initialized)
-        return SOUND_ERR_UNINITIALIZED;
+        return SoundErrUninitialized;
     system->groups.push_back(std::make_unique<SoundGroup>(SoundGroup{maxVoices}));
     *group = system->groups.back().get();
-    return SOUND_OK;
+    return SoundOk;
 }
 
 SoundResult SoundSetPriority(Sound* sound, int32_t priority)
 {
     if (sound == nullptr)
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     sound->priority = priority;
-    return SOUND_OK;
+    return SoundOk;
 }
 
 SoundResult SoundSetGroup(Sound* sound, SoundGroup* group)
 {
     if (sound == nullptr)
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     sound->group = group;
-    return SOUND_OK;
+    return SoundOk;
 }
 
 static bool IsGain(float gain)
@@ -256,52 +256,52 @@ static bool IsGain(float gain)
 SoundResult SoundSetDefaultVolume(Sound* sound, float volume)
 {
     if (sound == nullptr || !IsGain(volume))
-        return SOUND_ERR_INVALID_PARAM;
-    sound->defaultVolume = volume;
-    return SOUND_OK;
+        return SoundErrInvalidParam;
+    sound->default_volume = volume;
+    return SoundOk;
 }
 
 SoundResult SoundSet3DMinMaxDistance(Sound* sound, float min, float max)
 {
     if (sound == nullptr || !(min > 0.0f) || !(max >= min))
-        return SOUND_ERR_INVALID_PARAM;
-    sound->minDistance = min;
-    sound->maxDistance = max;
-    return SOUND_OK;
+        return SoundErrInvalidParam;
+    sound->min_distance = min;
+    sound->max_distance = max;
+    return SoundOk;
 }
 
 SoundResult SoundSetRepeatGap(Sound* sound, float seconds)
 {
     if (sound == nullptr || !(seconds >= 0.0f))
-        return SOUND_ERR_INVALID_PARAM;
-    sound->repeatGap = seconds;
-    return SOUND_OK;
+        return SoundErrInvalidParam;
+    sound->repeat_gap = seconds;
+    return SoundOk;
 }
 
 SoundResult SoundSetDucksOthers(Sound* sound, bool ducks)
 {
     if (sound == nullptr)
-        return SOUND_ERR_INVALID_PARAM;
-    sound->ducksOthers = ducks;
-    return SOUND_OK;
+        return SoundErrInvalidParam;
+    sound->ducks_others = ducks;
+    return SoundOk;
 }
 
 SoundResult SoundSetDuckedGain(Sound* sound, float gain)
 {
     if (sound == nullptr || !IsGain(gain))
-        return SOUND_ERR_INVALID_PARAM;
-    sound->duckedGain = gain;
-    return SOUND_OK;
+        return SoundErrInvalidParam;
+    sound->ducked_gain = gain;
+    return SoundOk;
 }
 
 SoundResult SoundGroupSetCrowd(SoundGroup* group, const SoundCrowd& crowd)
 {
-    if (group == nullptr || !(crowd.holdSeconds >= 0.0f) || !(crowd.takeRatio >= 1.0f) ||
-        !(crowd.emitterReach >= 0.0f) || !(crowd.emitterSpeed >= 0.0f))
-        return SOUND_ERR_INVALID_PARAM;
-    group->isCrowd = true;
+    if (group == nullptr || !(crowd.hold_seconds >= 0.0f) || !(crowd.take_ratio >= 1.0f) ||
+        !(crowd.emitter_reach >= 0.0f) || !(crowd.emitter_speed >= 0.0f))
+        return SoundErrInvalidParam;
+    group->is_crowd = true;
     group->crowd = crowd;
-    return SOUND_OK;
+    return SoundOk;
 }
 
 static float CrossLengthSquared(SoundVector a, SoundVector b)
@@ -318,42 +318,42 @@ SoundResult SoundSystemSet3DListenerAttributes(SoundSystem* system, SoundVector 
     // The mixer cannot orient a listener whose forward and up are zero or
     // parallel (or not numbers at all).
     if (system == nullptr || !(CrossLengthSquared(forward, up) > 0.0f))
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     std::lock_guard<std::mutex> hold(system->lock);
     if (!system->initialized)
-        return SOUND_ERR_UNINITIALIZED;
+        return SoundErrUninitialized;
     // OpenAL's frame is right-handed: its forward axis is our -z.
     const ALfloat orientation[6] = {forward.x, forward.y, -forward.z, up.x, up.y, -up.z};
     alListener3f(AL_POSITION, position.x, position.y, -position.z);
     alListenerfv(AL_ORIENTATION, orientation);
     system->listener = position;
-    return SOUND_OK;
+    return SoundOk;
 }
 
 SoundResult SoundSystemUpdate(SoundSystem* system)
 {
     if (system == nullptr)
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     std::lock_guard<std::mutex> hold(system->lock);
     if (!system->initialized)
-        return SOUND_ERR_UNINITIALIZED;
+        return SoundErrUninitialized;
     for (Voice& voice : system->voices)
         FreeIfFinished(&voice);
     if (!system->output.loopback)
         FinishFades(system);
     UpdateGains(system);
-    return SOUND_OK;
+    return SoundOk;
 }
 
 SoundResult SoundSystemRenderSamples(SoundSystem* system, float* stereo, int64_t frames)
 {
     if (system == nullptr || stereo == nullptr || frames < 0)
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     std::lock_guard<std::mutex> hold(system->lock);
     if (!system->initialized)
-        return SOUND_ERR_UNINITIALIZED;
+        return SoundErrUninitialized;
     if (!system->output.loopback)
-        return SOUND_ERR_INVALID_PARAM;
+        return SoundErrInvalidParam;
     // OpenAL moves a fading voice's gain to 0 over the block it mixes next:
     // a block ends where the first fade is over.
     for (int64_t done = 0; done < frames;) {
@@ -361,12 +361,12 @@ SoundResult SoundSystemRenderSamples(SoundSystem* system, float* stereo, int64_t
         UpdateGains(system);
         int64_t block = std::min(frames - done, RENDER_BLOCK_FRAMES);
         for (const Fade& fade : system->fades)
-            block = std::min(block, std::max<int64_t>(fade.framesLeft, 1));
+            block = std::min(block, std::max<int64_t>(fade.frames_left, 1));
         MixLoopbackOutput(&system->output, stereo + 2 * done, (int32_t)block);
         for (Fade& fade : system->fades)
-            fade.framesLeft -= block;
+            fade.frames_left -= block;
         FinishFades(system);
         done += block;
     }
-    return SOUND_OK;
+    return SoundOk;
 }

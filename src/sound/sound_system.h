@@ -34,18 +34,18 @@
 #include <cstdint>
 
 enum SoundResult : int32_t {
-    SOUND_OK = 0,
-    SOUND_ERR_INVALID_PARAM,
-    SOUND_ERR_INITIALIZED,
-    SOUND_ERR_UNINITIALIZED,
-    SOUND_ERR_FILE_NOT_FOUND,
-    SOUND_ERR_FORMAT,
-    SOUND_ERR_FILE_BAD,
-    SOUND_ERR_OUTPUT,
-    SOUND_ERR_MEMORY,
-    SOUND_ERR_INVALID_HANDLE,
-    SOUND_ERR_CHANNEL_ALLOC,
-    SOUND_RESULT_COUNT
+    SoundOk = 0,
+    SoundErrInvalidParam,
+    SoundErrInitialized,
+    SoundErrUninitialized,
+    SoundErrFileNotFound,
+    SoundErrFormat,
+    SoundErrFileBad,
+    SoundErrOutput,
+    SoundErrMemory,
+    SoundErrInvalidHandle,
+    SoundErrChannelAlloc,
+    SoundResultCount
 };
 
 // Modes of a sound, given when it is created.
@@ -76,10 +76,10 @@ enum SoundOutputKind : int32_t {
     // The default sound device, with OpenAL Soft's output limiter on; without
     // a usable one, a silent output that keeps real time, which is not a
     // failure.
-    SOUND_OUTPUT_DEVICE = 0,
+    SoundOutputDevice = 0,
     // Nothing plays but what SoundSystemRenderSamples mixes, so the same calls
     // give the same samples, however busy the machine.
-    SOUND_OUTPUT_LOOPBACK,
+    SoundOutputLoopback,
 };
 
 // The loopback output's format: float stereo, interleaved left and right,
@@ -97,7 +97,7 @@ struct SoundGroup;
 
 // Valid while its sound plays (or waits, paused); once the sound has ended
 // and the system has been updated, or its voice was taken for another
-// sound, every call on it fails with SOUND_ERR_INVALID_HANDLE.
+// sound, every call on it fails with SoundErrInvalidHandle.
 struct SoundChannel {
     SoundSystem* system;
     int32_t voice;
@@ -135,17 +135,17 @@ SoundResult SoundSetDuckedGain(Sound* sound, float gain);
 struct SoundCrowd {
     // A voice keeps its sound this long against the group's other sounds,
     // and after that against any less than `takeRatio` times as audible.
-    float holdSeconds;
-    float takeRatio;
+    float hold_seconds;
+    float take_ratio;
     // A sound asked for no farther from where one of the group's playing
     // sounds started than `emitterReach` plus `emitterSpeed` times how long
     // that one has played comes from its emitter, and is not started.
-    float emitterReach;
-    float emitterSpeed;  // units of the layer's frame per second
+    float emitter_reach;
+    float emitter_speed;  // units of the layer's frame per second
 };
 SoundResult SoundGroupSetCrowd(SoundGroup* group, const SoundCrowd& crowd);
 // Plays on a free voice, or on one taken as the top of this file says. A
-// sound that is not started is no failure: the result is SOUND_OK and the
+// sound that is not started is no failure: the result is SoundOk and the
 // channel is one that every call fails on. A 3D sound played here starts at
 // the listener.
 SoundResult SoundSystemPlaySound(SoundSystem* system, Sound* sound, bool paused, SoundChannel* channel);

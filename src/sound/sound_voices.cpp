@@ -14,18 +14,18 @@ static float DistanceGain(const SoundSystem& system, const Sound& sound, SoundVe
     const float x = position.x - system.listener.x;
     const float y = position.y - system.listener.y;
     const float z = position.z - system.listener.z;
-    const float distance = std::clamp(std::sqrt(x * x + y * y + z * z), sound.minDistance, sound.maxDistance);
-    return sound.minDistance / distance;
+    const float distance = std::clamp(std::sqrt(x * x + y * y + z * z), sound.min_distance, sound.max_distance);
+    return sound.min_distance / distance;
 }
 
 // The loudest sample still to come from this frame on; a streamed sound's
 // is taken as full scale.
 static float LevelLeft(const Sound& sound, int64_t frame)
 {
-    if (sound.levelsLeft.empty())
+    if (sound.levels_left.empty())
         return 1.0f;
     const size_t block = (size_t)(std::max<int64_t>(frame, 0) / LEVEL_BLOCK_FRAMES);
-    return block < sound.levelsLeft.size() ? sound.levelsLeft[block] : 0.0f;
+    return block < sound.levels_left.size() ? sound.levels_left[block] : 0.0f;
 }
 
 static int64_t PlayedFrames(const Voice& voice)
@@ -48,7 +48,7 @@ static float VoiceAudibility(const SoundSystem& system, const Voice& voice)
 
 float NewSoundAudibility(const SoundSystem& system, const Sound& sound, SoundVector position)
 {
-    return sound.defaultVolume * DistanceGain(system, sound, position) * LevelLeft(sound, 0);
+    return sound.default_volume * DistanceGain(system, sound, position) * LevelLeft(sound, 0);
 }
 
 static float Distance(SoundVector a, SoundVector b)
@@ -58,14 +58,14 @@ static float Distance(SoundVector a, SoundVector b)
 
 static bool FromTheSameEmitter(const Voice& voice, const SoundCrowd& crowd, SoundVector position)
 {
-    return Distance(voice.position, position) <= crowd.emitterReach + crowd.emitterSpeed * PlayedSeconds(voice);
+    return Distance(voice.position, position) <= crowd.emitter_reach + crowd.emitter_speed * PlayedSeconds(voice);
 }
 
 bool HeardAlready(SoundSystem* system, const Sound& sound, SoundVector position)
 {
     const SoundGroup* group = sound.group;
-    const bool crowd = group != nullptr && group->isCrowd;
-    if (!crowd && sound.repeatGap <= 0.0f)
+    const bool crowd = group != nullptr && group->is_crowd;
+    if (!crowd && sound.repeat_gap <= 0.0f)
         return false;
     for (Voice& voice : system->voices) {
         // Only the voices that might count are asked for their state: a crowd
@@ -76,7 +76,7 @@ bool HeardAlready(SoundSystem* system, const Sound& sound, SoundVector position)
             continue;
         if (sameCrowd && FromTheSameEmitter(voice, group->crowd, position))
             return true;
-        if (sameSound && PlayedSeconds(voice) < sound.repeatGap)
+        if (sameSound && PlayedSeconds(voice) < sound.repeat_gap)
             return true;
     }
     return false;
@@ -87,7 +87,7 @@ static void PutBack(SoundSystem* system, ALuint source)
     alSourceRewind(source);
     alSourcei(source, AL_BUFFER, 0);
     alSourcef(source, AL_GAIN, 1.0f);
-    system->spareSources.push_back(source);
+    system->spare_sources.push_back(source);
 }
 
 void FinishFades(SoundSystem* system, bool all)
@@ -96,7 +96,7 @@ void FinishFades(SoundSystem* system, bool all)
     auto over = [&](const Fade& fade) {
         if (all)
             return true;
-        return system->output.loopback ? fade.framesLeft <= 0 : now >= fade.endsAt;
+        return system->output.loopback ? fade.frames_left <= 0 : now >= fade.ends_at;
     };
     for (const Fade& fade : system->fades)
         if (over(fade))
@@ -115,13 +115,13 @@ static bool TakeVoice(SoundSystem* system, Voice* voice)
         FreeVoice(voice);
         return true;
     }
-    if (system->spareSources.empty())
+    if (system->spare_sources.empty())
         return false;
     alSourcef(voice->source, AL_GAIN, 0.0f);
-    const int64_t endsAt = system->output.loopback ? 0 : DeviceClock(system->output) + system->output.rampNanoseconds;
+    const int64_t endsAt = system->output.loopback ? 0 : DeviceClock(system->output) + system->output.ramp_nanoseconds;
     system->fades.push_back(Fade{voice->source, SOUND_FADE_FRAMES, endsAt});
-    voice->source = system->spareSources.back();
-    system->spareSources.pop_back();
+    voice->source = system->spare_sources.back();
+    system->spare_sources.pop_back();
     FreeVoice(voice);
     return true;
 }
@@ -135,7 +135,7 @@ static bool Takeable(const Voice& voice, const Sound& sound, bool groupFull)
     if (!groupFull)
         return true;
     const SoundGroup& group = *sound.group;
-    return playing.group == &group && (!group.isCrowd || PlayedSeconds(voice) >= group.crowd.holdSeconds);
+    return playing.group == &group && (!group.is_crowd || PlayedSeconds(voice) >= group.crowd.hold_seconds);
 }
 
 // Of two voices equally audible, the one of the lower priority goes first,
@@ -152,7 +152,7 @@ static bool GoesBefore(float audibility, const Voice& voice, float other, const 
 // How much more audible than the least audible voice a new sound must be.
 static float TakeRatio(const Sound& sound, bool groupFull)
 {
-    return groupFull && sound.group->isCrowd ? sound.group->crowd.takeRatio : 1.0f;
+    return groupFull && sound.group->is_crowd ? sound.group->crowd.take_ratio : 1.0f;
 }
 
 Voice* ChooseVoice(SoundSystem* system, const Sound& sound, float audibility)
@@ -166,7 +166,7 @@ Voice* ChooseVoice(SoundSystem* system, const Sound& sound, float audibility)
         }
         inGroup += sound.group != nullptr && voice.sound->group == sound.group;
     }
-    const bool groupFull = sound.group != nullptr && inGroup >= sound.group->maxVoices;
+    const bool groupFull = sound.group != nullptr && inGroup >= sound.group->max_voices;
     if (free != nullptr && !groupFull)
         return free;
     Voice* quietest = nullptr;

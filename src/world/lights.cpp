@@ -6,11 +6,11 @@ constexpr float GLOBAL_LIGHT_RADIUS_SQ = 16777216.0f;
 
 // The list is sized for the global light and every explosion that can be
 // alive at once; should it ever be full, the newest light is the one lost.
-void AddLight(LightTable& table, Vec4 position, float radius_sq, float intensity, float life)
+void AddLight(LightTable& table, Vec4 position, float radiusSq, float intensity, float life)
 {
     if (table.count >= MAX_LIGHTS)
         return;
-    table.lights[table.count++] = Light{position, radius_sq, intensity, life};
+    table.lights[table.count++] = Light{position, radiusSq, intensity, life};
 }
 
 void AgeLights(LightTable& table, float dt)

@@ -20,7 +20,7 @@ struct LightTable {
 };
 
 // The game's point lights: appended at the count, and aged each frame.
-void AddLight(LightTable& table, Vec4 position, float radius_sq, float intensity, float life);
+void AddLight(LightTable& table, Vec4 position, float radiusSq, float intensity, float life);
 void AgeLights(LightTable& table, float dt);
 
 // The light of the sky, added before each frame is lit; its life of 0 lets

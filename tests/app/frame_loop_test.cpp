@@ -161,7 +161,7 @@ TEST_F(FrameLoop, EachFrameLeavesItsStepReadingsWhileThereIsRoom)
     ASSERT_EQ(shots.size(), 4u);
     for (int f = 0; f < 2; f++) {
         EXPECT_GT(frames[f].at[StepFrameStart], 0) << f;
-        for (int step = 1; step < FRAME_STEP_COUNT; step++)
+        for (int step = 1; step < FrameStepCount; step++)
             EXPECT_LE(frames[f].at[step - 1], frames[f].at[step]) << "frame " << f << " step " << step;
     }
     EXPECT_LE(frames[0].at[StepFrameEnd], frames[1].at[StepFrameStart]);
@@ -180,9 +180,9 @@ std::vector<int32_t> TopRowCodes(const SceneShot& shot)
 
 struct PanoramaCase {
     float yaw;
-    int32_t leftFirst;  // picture column shown at screen column 0
-    int32_t leftLast;   // last screen column of the copy at the left edge
-    int32_t rightEdge;  // screen column of the other copy's left edge
+    int32_t left_first;  // picture column shown at screen column 0
+    int32_t left_last;   // last screen column of the copy at the left edge
+    int32_t right_edge;  // screen column of the other copy's left edge
 };
 void PrintTo(const PanoramaCase& c, std::ostream* os) { *os << "yaw " << c.yaw; }
 
@@ -196,7 +196,7 @@ TEST_P(FramePanorama, TwoCopiesOfTheStripCoverTheScreen)
     Run();
     const std::vector<int32_t> codes = TopRowCodes(shots[0]);
     for (int32_t column = 0; column < W; column++) {
-        const int32_t want = column <= c.leftLast ? c.leftFirst + column : column - c.rightEdge;
+        const int32_t want = column <= c.left_last ? c.left_first + column : column - c.right_edge;
         EXPECT_EQ(codes[column], want) << column;
     }
     const size_t corner = shots[0].At(W - 1, 0);

@@ -391,7 +391,7 @@ TEST_F(SettingsDeathTest, ScriptThatCannotRun)
 {
     struct Case {
         const char* script;
-        const char* luaMessage;
+        const char* lua_message;
     };
     const Case cases[] = {
         {"x = = 1\n", "config.lua:1: unexpected symbol near '='"},
@@ -405,7 +405,7 @@ TEST_F(SettingsDeathTest, ScriptThatCannotRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        ExpectConfigError(c.script, CannotRunMessage(c.luaMessage));
+        ExpectConfigError(c.script, CannotRunMessage(c.lua_message));
     }
 }
 
@@ -429,7 +429,7 @@ TEST_F(SettingsDeathTest, ControlBytesInAMessageAreEscaped)
 {
     struct Case {
         const char* script;
-        const char* luaMessage;
+        const char* lua_message;
     };
     const Case cases[] = {
         {"error('\\27[?1049h\\27[?25l')\n", "config.lua:1: \\x1b[?1049h\\x1b[?25l"},
@@ -439,7 +439,7 @@ TEST_F(SettingsDeathTest, ControlBytesInAMessageAreEscaped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        ExpectConfigError(c.script, CannotRunMessage(c.luaMessage));
+        ExpectConfigError(c.script, CannotRunMessage(c.lua_message));
     }
 }
 

@@ -28,7 +28,7 @@ bool SameBits(float a, float b) { return Bits(a) == Bits(b) || (std::isnan(a) &&
 struct SinCosCheck {
     TrigReference reference;
     int wrong = 0;
-    int inDoubt = 0;  // settled by the double-double evaluation
+    int in_doubt = 0;  // settled by the double-double evaluation
 
     void Check(float x)
     {
@@ -38,8 +38,8 @@ struct SinCosCheck {
         Expect("cos", x, cosine, reference.Cos(x));
         Expect("sincos sin", x, both.sin, sine);
         Expect("sincos cos", x, both.cos, cosine);
-        inDoubt += !RoundedSinOrCosBy(x, false, TrigEvaluation::Fast).sure;
-        inDoubt += !RoundedSinOrCosBy(x, true, TrigEvaluation::Fast).sure;
+        in_doubt += !RoundedSinOrCosBy(x, false, TrigEvaluation::Fast).sure;
+        in_doubt += !RoundedSinOrCosBy(x, true, TrigEvaluation::Fast).sure;
     }
     void Expect(const char* what, float x, float ours, float truth)
     {
@@ -68,7 +68,7 @@ TEST(RoundedTrig, SinAndCosOfTheGamesAnglesRoundCorrectly)
         check.Check(-std::bit_cast<float>(bits + 128));
     }
     EXPECT_EQ(check.wrong, 0);
-    EXPECT_GT(check.inDoubt, 0) << "the double-double evaluation was never needed";
+    EXPECT_GT(check.in_doubt, 0) << "the double-double evaluation was never needed";
 }
 
 // Where x is nearly a multiple of pi/2 the reduced angle keeps few of x's

@@ -20,7 +20,7 @@
 namespace {
 
 struct Tally {
-    std::atomic<uint64_t> fastUnsure{0}, exactUnsure{0}, disagreeing{0}, wrongHardCases{0};
+    std::atomic<uint64_t> fast_unsure{0}, exact_unsure{0}, disagreeing{0}, wrong_hard_cases{0};
 };
 
 std::mutex printing;
@@ -39,7 +39,7 @@ void CheckOne(float x, bool cosine, TrigReference& reference, Tally& tally)
     const TrigRounding exact = RoundedSinOrCosBy(x, cosine, TrigEvaluation::Exact);
     const char* name = cosine ? "cos" : "sin";
     if (!exact.sure) {
-        tally.exactUnsure++;
+        tally.exact_unsure++;
         Report(name, x, exact.value, cosine ? reference.Cos(x) : reference.Sin(x));
     }
     if (fast.sure && !SameBits(fast.value, exact.value)) {
@@ -47,11 +47,11 @@ void CheckOne(float x, bool cosine, TrigReference& reference, Tally& tally)
         Report(name, x, fast.value, exact.value);
     }
     if (!fast.sure) {
-        tally.fastUnsure++;
+        tally.fast_unsure++;
         const float truth = cosine ? reference.Cos(x) : reference.Sin(x);
         const float ours = cosine ? RoundedCos(x) : RoundedSin(x);
         if (!SameBits(ours, truth)) {
-            tally.wrongHardCases++;
+            tally.wrong_hard_cases++;
             Report(name, x, ours, truth);
         }
     }
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         worker.join();
     std::printf("%" PRIu64 " inputs each through sin and cos: %" PRIu64 " left in doubt by the double evaluation, "
                 "%" PRIu64 " of them wrong; %" PRIu64 " in doubt after double-double; %" PRIu64 " disagreeing\n",
-                ALL, tally.fastUnsure.load(), tally.wrongHardCases.load(), tally.exactUnsure.load(),
+                ALL, tally.fast_unsure.load(), tally.wrong_hard_cases.load(), tally.exact_unsure.load(),
                 tally.disagreeing.load());
-    return tally.exactUnsure + tally.disagreeing + tally.wrongHardCases == 0 ? 0 : 1;
+    return tally.exact_unsure + tally.disagreeing + tally.wrong_hard_cases == 0 ? 0 : 1;
 }

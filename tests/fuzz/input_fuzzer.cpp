@@ -16,17 +16,17 @@ constexpr uint32_t QUIET_MS = 10000;
 
 static void CheckInput(const TerminalInput& input)
 {
-    Require(input.pendingLength <= INPUT_PENDING_MAX, "input decoder keeps more pending bytes than it has room for");
-    Require(input.cellWidth > 0 && input.cellHeight > 0, "input decoder took a cell size that is not positive");
+    Require(input.pending_length <= INPUT_PENDING_MAX, "input decoder keeps more pending bytes than it has room for");
+    Require(input.cell_width > 0 && input.cell_height > 0, "input decoder took a cell size that is not positive");
 }
 
 // What the reader thread does after each read.
 static void ActAsTheReader(TerminalInput& input)
 {
-    if (input.keyboardFlagsReported)
-        input.exactRelease = true;
-    input.interruptRequested = false;
-    input.motionX = input.motionY = 0;
+    if (input.keyboard_flags_reported)
+        input.exact_release = true;
+    input.interrupt_requested = false;
+    input.motion_x = input.motion_y = 0;
 }
 
 // Each chunk is a header byte, the low four bits the number of bytes read

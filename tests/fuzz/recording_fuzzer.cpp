@@ -19,7 +19,7 @@ static std::string againPath;
 static void CheckChunk(const RecordingChunk& chunk, uint64_t framesBefore)
 {
     Require(chunk.events.size() + chunk.hashes.size() <= MAX_CHUNK_EVENTS, "recording reader yields a chunk past its limit");
-    Require(chunk.framesDone >= framesBefore, "recording reader lets the frame count go back");
+    Require(chunk.frames_done >= framesBefore, "recording reader lets the frame count go back");
     for (const RecordedEvent& event : chunk.events)
         Require(IsValidEvent(event), "recording reader yields a reading out of its range");
 }
@@ -35,12 +35,12 @@ static std::vector<RecordedEvent> ReadEvents(const std::string& path, ChunkOutco
         uint64_t framesBefore = 0;
         while ((*outcome = ReadRecordingChunk(reader, chunk)) == ChunkOutcome::Read) {
             CheckChunk(chunk, framesBefore);
-            framesBefore = chunk.framesDone;
+            framesBefore = chunk.frames_done;
             events.insert(events.end(), chunk.events.begin(), chunk.events.end());
         }
     }
     Require((*outcome == ChunkOutcome::Ended) == reader.message.empty(), "recording reader stops without saying why");
-    *framesDone = reader.framesDone;
+    *framesDone = reader.frames_done;
     CloseRecording(reader);
     return events;
 }

@@ -290,7 +290,7 @@ TEST_F(BombTest, TheBlastWakesWhatLiesOverTheCraterAcrossTheMapsEdges)
         bool wakes;
     };
     struct Case {
-        float bombX, bombY;
+        float bomb_x, bomb_y;
         std::vector<Place> places;
     };
     const Case cases[] = {
@@ -302,13 +302,13 @@ TEST_F(BombTest, TheBlastWakesWhatLiesOverTheCraterAcrossTheMapsEdges)
         {-3.0f, 1000.0f, {{2044.0f, 1000.0f, true}, {5.0f, 1000.0f, false}, {-9.0f, 1006.0f, true}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "bomb at " << c.bombX << ", " << c.bombY);
+        SCOPED_TRACE(testing::Message() << "bomb at " << c.bomb_x << ", " << c.bomb_y);
         SetUp();
         for (const Place& place : c.places) {
             Add(KindCorpse, {place.x, place.y, DRY_GROUND, 0.0f});
             SetObjectStepping(world, world.ObjectCount - 1, false);
         }
-        Detonate(world, audio, &AddBomb({c.bombX, c.bombY, DRY_GROUND, 0.0f}));
+        Detonate(world, audio, &AddBomb({c.bomb_x, c.bomb_y, DRY_GROUND, 0.0f}));
         for (int32_t i = 0; i < (int32_t)c.places.size(); i++)
             EXPECT_EQ(NextSteppingObject(world, i) == i, c.places[i].wakes) << c.places[i].x << ", " << c.places[i].y;
     }

@@ -34,7 +34,7 @@ inline void LoadGameSounds(GameAudio& audio)
     WriteGameSounds(game, GameSounds{tone, tone, tone, tone});
     std::string previous = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(game.c_str()), 0);
-    InitSoundOn(audio, SOUND_OUTPUT_LOOPBACK);
+    InitSoundOn(audio, SoundOutputLoopback);
     ASSERT_EQ(chdir(previous.c_str()), 0);
     std::filesystem::remove_all(game);
 }

@@ -33,14 +33,14 @@ struct KeyCase {
 
 TEST_F(PlayerControlTest, EveryKeyOfEveryGroupWalksOrTurnsItsWay)
 {
-    const float TURNED_RIGHT = TWO_PI - 0.2f;
+    const float turnedRight = TWO_PI - 0.2f;
     const KeyCase cases[] = {
         {KeyUp, 0, 0.6f, 0, 0},        {'W', 0, 0.6f, 0, 0},
         {KeyDown, 0, -0.6f, PI, 0},    {'S', 0, -0.6f, PI, 0},
         {'Z', -0.6f, 0, HALF_PI, 0},   {'A', -0.6f, 0, HALF_PI, 0},
         {'X', 0.6f, 0, -HALF_PI, 0},   {'D', 0.6f, 0, -HALF_PI, 0},
         {KeyLeft, 0, 0, -1, 0.2f},     {'Q', 0, 0, -1, 0.2f},
-        {KeyRight, 0, 0, -1, TURNED_RIGHT}, {'E', 0, 0, -1, TURNED_RIGHT},
+        {KeyRight, 0, 0, -1, turnedRight}, {'E', 0, 0, -1, turnedRight},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.key);

@@ -15,13 +15,13 @@ struct Batch {
 
 struct Look {
     uint32_t time;
-    int virtualKey;
+    int virtual_key;
     int16_t state;  // as the query answers: 0x8000 held, 1 pressed since the last query
 };
 
 struct ConsoleKeysCase {
     const char* name;
-    bool asyncKeysWork;
+    bool async_keys_work;
     std::vector<Batch> batches;  // fed before the looks
     std::vector<Look> looks;
 };
@@ -93,11 +93,11 @@ TEST_P(ConsoleKeys, ReadsAsTheQueryAnswers)
     KeyPresses presses{};
     for (const Batch& batch : test.batches) {
         ExpireKeyHolds(holds, keys, batch.time);
-        FeedConsoleKeys(holds, keys, presses, batch.events.data(), batch.events.size(), test.asyncKeysWork, batch.time);
+        FeedConsoleKeys(holds, keys, presses, batch.events.data(), batch.events.size(), test.async_keys_work, batch.time);
     }
     for (const Look& look : test.looks)
-        EXPECT_EQ(QueryKey(keys, look.virtualKey, look.time), look.state)
-            << "key " << look.virtualKey << " at " << look.time;
+        EXPECT_EQ(QueryKey(keys, look.virtual_key, look.time), look.state)
+            << "key " << look.virtual_key << " at " << look.time;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConsoleKeys, testing::ValuesIn(CASES),
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsoleKeys, testing::ValuesIn(CASES),
 struct PairStep {
     enum { Events, StateDown, Look } what;
     std::vector<ConsoleKeyEvent> events;  // Events
-    int virtualKey;                       // StateDown, Look
+    int virtual_key;                       // StateDown, Look
     int16_t state;                        // Look: as the query answers
 };
 
@@ -162,9 +162,9 @@ TEST_P(KeyPressPairing, CountsEachPressOnce)
         if (s.what == PairStep::Events)
             FeedConsoleKeys(holds, keys, presses, s.events.data(), s.events.size(), true, 1000);
         else if (s.what == PairStep::StateDown)
-            StateShowsPress(presses, s.virtualKey);
+            StateShowsPress(presses, s.virtual_key);
         else
-            EXPECT_EQ(QueryKey(keys, s.virtualKey, 1000), s.state) << "step " << step;
+            EXPECT_EQ(QueryKey(keys, s.virtual_key, 1000), s.state) << "step " << step;
     }
 }
 

@@ -60,7 +60,7 @@ std::string Encode(TerminalScreen& screen, ColorMode mode, const Frame& frame)
 void ExpectShows(const ReplayTerminal& terminal, const Frame& frame)
 {
     ASSERT_TRUE(terminal.faults.empty()) << terminal.faults.front();
-    EXPECT_EQ(terminal.updateDepth, 0);
+    EXPECT_EQ(terminal.update_depth, 0);
     std::vector<ReplayCell> expected(terminal.cells.size(), ReplayCell{' ', -1, -1});
     for (int32_t row = 0; row < std::min(terminal.rows, frame.height); row++)
         for (int32_t column = 0; column < std::min(terminal.columns, frame.width); column++)
@@ -190,7 +190,7 @@ TEST(Cp437, EveryCharacterIsOneValidUtf8GlyphAndOnlyNulSharesOne)
 {
     std::set<std::string> seen;
     for (int c = 1; c < 256; c++) {
-        const Utf8Glyph& glyph = Cp437Glyphs.glyph[c];
+        const Utf8Glyph& glyph = CP437_GLYPHS.glyph[c];
         const std::string bytes(glyph.bytes, glyph.length);
         ASSERT_GE(glyph.length, 1);
         const uint8_t lead = (uint8_t)bytes[0];
@@ -201,7 +201,7 @@ TEST(Cp437, EveryCharacterIsOneValidUtf8GlyphAndOnlyNulSharesOne)
         EXPECT_TRUE(c < 0x20 || c >= 0x7F || bytes == std::string(1, (char)c)) << c;
         EXPECT_TRUE(seen.insert(bytes).second) << c;
     }
-    EXPECT_EQ(std::string(Cp437Glyphs.glyph[0].bytes, Cp437Glyphs.glyph[0].length), " ");
+    EXPECT_EQ(std::string(CP437_GLYPHS.glyph[0].bytes, CP437_GLYPHS.glyph[0].length), " ");
 }
 
 TEST(Cp437, GlyphsOfTheShadesBlocksAndControlCodes)
@@ -216,6 +216,6 @@ TEST(Cp437, GlyphsOfTheShadesBlocksAndControlCodes)
         {0xFF, "\u00A0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(std::string(Cp437Glyphs.glyph[c.character].bytes, Cp437Glyphs.glyph[c.character].length), c.utf8)
+        EXPECT_EQ(std::string(CP437_GLYPHS.glyph[c.character].bytes, CP437_GLYPHS.glyph[c.character].length), c.utf8)
             << (int)c.character;
 }

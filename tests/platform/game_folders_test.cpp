@@ -156,7 +156,7 @@ TEST(GameFolderPlaces, TheExecutablesFolderHoldsThisProgram)
 
 #ifndef _WIN32
 struct PlayerFolderCase {
-    const char* configHome;  // nullptr: unset
+    const char* config_home;  // nullptr: unset
     const char* home;
     const char* folder;
 };
@@ -173,9 +173,9 @@ TEST(GameFolderPlaces, ThePlayersFolderFollowsTheXdgRules)
 {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     for (const PlayerFolderCase& player : PLAYER_FOLDER_CASES) {
-        player.configHome ? setenv("XDG_CONFIG_HOME", player.configHome, 1) : unsetenv("XDG_CONFIG_HOME");
+        player.config_home ? setenv("XDG_CONFIG_HOME", player.config_home, 1) : unsetenv("XDG_CONFIG_HOME");
         player.home ? setenv("HOME", player.home, 1) : unsetenv("HOME");
-        EXPECT_EQ(PlatformPlayerFolder(), player.folder) << (player.configHome ? player.configHome : "(unset)");
+        EXPECT_EQ(PlatformPlayerFolder(), player.folder) << (player.config_home ? player.config_home : "(unset)");
     }
     setenv("HOME", home.c_str(), 1);
 }

@@ -16,8 +16,8 @@ struct Chunk {
 struct InputCase {
     const char* name;
     std::vector<Chunk> chunks;
-    bool exactRelease;
-    uint32_t checkAt;  // ticked at this time before the check
+    bool exact_release;
+    uint32_t check_at;  // ticked at this time before the check
     std::set<int> held;
     std::set<int> latched;
 };
@@ -28,14 +28,14 @@ struct Fixture {
     explicit Fixture(bool exactRelease = false)
     {
         ResetTerminalInput(input);
-        input.exactRelease = exactRelease;
+        input.exact_release = exactRelease;
     }
     void Feed(uint32_t at, const std::string& bytes)
     {
         FeedTerminalInput(input, keys, (const uint8_t*)bytes.data(), bytes.size(), at);
     }
     std::set<int> Held() const { return KeysWhere(keys.held); }
-    std::set<int> Latched() const { return KeysWhere(keys.pressedSinceQuery); }
+    std::set<int> Latched() const { return KeysWhere(keys.pressed_since_query); }
     static std::set<int> KeysWhere(const std::atomic<bool> (&state)[VIRTUAL_KEY_COUNT])
     {
         std::set<int> found;
@@ -91,10 +91,10 @@ TEST(InputDecoder, ByteSequencesLeaveTheseKeyStates)
         {"focus lost ends estimates", {{0, "w"}, {5, "\x1b[O"}, {6, "\x1b[I"}}, false, 7, none, {'W'}},
     };
     for (const InputCase& c : cases) {
-        Fixture f(c.exactRelease);
+        Fixture f(c.exact_release);
         for (const Chunk& chunk : c.chunks)
             f.Feed(chunk.at, chunk.bytes);
-        TickTerminalInput(f.input, f.keys, c.checkAt);
+        TickTerminalInput(f.input, f.keys, c.check_at);
         EXPECT_EQ(f.Held(), c.held) << c.name;
         EXPECT_EQ(f.Latched(), c.latched) << c.name;
     }
@@ -105,27 +105,27 @@ TEST(InputDecoder, CtrlCAsksForAnInterruptInBothForms)
     for (const char* bytes : {"\x03", "\x1b[99;5u"}) {
         Fixture f(true);
         f.Feed(0, bytes);
-        EXPECT_TRUE(f.input.interruptRequested) << bytes;
+        EXPECT_TRUE(f.input.interrupt_requested) << bytes;
     }
     Fixture plain;
     plain.Feed(0, "c\x1b[99u");
-    EXPECT_FALSE(plain.input.interruptRequested);
+    EXPECT_FALSE(plain.input.interrupt_requested);
 }
 
 TEST(InputDecoder, AnswersToQueriesAreNoted)
 {
     Fixture f;
     f.Feed(0, "\x1b[?62;22c");
-    EXPECT_FALSE(f.input.keyboardFlagsReported);
+    EXPECT_FALSE(f.input.keyboard_flags_reported);
     f.Feed(1, "\x1b[?1u");
-    EXPECT_TRUE(f.input.keyboardFlagsReported);
+    EXPECT_TRUE(f.input.keyboard_flags_reported);
     f.Feed(2, "\x1b[6;20;10t");
-    EXPECT_EQ(f.input.cellWidth, 10);
-    EXPECT_EQ(f.input.cellHeight, 20);
+    EXPECT_EQ(f.input.cell_width, 10);
+    EXPECT_EQ(f.input.cell_height, 20);
     f.Feed(3, "\x1b[?1016;1$y");
-    EXPECT_TRUE(f.input.pixelMouse);
+    EXPECT_TRUE(f.input.pixel_mouse);
     f.Feed(4, "\x1b[?1016;0$y");
-    EXPECT_FALSE(f.input.pixelMouse);
+    EXPECT_FALSE(f.input.pixel_mouse);
 }
 
 TEST(InputDecoder, MouseMotionIsCountedInPixels)
@@ -151,13 +151,13 @@ TEST(InputDecoder, MouseMotionIsCountedInPixels)
     for (const auto& c : cases) {
         Fixture f;
         f.Feed(0, c.bytes);
-        EXPECT_EQ(f.input.motionX, c.x) << c.name;
-        EXPECT_EQ(f.input.motionY, c.y) << c.name;
+        EXPECT_EQ(f.input.motion_x, c.x) << c.name;
+        EXPECT_EQ(f.input.motion_y, c.y) << c.name;
     }
     Fixture split;
     split.Feed(0, "\x1b[<35;1;1M\x1b[<35;");
     split.Feed(1, "5;1M");
-    EXPECT_EQ(split.input.motionX, 4 * 8);
+    EXPECT_EQ(split.input.motion_x, 4 * 8);
 }
 
 TEST(InputDecoder, CellsAreScaledByTheCellSizeTheTerminalTells)
@@ -165,7 +165,7 @@ TEST(InputDecoder, CellsAreScaledByTheCellSizeTheTerminalTells)
     // An 80 x 25 terminal; the pointer moves about 200 pixels in one report.
     const struct {
         const char* name;
-        int32_t widthPixels, heightPixels;  // as the pseudo-terminal gives them
+        int32_t width_pixels, height_pixels;  // as the pseudo-terminal gives them
         std::string answers, from, to;
         int32_t x;
     } cases[] = {
@@ -182,10 +182,10 @@ TEST(InputDecoder, CellsAreScaledByTheCellSizeTheTerminalTells)
     };
     for (const auto& c : cases) {
         Fixture f;
-        NoteTerminalSize(f.input, 80, 25, c.widthPixels, c.heightPixels);
+        NoteTerminalSize(f.input, 80, 25, c.width_pixels, c.height_pixels);
         f.Feed(0, c.answers + c.from);
         f.Feed(150, c.to);
-        EXPECT_EQ(f.input.motionX, c.x) << c.name;
+        EXPECT_EQ(f.input.motion_x, c.x) << c.name;
     }
 }
 
@@ -212,7 +212,7 @@ TEST(InputDecoder, AMouseReportFartherThanAHandMovesIsNoMotion)
         Fixture f;
         for (const Chunk& chunk : c.chunks)
             f.Feed(chunk.at, chunk.bytes);
-        EXPECT_EQ(f.input.motionX, c.x) << c.name;
+        EXPECT_EQ(f.input.motion_x, c.x) << c.name;
     }
 }
 

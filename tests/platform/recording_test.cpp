@@ -20,7 +20,7 @@
 struct ScriptChunk {
     std::vector<RecordedEvent> events;
     std::vector<std::string> pictures;  // hashed as frames framesDone - n + 1 ...
-    uint64_t framesDone = 0;
+    uint64_t frames_done = 0;
 };
 
 struct ReadBack {
@@ -30,7 +30,7 @@ struct ReadBack {
     RecordingHeader header;
     std::vector<RecordedEvent> events;
     std::vector<FrameHash> hashes;
-    std::vector<uint64_t> framesDone;  // of each chunk read
+    std::vector<uint64_t> frames_done;  // of each chunk read
 };
 
 static const char* const CONFIGURATION = "view_dist = 500\nwaterlevel = 40\n";
@@ -57,13 +57,13 @@ static std::vector<size_t> WriteScript(const std::string& path, const std::vecto
     for (const ScriptChunk& chunk : script) {
         for (const RecordedEvent& event : chunk.events)
             RecordEvent(writer, event);
-        uint64_t frame = chunk.framesDone - chunk.pictures.size();
+        uint64_t frame = chunk.frames_done - chunk.pictures.size();
         for (const std::string& picture : chunk.pictures)
             RecordFrameHash(writer, ++frame, picture.data(), picture.size());
-        EXPECT_TRUE(EndRecordingChunk(writer, chunk.framesDone));
+        EXPECT_TRUE(EndRecordingChunk(writer, chunk.frames_done));
         sizes.push_back(std::filesystem::file_size(path));
     }
-    EXPECT_TRUE(FinishRecording(writer, script.empty() ? 0 : script.back().framesDone));
+    EXPECT_TRUE(FinishRecording(writer, script.empty() ? 0 : script.back().frames_done));
     return sizes;
 }
 
@@ -77,7 +77,7 @@ static ReadBack ReadAll(const std::string& path)
     while (back.opened && (back.outcome = ReadRecordingChunk(reader, chunk)) == ChunkOutcome::Read) {
         back.events.insert(back.events.end(), chunk.events.begin(), chunk.events.end());
         back.hashes.insert(back.hashes.end(), chunk.hashes.begin(), chunk.hashes.end());
-        back.framesDone.push_back(chunk.framesDone);
+        back.frames_done.push_back(chunk.frames_done);
     }
     back.message = reader.message;
     CloseRecording(reader);
@@ -112,13 +112,13 @@ static std::vector<ScriptChunk> SmallRecording()
 {
     std::vector<ScriptChunk> script(3);
     script[0].events = {SeedEvent(SeedFromClock, 4000000000u), ClockEvent(4000000000u), KeyEvent(KeyEnter, true)};
-    script[0].framesDone = 0;
+    script[0].frames_done = 0;
     for (uint32_t frame = 1; frame <= 6; frame++)
         AddFrame(script[1].events, 4000000000u + 4 * frame, frame == 3 ? 975 : 960, frame >= 5);
     script[1].pictures = {"frame five", "frame six"};
-    script[1].framesDone = 6;
+    script[1].frames_done = 6;
     AddFrame(script[2].events, 4000000100u, 930, false);
-    script[2].framesDone = 7;
+    script[2].frames_done = 7;
     return script;
 }
 
@@ -185,7 +185,7 @@ static std::vector<RoundTripCase> RoundTripCases()
                            PointerEvent(INT32_MAX, INT32_MIN), DesktopEvent(DesktopWidth, 0),
                            DesktopEvent(DesktopHeight, -5), ClockEvent(3), ClockEvent(3), ClockEvent(0)};
     everyKind[0].pictures = {"", "cells"};
-    everyKind[0].framesDone = 2;
+    everyKind[0].frames_done = 2;
 
     // Every stretch the same but its clock, then one value changed, then one
     // reading more: each way of writing a stretch.
@@ -193,20 +193,20 @@ static std::vector<RoundTripCase> RoundTripCases()
     for (uint32_t frame = 0; frame < 40; frame++)
         AddFrame(play[frame / 20].events, 1000 + frame * 3, frame % 7 == 0 ? 960 - (int32_t)frame : 960,
                  frame % 11 > 5);
-    play[0].framesDone = 20;
-    play[1].framesDone = 40;
+    play[0].frames_done = 20;
+    play[1].frames_done = 40;
 
     // An end screen asks for ENTER and nothing else for a long time.
     std::vector<ScriptChunk> waiting(1);
     waiting[0].events.assign(3 * MAX_STRETCH_EVENTS + 5, KeyEvent(KeyEnter, false));
     waiting[0].events[2000] = KeyEvent(KeyEnter, true);
-    waiting[0].framesDone = 1;
+    waiting[0].frames_done = 1;
 
     // A caller that never ends a chunk has the writer end it at the limit.
     std::vector<ScriptChunk> unended(1);
     for (uint32_t frame = 0; unended[0].events.size() < MAX_CHUNK_EVENTS + 10; frame++)
         AddFrame(unended[0].events, frame * 4, 960 + (int32_t)(frame % 3), frame % 50 < 20);
-    unended[0].framesDone = 1;
+    unended[0].frames_done = 1;
 
     return {{"every kind of reading and its extremes", everyKind},
             {"frames of play", play},
@@ -224,17 +224,17 @@ TEST_F(Recording, ReadsBackWhatWasWritten)
         ASSERT_TRUE(back.opened) << back.message;
         EXPECT_EQ(back.outcome, ChunkOutcome::Ended) << back.message;
         EXPECT_EQ(back.header.configuration, CONFIGURATION);
-        EXPECT_EQ(back.header.dataHash, DATA_HASH);
+        EXPECT_EQ(back.header.data_hash, DATA_HASH);
         EXPECT_EQ(back.events, EventsOf(test.script, test.script.size()));
         std::vector<FrameHash> hashes;
         for (const ScriptChunk& chunk : test.script) {
-            uint64_t frame = chunk.framesDone - chunk.pictures.size();
+            uint64_t frame = chunk.frames_done - chunk.pictures.size();
             for (const std::string& picture : chunk.pictures)
                 hashes.push_back({++frame, Fnv1a64(picture.data(), picture.size())});
         }
         EXPECT_EQ(back.hashes, hashes);
-        EXPECT_EQ(back.framesDone.empty() ? 0 : back.framesDone.back(),
-                  test.script.empty() ? 0 : test.script.back().framesDone);
+        EXPECT_EQ(back.frames_done.empty() ? 0 : back.frames_done.back(),
+                  test.script.empty() ? 0 : test.script.back().frames_done);
     }
 }
 
@@ -258,7 +258,7 @@ TEST_F(Recording, ACutFileReadsUpToItsLastWholeChunk)
         while (whole < script.size() && sizes[whole + 1] <= cut)
             whole++;
         EXPECT_EQ(back.outcome, ChunkOutcome::Cut);
-        const uint64_t frames = whole == 0 ? 0 : script[whole - 1].framesDone;
+        const uint64_t frames = whole == 0 ? 0 : script[whole - 1].frames_done;
         EXPECT_EQ(back.message, other + " ends after frame " + std::to_string(frames));
         EXPECT_EQ(back.events, EventsOf(script, whole));
     }
@@ -401,10 +401,10 @@ TEST_F(Recording, AChunkBeyondItsLimitsIsRefusedSayingWhy)
 // at 60 Hz.
 struct SyntheticPlayer {
     uint32_t random = 1;
-    int walkKey = 0;  // 0: none
-    int walkFramesLeft = 0;
-    int mouseFramesLeft = 0;
-    int idleFramesLeft = 0;
+    int walk_key = 0;  // 0: none
+    int walk_frames_left = 0;
+    int mouse_frames_left = 0;
+    int idle_frames_left = 0;
 };
 
 static int Draw(SyntheticPlayer& player, int limit)
@@ -416,18 +416,18 @@ static int Draw(SyntheticPlayer& player, int limit)
 static void StepPlayer(SyntheticPlayer& player, int framesPerSecond)
 {
     static const int walkKeys[] = {'W', 'W', 'W', KeyUp, 'A', 'D', KeyLeft, 'E'};
-    if (player.walkFramesLeft > 0 && --player.walkFramesLeft == 0) {
-        player.walkKey = 0;
-        player.idleFramesLeft = framesPerSecond / 2 + Draw(player, framesPerSecond * 3 / 2);
+    if (player.walk_frames_left > 0 && --player.walk_frames_left == 0) {
+        player.walk_key = 0;
+        player.idle_frames_left = framesPerSecond / 2 + Draw(player, framesPerSecond * 3 / 2);
     }
-    if (player.walkKey == 0 && player.idleFramesLeft > 0 && --player.idleFramesLeft == 0) {
-        player.walkKey = walkKeys[Draw(player, 8)];
-        player.walkFramesLeft = framesPerSecond + Draw(player, framesPerSecond * 3);
+    if (player.walk_key == 0 && player.idle_frames_left > 0 && --player.idle_frames_left == 0) {
+        player.walk_key = walkKeys[Draw(player, 8)];
+        player.walk_frames_left = framesPerSecond + Draw(player, framesPerSecond * 3);
     }
-    if (player.mouseFramesLeft > 0)
-        player.mouseFramesLeft--;
+    if (player.mouse_frames_left > 0)
+        player.mouse_frames_left--;
     else if (Draw(player, framesPerSecond * 2) == 0)
-        player.mouseFramesLeft = framesPerSecond / 2 + Draw(player, framesPerSecond * 2);
+        player.mouse_frames_left = framesPerSecond / 2 + Draw(player, framesPerSecond * 2);
 }
 
 static void RecordPlayFrame(RecordingWriter& writer, SyntheticPlayer& player, uint32_t clock, uint64_t frame)
@@ -436,13 +436,13 @@ static void RecordPlayFrame(RecordingWriter& writer, SyntheticPlayer& player, ui
     RecordEvent(writer, ClockEvent(clock));
     RecordEvent(writer, DesktopEvent(DesktopWidth, 1920));
     RecordEvent(writer, DesktopEvent(DesktopHeight, 1080));
-    const bool moved = player.mouseFramesLeft > 0 && frame % 5 == 0;
+    const bool moved = player.mouse_frames_left > 0 && frame % 5 == 0;
     RecordEvent(writer, PointerEvent(960 + (moved ? Draw(player, 31) - 15 : 0), 540 + (moved ? Draw(player, 7) - 3 : 0)));
     RecordEvent(writer, KeyEvent(KeyEscape, false));
     for (const auto& group : groups) {
-        RecordEvent(writer, KeyEvent(group[0], player.walkKey == group[0]));
-        if (player.walkKey != group[0])
-            RecordEvent(writer, KeyEvent(group[1], player.walkKey == group[1]));
+        RecordEvent(writer, KeyEvent(group[0], player.walk_key == group[0]));
+        if (player.walk_key != group[0])
+            RecordEvent(writer, KeyEvent(group[1], player.walk_key == group[1]));
     }
     RecordEvent(writer, KeyEvent(KeySpace, Draw(player, 900) == 0));
 }
@@ -474,5 +474,5 @@ TEST_F(Recording, TenMinutesOfPlayTakeWellUnderAMegabyte)
     EXPECT_LT(size, 400u * 1024u);
     const ReadBack back = ReadAll(path);
     EXPECT_EQ(back.outcome, ChunkOutcome::Ended) << back.message;
-    EXPECT_EQ(back.framesDone.back(), FRAMES);
+    EXPECT_EQ(back.frames_done.back(), FRAMES);
 }

@@ -6,18 +6,18 @@ TEST(TerminalColors, NearestFixedColoursOfThePalette)
 {
     // Worked by hand: cube levels 0 95 135 175 215 255, greys 8 + 10 n.
     const struct {
-        int attributeColor, index;
+        int attribute_color, index;
     } cases[] = {
         {0, 16}, {1, 18}, {2, 28}, {4, 88}, {6, 100}, {7, 250}, {8, 244}, {9, 21}, {12, 196}, {14, 226}, {15, 231},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Nearest256Color(ConsolePalette[c.attributeColor]), c.index) << c.attributeColor;
+        EXPECT_EQ(Nearest256Color(CONSOLE_PALETTE[c.attribute_color]), c.index) << c.attribute_color;
 }
 
 TEST(TerminalColors, TheModeFollowsTheOverrideThenColortermThenTerm)
 {
     const struct {
-        const char *override, *colorTerm, *term;
+        const char *override, *color_term, *term;
         ColorMode mode;
     } cases[] = {
         {nullptr, "truecolor", "xterm-256color", ColorModeTrue},
@@ -34,8 +34,8 @@ TEST(TerminalColors, TheModeFollowsTheOverrideThenColortermThenTerm)
         {"rainbow", nullptr, "linux", ColorMode16},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ChooseColorMode(c.override, c.colorTerm, c.term), c.mode)
-            << (c.override ? c.override : "-") << " " << (c.colorTerm ? c.colorTerm : "-") << " "
+        EXPECT_EQ(ChooseColorMode(c.override, c.color_term, c.term), c.mode)
+            << (c.override ? c.override : "-") << " " << (c.color_term ? c.color_term : "-") << " "
             << (c.term ? c.term : "-");
 }
 

@@ -33,7 +33,7 @@ static uint32_t DecodeUtf8(const std::string& s, size_t& i)
 
 ReplayCell ExpectedCell(Cell cell)
 {
-    const Utf8Glyph& glyph = Cp437Glyphs.glyph[cell.character];
+    const Utf8Glyph& glyph = CP437_GLYPHS.glyph[cell.character];
     const std::string bytes(glyph.bytes, glyph.length);
     size_t i = 0;
     return {DecodeUtf8(bytes, i), cell.attribute & 0xF, cell.attribute >> 4 & 0xF};
@@ -42,7 +42,7 @@ ReplayCell ExpectedCell(Cell cell)
 static int PaletteIndexOfRgb(int red, int green, int blue)
 {
     for (int i = 0; i < 16; i++)
-        if (ConsolePalette[i].red == red && ConsolePalette[i].green == green && ConsolePalette[i].blue == blue)
+        if (CONSOLE_PALETTE[i].red == red && CONSOLE_PALETTE[i].green == green && CONSOLE_PALETTE[i].blue == blue)
             return i;
     return -2;
 }
@@ -51,7 +51,7 @@ static int PaletteIndexOf256(int index)
 {
     static const std::vector<int> nearest = [] {
         std::vector<int> n;
-        for (const PaletteColor& color : ConsolePalette)
+        for (const PaletteColor& color : CONSOLE_PALETTE)
             n.push_back(Nearest256Color(color));
         return n;
     }();
@@ -111,14 +111,14 @@ static void MoveTo(ReplayTerminal& t, int32_t row, int32_t column)
         Fault(t, "move outside the screen");
     t.row = std::max(0, std::min(row, t.rows - 1));
     t.column = std::max(0, std::min(column, t.columns - 1));
-    t.wrapPending = false;
+    t.wrap_pending = false;
 }
 
 static void ControlSequence(ReplayTerminal& t, char marker, const std::vector<int>& p, char final)
 {
     if (marker == '?' && p.size() == 1 && p[0] == 2026 && (final == 'h' || final == 'l')) {
-        t.updateDepth += final == 'h' ? 1 : -1;
-        if (t.updateDepth < 0 || t.updateDepth > 1)
+        t.update_depth += final == 'h' ? 1 : -1;
+        if (t.update_depth < 0 || t.update_depth > 1)
             Fault(t, "unbalanced synchronized update");
         return;
     }
@@ -131,7 +131,7 @@ static void ControlSequence(ReplayTerminal& t, char marker, const std::vector<in
         MoveTo(t, Param(p, 0, 1) - 1, Param(p, 1, 1) - 1);
         break;
     case 'C':
-        if (t.wrapPending)
+        if (t.wrap_pending)
             Fault(t, "relative move from a pending wrap");
         MoveTo(t, t.row, t.column + Param(p, 0, 1));
         break;
@@ -154,9 +154,9 @@ static void ControlSequence(ReplayTerminal& t, char marker, const std::vector<in
 
 static void Print(ReplayTerminal& t, uint32_t glyph)
 {
-    if (t.wrapPending) {
+    if (t.wrap_pending) {
         Fault(t, "wrote past the right edge");
-        t.wrapPending = false;
+        t.wrap_pending = false;
         t.column = 0;
         if (++t.row == t.rows) {
             Fault(t, "scrolled");
@@ -165,7 +165,7 @@ static void Print(ReplayTerminal& t, uint32_t glyph)
     }
     t.cells[(size_t)t.row * (size_t)t.columns + (size_t)t.column] = {glyph, t.foreground, t.background};
     if (t.column + 1 == t.columns)
-        t.wrapPending = true;
+        t.wrap_pending = true;
     else
         t.column++;
 }
@@ -200,7 +200,7 @@ void Replay(ReplayTerminal& t, const std::string& bytes)
             ControlSequence(t, marker, params, bytes[i++]);
         } else if (c == '\r') {
             t.column = 0;
-            t.wrapPending = false;
+            t.wrap_pending = false;
             i++;
         } else if (c == '\n') {
             if (++t.row == t.rows) {

@@ -23,9 +23,9 @@ struct ReplayTerminal {
     ColorMode mode;
     std::vector<ReplayCell> cells;
     int32_t row = 0, column = 0;
-    bool wrapPending = false;
+    bool wrap_pending = false;
     int foreground = -1, background = -1;
-    int updateDepth = 0;  // open synchronized updates
+    int update_depth = 0;  // open synchronized updates
     std::vector<std::string> faults;
 };
 

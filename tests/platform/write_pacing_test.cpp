@@ -11,13 +11,13 @@ namespace {
 // waits for room. It answers the status question after a frame as soon as
 // it has read it, or once it has drawn it.
 struct SlowTerminal {
-    double bytesPerUs, capacity;
-    bool answersWhenDrawn;
+    double bytes_per_us, capacity;
+    bool answers_when_drawn;
     double backlog = 0;
     int64_t now = 1000000;
     void Advance(int64_t to)
     {
-        backlog = std::max(0.0, backlog - bytesPerUs * (double)(to - now));
+        backlog = std::max(0.0, backlog - bytes_per_us * (double)(to - now));
         now = to;
     }
     // Returns when the answer comes.
@@ -25,15 +25,15 @@ struct SlowTerminal {
     {
         const int64_t began = now;
         const double room = capacity - (double)bytes;
-        Advance(now + 5 + (backlog > room ? (int64_t)((backlog - room) / bytesPerUs) + 1 : 0));
+        Advance(now + 5 + (backlog > room ? (int64_t)((backlog - room) / bytes_per_us) + 1 : 0));
         backlog += (double)bytes;
         NoteFrameWritten(pacing, bytes, began, now);
-        return answersWhenDrawn ? now + (int64_t)(backlog / bytesPerUs) : now;
+        return answers_when_drawn ? now + (int64_t)(backlog / bytes_per_us) : now;
     }
 };
 
 struct PacedRun {
-    double mostHeld = 0;  // in the second half of the frames, once learned from
+    double most_held = 0;  // in the second half of the frames, once learned from
     int64_t took = 0;
 };
 
@@ -48,7 +48,7 @@ PacedRun Play(SlowTerminal terminal, size_t frameBytes, int frames)
         terminal.Advance(terminal.now + 2000 + PacingWait(pacing, terminal.now + 2000));
         const int64_t answer = terminal.Write(pacing, frameBytes);
         if (frame >= frames / 2)
-            run.mostHeld = std::max(run.mostHeld, terminal.backlog);
+            run.most_held = std::max(run.most_held, terminal.backlog);
         terminal.Advance(std::max(answer, terminal.now));
         NoteFrameAnswered(pacing, answer);
     }
@@ -62,16 +62,16 @@ TEST(WritePacing, ATerminalThatAnswersAtOnceButDrawsSlowlyHoldsAFrameOrTwo)
 {
     const struct {
         const char* name;
-        double bytesPerUs, capacity;
-        size_t frameBytes;
+        double bytes_per_us, capacity;
+        size_t frame_bytes;
     } cases[] = {
         {"240 x 130 at 1 MB a second, 256 KB of buffers", 1.0, 256 * 1024 + 18 * 1024, 167 * 1024},
         {"the same with 4 MB of buffers", 1.0, 4 << 20, 167 * 1024},
         {"120 x 50 at 200 KB a second", 0.2, 512 * 1024, 40 * 1024},
     };
     for (const auto& c : cases) {
-        const PacedRun run = Play({c.bytesPerUs, c.capacity, false}, c.frameBytes, 200);
-        EXPECT_LE(run.mostHeld, 2.0 * (double)c.frameBytes) << c.name;
+        const PacedRun run = Play({c.bytes_per_us, c.capacity, false}, c.frame_bytes, 200);
+        EXPECT_LE(run.most_held, 2.0 * (double)c.frame_bytes) << c.name;
     }
 }
 
@@ -81,7 +81,7 @@ TEST(WritePacing, ATerminalThatAnswersWhenItHasDrawnIsPacedByItsAnswersAlone)
     const PacedRun run = Play({1.0, 4 << 20, true}, frameBytes, 100);
     const double drawing = 100.0 * (double)frameBytes;  // microseconds at 1 byte each
     EXPECT_LE((double)run.took, drawing * 1.1) << "frames lost to the pacing";
-    EXPECT_LE(run.mostHeld, (double)frameBytes);
+    EXPECT_LE(run.most_held, (double)frameBytes);
 }
 
 TEST(WritePacing, SmallFramesHeldUpShowOnlyHowSoonTheTerminalAnswers)

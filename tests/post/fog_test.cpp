@@ -6,7 +6,7 @@
 
 namespace {
 
-const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float NA_N = std::numeric_limits<float>::quiet_NaN();
 
 struct FogCase {
     const char* name;
@@ -35,10 +35,10 @@ const FogCase FOG_CASES[] = {
     {"almost at the view distance", 99.99f, 20.0f, {255, 255, 255, 5}, {0, 254, 99, 9}},
     {"at the view distance", 100.0f, 20.0f, {100, 60, 200, 5}, {11, 22, 33, 44}},
     {"at the cleared depth", 102.0f, 20.0f, {100, 60, 200, 5}, {11, 22, 33, 44}},
-    {"depth not a number", NaN, 20.0f, {100, 60, 200, 5}, {11, 22, 33, 44}},
+    {"depth not a number", NA_N, 20.0f, {100, 60, 200, 5}, {11, 22, 33, 44}},
     {"at the water surface", 50.0f, 10.0f, {100, 60, 200, 5}, {50, 157, 150, 9}},
     {"just below the water surface", 50.0f, 9.999999f, {100, 60, 200, 5}, {100, 60, 200, 5}},
-    {"height not a number", 50.0f, NaN, {100, 60, 200, 5}, {100, 60, 200, 5}},
+    {"height not a number", 50.0f, NA_N, {100, 60, 200, 5}, {100, 60, 200, 5}},
     {"below the water beyond the view distance", 100.0f, 0.0f, {100, 60, 200, 5}, {11, 22, 33, 44}},
 };
 

@@ -13,7 +13,7 @@ const Vec4 UP = {0.0f, 0.0f, 1.0f, 0.0f};
 struct LightingCase {
     const char* name;
     float ambient;
-    Vec4 lightPosition;
+    Vec4 light_position;
     float radius_sq;
     float intensity;
     Vec4 normal;
@@ -27,7 +27,7 @@ void PrintTo(const LightingCase& c, std::ostream* out)
 }
 
 
-const float NaN = std::numeric_limits<float>::quiet_NaN();
+const float NA_N = std::numeric_limits<float>::quiet_NaN();
 
 const LightingCase LIGHTING_CASES[] = {
     {"light straight along the normal", 0.5f, {0, 0, 10, 0}, 1000, 1, UP, {200, 240, 100, 7}, {233, 255, 116, 9}},
@@ -42,8 +42,8 @@ const LightingCase LIGHTING_CASES[] = {
     {"ambient alone, truncated and capped", 1.5f, {0, 0, 10, 0}, 1, 1, UP, {101, 171, 170, 7}, {151, 255, 255, 9}},
     {"negative ambient gives black", -0.5f, {0, 0, 10, 0}, 1, 1, UP, {200, 240, 100, 7}, {0, 0, 0, 9}},
     {"negative intensity gives black", 0.5f, {0, 0, 10, 0}, 1000, -1, UP, {200, 240, 100, 7}, {0, 0, 0, 9}},
-    {"a normal that is not a number", 0.5f, {0, 0, 10, 0}, 1000, 1, {NaN, NaN, NaN, 0}, {200, 240, 100, 7}, {100, 120, 50, 9}},
-    {"an ambient that is not a number", NaN, {0, 0, 10, 0}, 1, 1, UP, {200, 0, 100, 7}, {255, 255, 255, 9}},
+    {"a normal that is not a number", 0.5f, {0, 0, 10, 0}, 1000, 1, {NA_N, NA_N, NA_N, 0}, {200, 240, 100, 7}, {100, 120, 50, 9}},
+    {"an ambient that is not a number", NA_N, {0, 0, 10, 0}, 1, 1, UP, {200, 0, 100, 7}, {255, 255, 255, 9}},
 };
 
 struct ApplyLightingTest : SmallFrame, ::testing::WithParamInterface<LightingCase> {};
@@ -57,7 +57,7 @@ TEST_P(ApplyLightingTest, LitColour)
     frame.PositionBuffer[0] = ORIGIN;
     frame.NormalBuffer[0] = c.normal;
     frame.LitPixels[0] = Pixel{1, 2, 3, 9};
-    AddLight(world.lights, c.lightPosition, c.radius_sq, c.intensity, 1.0f);
+    AddLight(world.lights, c.light_position, c.radius_sq, c.intensity, 1.0f);
     ApplyLighting(world.lights, frame);
     EXPECT_PRED2(SamePixel, frame.LitPixels[0], c.expected);
 }

@@ -327,7 +327,7 @@ TEST_F(ChainAgainstReference, GameSizedFramesLeaveIdenticalBuffers)
 struct EdgeCase {
     const char* name;
     int32_t width, height;
-    int32_t viewDist;
+    int32_t view_dist;
     float ambient;
     int32_t fog;  // red; green is 255 less it, blue half of it
     int32_t threshold;
@@ -399,7 +399,7 @@ TEST_P(EdgeValuesAgainstReference, LeaveIdenticalBuffers)
     const EdgeCase& c = GetParam();
     Allocate(c.width, c.height);
     Settings.waterlevel = 12.0f;
-    Settings.view_dist = c.viewDist;
+    Settings.view_dist = c.view_dist;
     Settings.L_Light_Enabled = Settings.L_Fog_Enabled = Settings.L_Bloom_Enabled = 1;
     Settings.L_Light_Abmient = c.ambient;
     Settings.L_Fog_R = c.fog;

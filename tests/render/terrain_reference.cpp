@@ -58,7 +58,7 @@ void ReferenceRenderTerrain(const World& world, Vec4 c, Vec4 d, Frame& frame)
         D.y = (B.y + 4.0f * t * R.y) - c.y;
         D.z = (B.z + 4.0f * t * R.z) - c.z;
         const float L = std::sqrt(D.x * D.x + D.y * D.y + D.z * D.z);
-        const Vec4 Dn = {D.x / (L + 1e-7f), D.y / (L + 1e-7f), D.z / (L + 1e-7f), 0.0f};
+        const Vec4 dn = {D.x / (L + 1e-7f), D.y / (L + 1e-7f), D.z / (L + 1e-7f), 0.0f};
         if ((float)(Settings.view_dist - 1) < 1.0f)
             continue;
 
@@ -68,7 +68,7 @@ void ReferenceRenderTerrain(const World& world, Vec4 c, Vec4 d, Frame& frame)
         Vec4 Q = {c.x - 6.0f * d.x, c.y - 6.0f * d.y, c.z - 6.0f * d.z, 0.0f};
         float s = 1.0f;
         while (s <= (float)(Settings.view_dist - 1)) {
-            const Vec4 P = {c.x + s * Dn.x, c.y + s * Dn.y, c.z + s * Dn.z, 0.0f};
+            const Vec4 P = {c.x + s * dn.x, c.y + s * dn.y, c.z + s * dn.z, 0.0f};
             const float h = TerrainHeightAt(world, P.x, P.y);
             const uint32_t colour = TerrainColorAt(world, P.x, P.y);
             Vec4 n = {0.0f, 0.0f, 0.0f, 0.0f};

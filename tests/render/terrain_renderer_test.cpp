@@ -204,17 +204,17 @@ TEST_F(FlatTerrain, AFirstSampleAboveRowZeroBlendsUpFromBlackWithTheGroundsColou
 }
 
 struct ViewDistCase {
-    int32_t viewDist;
+    int32_t view_dist;
     bool draws;
 };
-void PrintTo(const ViewDistCase& c, std::ostream* os) { *os << "view_dist " << c.viewDist; }
+void PrintTo(const ViewDistCase& c, std::ostream* os) { *os << "view_dist " << c.view_dist; }
 
 class TerrainViewDistance : public FlatTerrain, public testing::WithParamInterface<ViewDistCase> {};
 
 TEST_P(TerrainViewDistance, ShortViewsDrawOneSampleOrNothing)
 {
     const ViewDistCase c = GetParam();
-    UseSettings(c.viewDist, 20.0f);
+    UseSettings(c.view_dist, 20.0f);
     TestScreen screen(16, 12);
     RenderTerrain(world, {100.0f, 100.0f, 12.0f, 0.0f}, NORTH, screen.frame);
     int drawn = 0;
@@ -245,10 +245,10 @@ protected:
 World TerrainAgainstReference::world;
 
 struct Camera {
-    int32_t width, height, viewDist;
+    int32_t width, height, view_dist;
     float waterlevel;
     Vec4 eye, direction;
-    bool prefilledDepth;
+    bool prefilled_depth;
 };
 
 Camera RandomCamera(const World& world, std::mt19937& random, int index)
@@ -259,7 +259,7 @@ Camera RandomCamera(const World& world, std::mt19937& random, int index)
     Camera c;
     c.width = sizes[index % 5][0];
     c.height = sizes[index % 5][1];
-    c.viewDist = distances[index % 6];
+    c.view_dist = distances[index % 6];
     c.waterlevel = 64.0f * unit(random) - 4.0f;
     // Every fourth eye stands near the map's corner, so rays leave it on
     // the negative side and wrap.
@@ -271,17 +271,17 @@ Camera RandomCamera(const World& world, std::mt19937& random, int index)
     const float scale = 0.3f + 3.0f * unit(random);  // the passed vector need not be a unit
     const float tilt = index % 3 == 0 ? unit(random) - 0.5f : 0.0f;
     c.direction = {-std::sin(yaw) * scale, std::cos(yaw) * scale, tilt, 0.0f};
-    c.prefilledDepth = index % 2 == 1;
+    c.prefilled_depth = index % 2 == 1;
     return c;
 }
 
 void FillAlike(TestScreen& a, TestScreen& b, const Camera& c, std::mt19937& random)
 {
-    std::uniform_real_distribution<float> depth(0.0f, (float)c.viewDist + 2.0f);
+    std::uniform_real_distribution<float> depth(0.0f, (float)c.view_dist + 2.0f);
     for (size_t p = 0; p < a.depth.size(); p++) {
         const uint32_t bits = random();
         std::memcpy(&a.scene[p], &bits, sizeof bits);
-        a.depth[p] = c.prefilledDepth ? depth(random) : (float)c.viewDist + 2.0f;
+        a.depth[p] = c.prefilled_depth ? depth(random) : (float)c.view_dist + 2.0f;
     }
     b.scene = a.scene;
     b.depth = a.depth;
@@ -301,7 +301,7 @@ TEST_F(TerrainAgainstReference, RandomCamerasLeaveIdenticalBuffers)
     int camerasThatDrew = 0;
     for (int index = 0; index < 40; index++) {
         const Camera c = RandomCamera(world, random, index);
-        UseSettings(c.viewDist, c.waterlevel);
+        UseSettings(c.view_dist, c.waterlevel);
         SetParallelThreads(index % 3 == 0 ? 1 : 8);
         TestScreen fast(c.width, c.height);
         TestScreen reference(c.width, c.height);

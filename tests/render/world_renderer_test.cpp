@@ -515,7 +515,7 @@ TEST_F(WorldAgainstReference, GameWorldsLeaveIdenticalBuffersAndObjects)
 TEST_F(WorldAgainstReference, EveryStillObjectThatReachesTheScreenIsTransformed)
 {
     struct View {
-        int32_t width, height, viewDist;
+        int32_t width, height, view_dist;
         Vec4 eye;
     };
     const View views[] = {
@@ -528,11 +528,11 @@ TEST_F(WorldAgainstReference, EveryStillObjectThatReachesTheScreenIsTransformed)
     int32_t reachedInAll = 0, skippedInAll = 0;
     for (const View& v : views)
         for (int turn = 0; turn < 3; turn++) {
-            Settings.view_dist = v.viewDist;
+            Settings.view_dist = v.view_dist;
             world.player.position = v.eye;
             world.player.yaw = 6.2831855f * unit(random);
             // In camera space, up to half as far again as the widest sprite reaches.
-            const float depthReach = 1.5f * (float)v.viewDist + 5.0f;
+            const float depthReach = 1.5f * (float)v.view_dist + 5.0f;
             const float lateralReach = 1.5f * (depthReach + 6.0f * (float)v.height / (float)v.width) + 5.0f;
             const float s = std::sin(world.player.yaw), c = std::cos(world.player.yaw);
             std::vector<WorldObject> fast(20000);
@@ -551,7 +551,7 @@ TEST_F(WorldAgainstReference, EveryStillObjectThatReachesTheScreenIsTransformed)
             TestScreen drawn(v.width, v.height), expected(v.width, v.height);
             const std::vector<int32_t> reached = RenderBoth(world, assets, drawn, fast, expected, reference, 0.0f);
 
-            SCOPED_TRACE(testing::Message() << v.width << "x" << v.height << " view_dist " << v.viewDist << " yaw "
+            SCOPED_TRACE(testing::Message() << v.width << "x" << v.height << " view_dist " << v.view_dist << " yaw "
                                             << world.player.yaw);
             const size_t n = drawn.depth.size();
             EXPECT_EQ(std::memcmp(drawn.scene.data(), expected.scene.data(), n * sizeof(Pixel)), 0);

@@ -36,7 +36,7 @@ TEST_F(EndScreensTest, RestBetweenLooksButNotAfterEnter)
         ASSERT_EQ(frames.size(), 3u);
         ASSERT_EQ(rests.size(), 2u);
         for (size_t i = 0; i < rests.size(); i++) {
-            EXPECT_EQ(rests[i].afterFrame, HeadlessFramesHandedOver() - 2 + i);
+            EXPECT_EQ(rests[i].after_frame, HeadlessFramesHandedOver() - 2 + i);
             EXPECT_EQ(rests[i].milliseconds, SCREEN_REST_MS);
         }
     }

@@ -54,7 +54,7 @@ constexpr uint16_t TEXT_ATTRIBUTE = 12;
 
 struct RecordedFrame {
     CapturedFrame frame;
-    uint32_t timeNow;
+    uint32_t time_now;
     float dt;
 
     Cell At(int32_t row, int32_t column) const { return frame.cells[(size_t)row * frame.width + column]; }
@@ -77,7 +77,7 @@ struct RecordedFrame {
 };
 
 struct RecordedRest {
-    uint64_t afterFrame;  // frames handed over before it
+    uint64_t after_frame;  // frames handed over before it
     uint32_t milliseconds;
 };
 
@@ -98,14 +98,14 @@ protected:
         colors.ColorTable[COLOR_TABLE_ENTRIES - 1] = VICTORY_CELL;
         assets.TitleImages[0] = &title0.image;
         assets.TitleImages[1] = &title1.image;
-        assets.GameOverImage = &gameOver.image;
+        assets.GameOverImage = &game_over.image;
         assets.VictoryImage = &victory.image;
         ChangeFrameSize(presenter, colors, 80, 25, frame);
         HeadlessReset();
         HeadlessSetHandOverHook([this](uint64_t frame, const Cell*, int32_t, int32_t) { OnHandOver(frame); });
         HeadlessSetRestHook([this](uint32_t milliseconds) {
             rests.push_back({HeadlessFramesHandedOver(), milliseconds});
-            if (restsTakeTime)
+            if (rests_take_time)
                 HeadlessAdvanceClock(milliseconds);
         });
     }
@@ -129,7 +129,7 @@ protected:
     FrameClock clock;
     std::vector<RecordedFrame> frames;
     std::vector<RecordedRest> rests;
-    bool restsTakeTime = false;  // each rest moves the clock as a real one would
+    bool rests_take_time = false;  // each rest moves the clock as a real one would
     Assets assets = {};  // the screens' pictures below
     GameAudio audio;     // silent unless a test loads the sounds
 
@@ -153,6 +153,6 @@ private:
     std::vector<KeyTap> taps;
     TestPicture title0{4, 4, 255, 0, 0};
     TestPicture title1{4, 4, 0, 255, 0};
-    TestPicture gameOver{5, 3, 0, 0, 255};
+    TestPicture game_over{5, 3, 0, 0, 255};
     TestPicture victory{3, 5, 255, 255, 255};
 };

@@ -37,7 +37,7 @@ protected:
         WriteGameSounds(folder, GameSounds{Silent(), MUSIC, Silent(), Silent()});
         previous = std::filesystem::current_path();
         ASSERT_EQ(chdir(folder.c_str()), 0);
-        InitSoundOn(audio, SOUND_OUTPUT_LOOPBACK);
+        InitSoundOn(audio, SoundOutputLoopback);
         HeadlessSetHandOverHook([this](uint64_t frame, const Cell*, int32_t, int32_t) { OnHandOver(frame); });
     }
 
@@ -52,8 +52,8 @@ protected:
     // channel in place of one that had ended by then.
     void OnHandOver(uint64_t frame)
     {
-        handOvers = frame;
-        if (endedBefore) {
+        hand_overs = frame;
+        if (ended_before) {
             EXPECT_FALSE(SameChannel(audio.music_channel, before)) << "not restarted in the pass of frame " << frame - 1;
             restarts++;
         }
@@ -61,7 +61,7 @@ protected:
         Record(audio.system, FRAME_SECONDS, &recording);
         before = audio.music_channel;
         bool playing = true;
-        endedBefore = SoundChannelIsPlaying(audio.music_channel, &playing) == SOUND_OK && !playing;
+        ended_before = SoundChannelIsPlaying(audio.music_channel, &playing) == SoundOk && !playing;
         if (frame == SCREEN_FRAMES) {
             HeadlessSetKey(KeyEnter, true);
             HeadlessSetKey(KeyEnter, false);
@@ -71,9 +71,9 @@ protected:
     std::filesystem::path previous;
     Recording recording;
     SoundChannel before = {};
-    bool endedBefore = false;
+    bool ended_before = false;
     int restarts = 0;
-    uint64_t handOvers = 0;
+    uint64_t hand_overs = 0;
 };
 
 TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
@@ -89,7 +89,7 @@ TEST_P(ScreenMusicTest, TheMusicLoopsOnWhileTheScreenIsOpen)
         ShowVictory(world, assets, audio, presenter, colors, frame);
         break;
     }
-    ASSERT_EQ(handOvers, SCREEN_FRAMES);
+    ASSERT_EQ(hand_overs, SCREEN_FRAMES);
     // 1.2 s of a music 0.2 s long, looped without a restart.
     EXPECT_EQ(restarts, 0);
 

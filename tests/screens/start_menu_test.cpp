@@ -115,7 +115,7 @@ TEST_F(StartMenuTest, EnterPressedBeforeTheMenuIsDiscarded)
     RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
 
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0].timeNow, 1300u);
+    EXPECT_EQ(frames[0].time_now, 1300u);
 }
 
 TEST_F(StartMenuTest, SpacePressedInTheMenuIsNotLeftForPlay)
@@ -158,7 +158,7 @@ TEST_F(StartMenuTest, TitleClockRunsInSecondsAndAlternatesThePictures)
 // moment the title changes, ten seconds after the last frame time.
 TEST_F(StartMenuTest, RestsBetweenLooksAndWakesForTheNextTitle)
 {
-    restsTakeTime = true;
+    rests_take_time = true;
     HeadlessSetClock(9900 - 300);  // the opening pause
     TapAt(10, KeyEnter);
     RunStartMenu(world, assets, audio, clock, presenter, colors, false, frame);
@@ -166,7 +166,7 @@ TEST_F(StartMenuTest, RestsBetweenLooksAndWakesForTheNextTitle)
     ASSERT_EQ(frames.size(), 10u);
     ASSERT_EQ(rests.size(), 9u) << "a rest between every two looks, none after ENTER";
     for (size_t i = 0; i < rests.size(); i++) {
-        EXPECT_EQ(rests[i].afterFrame, i + 1);
+        EXPECT_EQ(rests[i].after_frame, i + 1);
         EXPECT_GE(rests[i].milliseconds, 1u);
         EXPECT_LE(rests[i].milliseconds, SCREEN_REST_MS);
     }
@@ -176,8 +176,8 @@ TEST_F(StartMenuTest, RestsBetweenLooksAndWakesForTheNextTitle)
         changed++;
     ASSERT_LT(changed, frames.size()) << "the title never changed";
     EXPECT_EQ(frames[changed].At(0, 0), TITLE_1_CELL);
-    EXPECT_GE(frames[changed].timeNow, 10000u);
-    EXPECT_LE(frames[changed].timeNow, 10002u) << "the title changed late";
+    EXPECT_GE(frames[changed].time_now, 10000u);
+    EXPECT_LE(frames[changed].time_now, 10002u) << "the title changed late";
 }
 
 TEST_F(StartMenuTest, PictureCoversWhateverTheGameLeft)

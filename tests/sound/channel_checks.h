@@ -5,7 +5,7 @@
 inline bool IsValid(SoundChannel channel)
 {
     bool playing = false;
-    return SoundChannelIsPlaying(channel, &playing) == SOUND_OK;
+    return SoundChannelIsPlaying(channel, &playing) == SoundOk;
 }
 
 inline bool SameChannel(SoundChannel a, SoundChannel b)

@@ -30,12 +30,12 @@ TEST_F(RecordedSystemTest, AFullPoolGivesUpTheLeastAudibleOneShotNeverTheMusic)
 {
     Open(4);
     SoundChannel music = Play(MakeSound(LONG_TONE, SOUND_MODE_STREAM));
-    ASSERT_EQ(SoundChannelSetVolume(music, 0.1f), SOUND_OK);
+    ASSERT_EQ(SoundChannelSetVolume(music, 0.1f), SoundOk);
     Sound* shot = MakeSound(LONG_TONE, SOUND_MODE_2D);
     std::vector<SoundChannel> shots = {Play(shot), Play(shot), Play(shot)};
     const float volumes[] = {0.8f, 0.3f, 0.6f};
     for (size_t i = 0; i < shots.size(); i++)
-        ASSERT_EQ(SoundChannelSetVolume(shots[i], volumes[i]), SOUND_OK);
+        ASSERT_EQ(SoundChannelSetVolume(shots[i], volumes[i]), SoundOk);
     SoundChannel first = Play(shot);
     SoundChannel second = Play(shot);
 
@@ -73,7 +73,7 @@ TEST_F(RecordedSystemTest, APoolHeldByMusicStartsNothingElse)
     Open(1);
     SoundChannel music = Play(MakeSound(LONG_TONE, SOUND_MODE_STREAM));
     SoundChannel refused = {};
-    EXPECT_EQ(SoundSystemPlaySound(system, MakeSound(SHORT_TONE, SOUND_MODE_2D), false, &refused), SOUND_OK);
+    EXPECT_EQ(SoundSystemPlaySound(system, MakeSound(SHORT_TONE, SOUND_MODE_2D), false, &refused), SoundOk);
     EXPECT_FALSE(IsValid(refused));
     EXPECT_TRUE(IsValid(music));
 }
@@ -83,7 +83,7 @@ TEST_F(RecordedSystemTest, APoolHeldByMusicStartsNothingElse)
 TEST_F(RecordedSystemTest, TheFarthestSoundGivesUpItsVoiceAndAFartherOneIsNotStarted)
 {
     Open(3);
-    ASSERT_EQ(SoundSystemSet3DListenerAttributes(system, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}), SOUND_OK);
+    ASSERT_EQ(SoundSystemSet3DListenerAttributes(system, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}), SoundOk);
     Sound* shot = MakeSound(LONG_TONE, SOUND_MODE_3D);
     SoundChannel near = PlayAt(shot, {1.0f, 0.0f, 0.0f});
     SoundChannel far = PlayAt(shot, {0.0f, 0.0f, 8.0f});
@@ -104,10 +104,10 @@ TEST_F(RecordedSystemTest, TheFarthestSoundGivesUpItsVoiceAndAFartherOneIsNotSta
 TEST_F(RecordedSystemTest, APlacedSoundCountsFromWhereItWasPlaced)
 {
     Open(2);
-    ASSERT_EQ(SoundSystemSet3DListenerAttributes(system, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}), SOUND_OK);
+    ASSERT_EQ(SoundSystemSet3DListenerAttributes(system, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}), SoundOk);
     Sound* shot = MakeSound(LONG_TONE, SOUND_MODE_3D);
     SoundChannel moved = Play(shot);
-    ASSERT_EQ(SoundChannelSet3DAttributes(moved, {0.0f, 0.0f, 10.0f}), SOUND_OK);
+    ASSERT_EQ(SoundChannelSet3DAttributes(moved, {0.0f, 0.0f, 10.0f}), SoundOk);
     SoundChannel kept = PlayAt(shot, {0.0f, 0.0f, 5.0f});
     SoundChannel nearer = PlayAt(shot, {0.0f, 0.0f, 2.0f});
 
@@ -148,18 +148,18 @@ TEST_F(RecordedSystemTest, ASoundTakesOnlyVoicesOfItsOwnOrALowerPriority)
     Open(2);
     Sound* high = MakeSound(LONG_TONE, SOUND_MODE_2D);
     Sound* low = MakeSound(LONG_TONE, SOUND_MODE_2D);
-    ASSERT_EQ(SoundSetPriority(high, 5), SOUND_OK);
-    ASSERT_EQ(SoundSetPriority(low, 1), SOUND_OK);
+    ASSERT_EQ(SoundSetPriority(high, 5), SoundOk);
+    ASSERT_EQ(SoundSetPriority(low, 1), SoundOk);
     SoundChannel quietHigh = Play(high);
-    ASSERT_EQ(SoundChannelSetVolume(quietHigh, 0.1f), SOUND_OK);
+    ASSERT_EQ(SoundChannelSetVolume(quietHigh, 0.1f), SoundOk);
     SoundChannel quietLow = Play(low);
-    ASSERT_EQ(SoundChannelSetVolume(quietLow, 0.5f), SOUND_OK);
+    ASSERT_EQ(SoundChannelSetVolume(quietLow, 0.5f), SoundOk);
 
     SoundChannel loudLow = Play(low);
     EXPECT_TRUE(IsValid(loudLow));
     EXPECT_EQ(loudLow.voice, quietLow.voice) << "the quiet sound of 5 gave its voice to a sound of 1";
     EXPECT_TRUE(IsValid(quietHigh));
-    ASSERT_EQ(SoundChannelSetVolume(loudLow, 0.05f), SOUND_OK);
+    ASSERT_EQ(SoundChannelSetVolume(loudLow, 0.05f), SoundOk);
 
     SoundChannel loudHigh = Play(high);
     EXPECT_TRUE(IsValid(loudHigh));
@@ -178,14 +178,14 @@ TEST_F(RecordedSystemTest, AGroupPlaysOnItsOwnVoicesOnly)
 {
     Open(10);
     SoundGroup* group = nullptr;
-    ASSERT_EQ(SoundSystemCreateSoundGroup(system, 2, &group), SOUND_OK);
-    EXPECT_EQ(SoundSystemCreateSoundGroup(system, 0, &group), SOUND_ERR_INVALID_PARAM);
-    ASSERT_EQ(SoundSystemCreateSoundGroup(system, 2, &group), SOUND_OK);
+    ASSERT_EQ(SoundSystemCreateSoundGroup(system, 2, &group), SoundOk);
+    EXPECT_EQ(SoundSystemCreateSoundGroup(system, 0, &group), SoundErrInvalidParam);
+    ASSERT_EQ(SoundSystemCreateSoundGroup(system, 2, &group), SoundOk);
     Sound* member = MakeSound(LONG_TONE, SOUND_MODE_2D);
-    ASSERT_EQ(SoundSetGroup(member, group), SOUND_OK);
+    ASSERT_EQ(SoundSetGroup(member, group), SoundOk);
     Sound* other = MakeSound(LONG_TONE, SOUND_MODE_2D);
     std::vector<SoundChannel> members = {Play(member), Play(member)};
-    ASSERT_EQ(SoundChannelSetVolume(members[1], 0.5f), SOUND_OK);
+    ASSERT_EQ(SoundChannelSetVolume(members[1], 0.5f), SoundOk);
     SoundChannel third = Play(member);
     std::vector<SoundChannel> others;
     for (int i = 0; i < 8; i++)
@@ -206,7 +206,7 @@ TEST_F(RecordedSystemTest, ATakenVoiceFadesOutInsteadOfStoppingDead)
 {
     Open(1);
     SoundChannel old = Play(MakeSound(Tone{2.0f, 441.0f, 0.5f, 1}, SOUND_MODE_2D));
-    ASSERT_EQ(SoundChannelSetVolume(old, 0.8f), SOUND_OK);
+    ASSERT_EQ(SoundChannelSetVolume(old, 0.8f), SoundOk);
     // A quarter period in: the old tone is at its crest.
     size_t taken = Render(0.1 + 25.0 / SOUND_LOOPBACK_RATE) + FramesIn(0.1) + 25;
     SoundChannel next = Play(MakeSound(Tone{1.0f, 882.0f, 0.5f, 2}, SOUND_MODE_2D));
@@ -239,7 +239,7 @@ TEST_F(RecordedSystemTest, NoFadeIsCutShortHoweverManyVoicesAreTakenAtOnce)
     Open(VOICES);
     Sound* old = MakeSound(Tone{2.0f, 441.0f, 0.02f, 1}, SOUND_MODE_2D);
     for (int i = 0; i < VOICES; i++)
-        ASSERT_EQ(SoundChannelSetVolume(Play(old), 0.5f), SOUND_OK);
+        ASSERT_EQ(SoundChannelSetVolume(Play(old), 0.5f), SoundOk);
     // A quarter period in: the old tones are at their crest.
     size_t taken = Render(0.1 + 25.0 / SOUND_LOOPBACK_RATE) + FramesIn(0.1) + 25;
     Sound* next = MakeSound(Tone{1.0f, 882.0f, 0.02f, 2}, SOUND_MODE_2D);
@@ -282,15 +282,15 @@ protected:
             Render(0.1);
             bool playing = true;
             // Ended, but valid until the update.
-            EXPECT_EQ(SoundChannelIsPlaying(stale, &playing), SOUND_OK);
+            EXPECT_EQ(SoundChannelIsPlaying(stale, &playing), SoundOk);
             EXPECT_FALSE(playing);
-            EXPECT_EQ(SoundSystemUpdate(system), SOUND_OK);
+            EXPECT_EQ(SoundSystemUpdate(system), SoundOk);
             break;
         }
         case StaleKind::VoiceTaken:
             // Quieter than the live sound, which takes its voice.
             stale = Play(longShot);
-            EXPECT_EQ(SoundChannelSetVolume(stale, 0.5f), SOUND_OK);
+            EXPECT_EQ(SoundChannelSetVolume(stale, 0.5f), SoundOk);
             break;
         }
         *live = Play(longShot);
@@ -309,10 +309,10 @@ TEST_P(StaleChannelTest, FailsEveryCallAndLeavesTheVoiceAlone)
     SoundChannel stale = MakeStale(shortShot, longShot, &live);
 
     bool playing = false;
-    EXPECT_EQ(SoundChannelIsPlaying(stale, &playing), SOUND_ERR_INVALID_HANDLE);
-    EXPECT_EQ(SoundChannelSetPaused(stale, true), SOUND_ERR_INVALID_HANDLE);
-    EXPECT_EQ(SoundChannelSetVolume(stale, 0.0f), SOUND_ERR_INVALID_HANDLE);
-    EXPECT_EQ(SoundChannelSet3DAttributes(stale, {1.0f, 0.0f, 0.0f}), SOUND_ERR_INVALID_HANDLE);
+    EXPECT_EQ(SoundChannelIsPlaying(stale, &playing), SoundErrInvalidHandle);
+    EXPECT_EQ(SoundChannelSetPaused(stale, true), SoundErrInvalidHandle);
+    EXPECT_EQ(SoundChannelSetVolume(stale, 0.0f), SoundErrInvalidHandle);
+    EXPECT_EQ(SoundChannelSet3DAttributes(stale, {1.0f, 0.0f, 0.0f}), SoundErrInvalidHandle);
     EXPECT_TRUE(IsValid(live));
     size_t checked = Render(0.3);
 

@@ -25,10 +25,10 @@ struct HeldGrowl {
 
 struct CrowdLog {
     Recording mix;  // from the crowd's start
-    std::vector<int> startsPerSecond;
-    std::vector<float> playedWhenTaken;
-    int sameMonsterTwice = 0;
-    double meanVoices = 0.0;
+    std::vector<int> starts_per_second;
+    std::vector<float> played_when_taken;
+    int same_monster_twice = 0;
+    double mean_voices = 0.0;
 };
 
 bool IsGrowl(const GameAudio& audio, const Voice& voice)
@@ -52,7 +52,7 @@ protected:
             crowd.monsters.clear();
         std::vector<HeldGrowl> held(audio.system->voices.size());
         std::map<uint64_t, size_t> monsterOf;
-        const size_t from = frameEnd;
+        const size_t from = frame_end;
         uint64_t plays = 0;
         crowd.before = [&](size_t) {
             plays = audio.system->plays;
@@ -70,14 +70,14 @@ protected:
         while (clock < INTRO_SECONDS + CROWD_SECONDS) {
             crowd.Growl(audio, 0.05f);
             RunFrame(CROWD_FRAME);
-            log.meanVoices += CountVoicesOf(audio, audio.growls, GROWL_SOUNDS);
+            log.mean_voices += CountVoicesOf(audio, audio.growls, GROWL_SOUNDS);
             frames++;
         }
-        log.meanVoices /= frames;
+        log.mean_voices /= frames;
         log.mix.left.assign(recording.left.begin() + (ptrdiff_t)from, recording.left.end());
         log.mix.right.assign(recording.right.begin() + (ptrdiff_t)from, recording.right.end());
         std::printf("%d growls asked for in %.0f s, %d started; growl voices %.1f on average\n", crowd.asked,
-                    CROWD_SECONDS, crowd.started, log.meanVoices);
+                    CROWD_SECONDS, crowd.started, log.mean_voices);
         return log;
     }
 
@@ -87,7 +87,7 @@ protected:
         const std::vector<Voice>& voices = audio.system->voices;
         for (size_t i = 0; i < held.size(); i++)
             if (held[i].started != 0 && held[i].playing && voices[i].started != held[i].started)
-                log->playedWhenTaken.push_back(held[i].played);
+                log->played_when_taken.push_back(held[i].played);
         const uint64_t started = audio.system->plays;
         const auto voice = std::find_if(voices.begin(), voices.end(),
                                         [&](const Voice& v) { return IsGrowl(audio, v) && v.started == started; });
@@ -96,12 +96,12 @@ protected:
             const auto owner = monsterOf->find(other.started);
             if (&other != &*voice && IsGrowl(audio, other) && !VoiceFinished(other) && owner != monsterOf->end() &&
                 owner->second == monster)
-                log->sameMonsterTwice++;
+                log->same_monster_twice++;
         }
         (*monsterOf)[started] = monster;
-        const size_t second = (frameEnd - from) / FramesIn(1.0);
-        log->startsPerSecond.resize(std::max(log->startsPerSecond.size(), second + 1));
-        log->startsPerSecond[second]++;
+        const size_t second = (frame_end - from) / FramesIn(1.0);
+        log->starts_per_second.resize(std::max(log->starts_per_second.size(), second + 1));
+        log->starts_per_second[second]++;
     }
 };
 
@@ -113,19 +113,19 @@ TEST_F(CrowdTest, ThirtyMonstersAreHeardAsACrowdOfWholeGrowls)
 {
     const CrowdLog log = Listen();
     std::printf("growls started in each second:");
-    for (int starts : log.startsPerSecond)
+    for (int starts : log.starts_per_second)
         std::printf(" %d", starts);
-    const auto shortest = std::min_element(log.playedWhenTaken.begin(), log.playedWhenTaken.end());
-    std::printf("\n%zu taken, the shortest after %.3f s\n", log.playedWhenTaken.size(),
-                shortest != log.playedWhenTaken.end() ? *shortest : 0.0f);
+    const auto shortest = std::min_element(log.played_when_taken.begin(), log.played_when_taken.end());
+    std::printf("\n%zu taken, the shortest after %.3f s\n", log.played_when_taken.size(),
+                shortest != log.played_when_taken.end() ? *shortest : 0.0f);
 
-    ASSERT_EQ(log.startsPerSecond.size(), (size_t)CROWD_SECONDS);
-    for (size_t second = 1; second < log.startsPerSecond.size(); second++)
-        EXPECT_LE(log.startsPerSecond[second], 40) << "second " << second;
-    for (float played : log.playedWhenTaken)
+    ASSERT_EQ(log.starts_per_second.size(), (size_t)CROWD_SECONDS);
+    for (size_t second = 1; second < log.starts_per_second.size(); second++)
+        EXPECT_LE(log.starts_per_second[second], 40) << "second " << second;
+    for (float played : log.played_when_taken)
         EXPECT_GE(played, HEARD_AS_A_GROWL);
-    EXPECT_EQ(log.sameMonsterTwice, 0);
-    EXPECT_GE(log.meanVoices, 6.0) << "the crowd is heard as a crowd";
+    EXPECT_EQ(log.same_monster_twice, 0);
+    EXPECT_GE(log.mean_voices, 6.0) << "the crowd is heard as a crowd";
 }
 
 // The crowd's part of the mix (the mix less the music alone) is quieter

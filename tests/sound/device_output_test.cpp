@@ -15,13 +15,13 @@ struct NullDeviceEnvironment : testing::Environment {
     void SetUp() override { UseOpenAlConfig("[general]\ndrivers = null\n"); }
 };
 
-testing::Environment* const environment = testing::AddGlobalTestEnvironment(new NullDeviceEnvironment);
+testing::Environment* const ENVIRONMENT = testing::AddGlobalTestEnvironment(new NullDeviceEnvironment);
 
 ALCint LimiterOf(SoundOutputKind kind, bool* silent)
 {
     SoundSystem* system = nullptr;
-    EXPECT_EQ(SoundSystemCreate(&system), SOUND_OK);
-    EXPECT_EQ(SoundSystemInit(system, 4, kind), SOUND_OK);
+    EXPECT_EQ(SoundSystemCreate(&system), SoundOk);
+    EXPECT_EQ(SoundSystemInit(system, 4, kind), SoundOk);
     ALCint limiter = -1;
     alcGetIntegerv(system->output.device, ALC_OUTPUT_LIMITER_SOFT, 1, &limiter);
     *silent = system->output.silent;
@@ -34,9 +34,9 @@ ALCint LimiterOf(SoundOutputKind kind, bool* silent)
 TEST(DeviceOutput, TheDeviceMixesWithTheLimiterAndTheLoopbackWithout)
 {
     bool silent = true;
-    EXPECT_EQ(LimiterOf(SOUND_OUTPUT_DEVICE, &silent), ALC_TRUE);
+    EXPECT_EQ(LimiterOf(SoundOutputDevice, &silent), ALC_TRUE);
     EXPECT_FALSE(silent) << "the null device did not open";
-    EXPECT_EQ(LimiterOf(SOUND_OUTPUT_LOOPBACK, &silent), ALC_FALSE);
+    EXPECT_EQ(LimiterOf(SoundOutputLoopback, &silent), ALC_FALSE);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ TEST_F(RecordedSystemTest, ADuckingSoundTurnsOthersDownAtOnceAndBringsThemBackSl
 {
     Open();
     Sound* ducked = MakeSound(Tone{5.0f, 441.0f, 0.4f, 1}, SOUND_MODE_2D);
-    ASSERT_EQ(SoundSetDuckedGain(ducked, DUCKED), SOUND_OK);
+    ASSERT_EQ(SoundSetDuckedGain(ducked, DUCKED), SoundOk);
     Sound* ducking = MakeSound(Tone{3.0f, 882.0f, 0.4f, 1}, SOUND_MODE_2D);
-    ASSERT_EQ(SoundSetDucksOthers(ducking, true), SOUND_OK);
+    ASSERT_EQ(SoundSetDucksOthers(ducking, true), SoundOk);
     Play(ducked);
     Render(0.5);
     Play(ducking);

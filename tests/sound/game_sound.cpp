@@ -11,10 +11,10 @@
 
 void GameSoundTest::StartGame(const GameSounds& sounds, SoundOutputKind output)
 {
-    gameDirectory = NewDirectory("game");
-    WriteGameSounds(gameDirectory, sounds);
-    previousDirectory = std::filesystem::current_path().string();
-    ASSERT_EQ(chdir(gameDirectory.c_str()), 0);
+    game_directory = NewDirectory("game");
+    WriteGameSounds(game_directory, sounds);
+    previous_directory = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(game_directory.c_str()), 0);
     world.player = PlayerRecord{};
     world.player.position = Vec4{1024.0f, 1024.0f, 20.0f, 0.0f};
     recording = Recording{};
@@ -24,10 +24,10 @@ void GameSoundTest::StartGame(const GameSounds& sounds, SoundOutputKind output)
 void GameSoundTest::StopGame()
 {
     ReleaseSound(audio);
-    if (!previousDirectory.empty()) {
-        EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
+    if (!previous_directory.empty()) {
+        EXPECT_EQ(chdir(previous_directory.c_str()), 0);
     }
-    previousDirectory.clear();
+    previous_directory.clear();
 }
 
 size_t GameSoundTest::Render(double seconds)

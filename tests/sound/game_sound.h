@@ -21,7 +21,7 @@ constexpr double FRAME_SECONDS = 0.01;
 class GameSoundTest : public testing::Test {
 protected:
     // Also puts the Player at the start of a game, facing north.
-    void StartGame(const GameSounds& sounds, SoundOutputKind output = SOUND_OUTPUT_LOOPBACK);
+    void StartGame(const GameSounds& sounds, SoundOutputKind output = SoundOutputLoopback);
     // Releases the game's sound system and leaves the game's directory.
     void StopGame();
     // Mixes the next `seconds` of the game's loopback output; returns the
@@ -32,8 +32,8 @@ protected:
     void RunFrames(int count);
     void TearDown() override;
 
-    std::string gameDirectory;
-    std::string previousDirectory;
+    std::string game_directory;
+    std::string previous_directory;
     Recording recording;
     GameAudio audio;
     // The listener's world.

@@ -82,8 +82,8 @@ void GeneratedMixTest::StartSound()
     world.player = PlayerRecord{};
     world.player.position = EYE;
     recording = Recording{};
-    frameEnd = 0;
-    InitSoundOn(audio, SOUND_OUTPUT_LOOPBACK);
+    frame_end = 0;
+    InitSoundOn(audio, SoundOutputLoopback);
     UpdateListenerAndMusic(world, audio);
 }
 
@@ -101,13 +101,13 @@ void GeneratedMixTest::RunFrame(double seconds, const std::function<void()>& mix
 {
     clock += seconds;
     const size_t end = FramesIn(clock);
-    std::vector<float> stereo(2 * (end - frameEnd));
-    ASSERT_EQ(SoundSystemRenderSamples(audio.system, stereo.data(), (int64_t)(end - frameEnd)), SOUND_OK);
-    for (size_t i = 0; i < end - frameEnd; i++) {
+    std::vector<float> stereo(2 * (end - frame_end));
+    ASSERT_EQ(SoundSystemRenderSamples(audio.system, stereo.data(), (int64_t)(end - frame_end)), SoundOk);
+    for (size_t i = 0; i < end - frame_end; i++) {
         recording.left.push_back(stereo[2 * i]);
         recording.right.push_back(stereo[2 * i + 1]);
     }
-    frameEnd = end;
+    frame_end = end;
     if (mixed)
         mixed();
     UpdateListenerAndMusic(world, audio);

@@ -68,6 +68,6 @@ protected:
     // The listener's world.
     World world;
     double clock = 0.0;
-    size_t frameEnd = 0;
+    size_t frame_end = 0;
     GameAudio audio;
 };

@@ -35,9 +35,9 @@ TEST_P(BrokenFileTest, EndsTheGameWithTheResultAndTheFilesName)
     GameSounds sounds = {Silent(), Silent(), Silent(), Silent()};
     std::string message = "FMOD error! (" + std::to_string(broken.result) + ") " + SoundErrorString(broken.result) +
                           "\n" + broken.path + "\n";
-    gameDirectory = NewDirectory("game");
-    WriteGameSounds(gameDirectory, sounds);
-    std::string path = gameDirectory + "/" + broken.path;
+    game_directory = NewDirectory("game");
+    WriteGameSounds(game_directory, sounds);
+    std::string path = game_directory + "/" + broken.path;
     if (broken.missing)
         std::filesystem::remove(path);
     else if (broken.contents != nullptr)
@@ -48,20 +48,20 @@ TEST_P(BrokenFileTest, EndsTheGameWithTheResultAndTheFilesName)
     EXPECT_EXIT(
         {
             StdoutToStderr();
-            ASSERT_EQ(chdir(gameDirectory.c_str()), 0);
-            InitSoundOn(audio, SOUND_OUTPUT_LOOPBACK);
+            ASSERT_EQ(chdir(game_directory.c_str()), 0);
+            InitSoundOn(audio, SoundOutputLoopback);
         },
         testing::ExitedWithCode(FATAL_EXIT_STATUS), "^" + EscapeRegex(message) + "$");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenFileTest,
-    testing::Values(BrokenFile{"MissingIntro", "data/sounds/intro.wav", true, nullptr, SOUND_ERR_FILE_NOT_FOUND},
-                    BrokenFile{"MissingBoom", "data/sounds/boom.wav", true, nullptr, SOUND_ERR_FILE_NOT_FOUND},
+    testing::Values(BrokenFile{"MissingIntro", "data/sounds/intro.wav", true, nullptr, SoundErrFileNotFound},
+                    BrokenFile{"MissingBoom", "data/sounds/boom.wav", true, nullptr, SoundErrFileNotFound},
                     BrokenFile{"GarbledGrowl", "data/sounds/z003.wav", false, "not a sound at all\n",
-                               SOUND_ERR_FORMAT},
-                    BrokenFile{"EmptyTaunt", "data/sounds/kto_iz_nas_5.wav", false, nullptr, SOUND_ERR_FILE_BAD},
-                    BrokenFile{"MissingMusic", "data/music/music.mp3", true, nullptr, SOUND_ERR_FILE_NOT_FOUND},
+                               SoundErrFormat},
+                    BrokenFile{"EmptyTaunt", "data/sounds/kto_iz_nas_5.wav", false, nullptr, SoundErrFileBad},
+                    BrokenFile{"MissingMusic", "data/music/music.mp3", true, nullptr, SoundErrFileNotFound},
                     BrokenFile{"GarbledMusic", "data/music/music.mp3", false, "not a sound at all\n",
-                               SOUND_ERR_FORMAT}),
+                               SoundErrFormat}),
     [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });

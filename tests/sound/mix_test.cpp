@@ -28,7 +28,7 @@ TEST_F(GeneratedMixTest, TheLoudestLikelyMixStaysBelowFullScale)
     StartSound();
     constexpr double FRAME = 0.005;
     SkipIntro(FRAME);
-    const size_t from = frameEnd;
+    const size_t from = frame_end;
     Crowd crowd = MakeCrowd();
     for (int i = 0; i < 12; i++)
         crowd.monsters.push_back(Around(2.0f * std::cos(0.5f * (float)i), 2.0f * std::sin(0.5f * (float)i)));
@@ -59,7 +59,7 @@ TEST_F(GeneratedMixTest, FiveBitesInOneFrameAreHeardAsOneBelowFullScale)
         crowd.Growl(audio, 0.05f);
         RunFrame(FRAME);
     }
-    const size_t from = frameEnd;
+    const size_t from = frame_end;
     for (int bite = 0; bite < 5; bite++)
         PlaySoundAt(audio, audio.hit, EYE);
     const int biteVoices = CountVoicesOf(audio, &audio.hit, 1);
@@ -90,13 +90,13 @@ struct SceneParts {
 
 struct Scene {
     Recording mix;
-    size_t boomFrom = 0;         // the frame of the recording where the bomb bursts
-    size_t boomEndedBy = 0;      // the end of the game frame in which its voice was found ended
-    bool boomCut = false;        // its voice was taken before it had ended
-    std::vector<int> growlVoices;  // at every game frame from the burst on
-    int growlsAsked = 0;
-    int growlsStarted = 0;
-    bool musicThroughout = true;
+    size_t boom_from = 0;         // the frame of the recording where the bomb bursts
+    size_t boom_ended_by = 0;      // the end of the game frame in which its voice was found ended
+    bool boom_cut = false;        // its voice was taken before it had ended
+    std::vector<int> growl_voices;  // at every game frame from the burst on
+    int growls_asked = 0;
+    int growls_started = 0;
+    bool music_throughout = true;
 };
 
 constexpr double SCENE_FRAME = 0.005;
@@ -116,27 +116,27 @@ protected:
         auto frame = [&](float dtOfFrame) {
             if (parts.crowd) {
                 crowd.Growl(audio, dtOfFrame);
-                scene.growlsAsked = crowd.asked;
-                scene.growlsStarted = crowd.started;
+                scene.growls_asked = crowd.asked;
+                scene.growls_started = crowd.started;
             }
             RunFrame(SCENE_FRAME, [&] {
                 bool playing = false;
-                scene.musicThroughout &= SoundChannelIsPlaying(audio.music_channel, &playing) == SOUND_OK && playing;
-                if (boom.system == nullptr || scene.boomEndedBy != 0)
+                scene.music_throughout &= SoundChannelIsPlaying(audio.music_channel, &playing) == SoundOk && playing;
+                if (boom.system == nullptr || scene.boom_ended_by != 0)
                     return;
                 playing = true;
-                scene.boomCut = SoundChannelIsPlaying(boom, &playing) != SOUND_OK;
-                if (scene.boomCut || !playing)
-                    scene.boomEndedBy = frameEnd;
+                scene.boom_cut = SoundChannelIsPlaying(boom, &playing) != SoundOk;
+                if (scene.boom_cut || !playing)
+                    scene.boom_ended_by = frame_end;
             });
         };
         while (clock < INTRO_SECONDS + CROWD_BEFORE)
             frame(0.05f);
-        scene.boomFrom = frameEnd;
+        scene.boom_from = frame_end;
         PlaySoundAt(audio, audio.boom, parts.bomb);
         boom = ChannelOf(audio, audio.boom);
         if (!parts.boom) {
-            EXPECT_EQ(SoundChannelSetVolume(boom, 0.0f), SOUND_OK);
+            EXPECT_EQ(SoundChannelSetVolume(boom, 0.0f), SoundOk);
         }
         std::vector<Vec4> corpses;
         if (parts.crowd) {
@@ -153,7 +153,7 @@ protected:
                 for (const Vec4& corpse : corpses)
                     PlaySoundAt(audio, audio.splat, corpse);
             frame(0.05f);
-            scene.growlVoices.push_back(CountVoicesOf(audio, audio.growls, GROWL_SOUNDS));
+            scene.growl_voices.push_back(CountVoicesOf(audio, audio.growls, GROWL_SOUNDS));
         }
         scene.mix = recording;
         StopSound();
@@ -191,9 +191,9 @@ TEST_F(SceneTest, AnExplosionAmongThirtyGrowlingMonstersPlaysToItsEndAtItsFullLe
     const Scene nothing = Play({false, false});
     ASSERT_EQ(full.mix.left.size(), withoutBoom.mix.left.size());
     ASSERT_EQ(full.mix.left.size(), boomAlone.mix.left.size());
-    ASSERT_EQ(full.boomFrom, boomAlone.boomFrom);
+    ASSERT_EQ(full.boom_from, boomAlone.boom_from);
 
-    const size_t from = full.boomFrom;
+    const size_t from = full.boom_from;
     SF_INFO boomFile = {};
     SNDFILE* file = sf_open((folder + "/data/sounds/boom.wav").c_str(), SFM_READ, &boomFile);
     ASSERT_NE(file, nullptr);
@@ -218,37 +218,37 @@ TEST_F(SceneTest, AnExplosionAmongThirtyGrowlingMonstersPlaysToItsEndAtItsFullLe
     const double playedSeconds = (double)(playedTo + 1 - from) / SOUND_LOOPBACK_RATE;
     const float peak = std::max(PeakLevel(full.mix.left, from, full.mix.left.size()),
                                 PeakLevel(full.mix.right, from, full.mix.right.size()));
-    const auto [fewest, most] = std::minmax_element(full.growlVoices.begin() + 40, full.growlVoices.end());
+    const auto [fewest, most] = std::minmax_element(full.growl_voices.begin() + 40, full.growl_voices.end());
     double meanVoices = 0.0;
-    for (size_t i = 40; i < full.growlVoices.size(); i++)
-        meanVoices += full.growlVoices[i];
-    meanVoices /= (double)(full.growlVoices.size() - 40);
+    for (size_t i = 40; i < full.growl_voices.size(); i++)
+        meanVoices += full.growl_voices[i];
+    meanVoices /= (double)(full.growl_voices.size() - 40);
 
     std::printf("explosion: heard for %.4f s of its %.4f s file, to its last sample above 1e-5 (its voice found "
                 "%s within the game frame that ends %.3f s after the burst); level %.4f of its level alone, largest "
                 "difference %.2g against its peak %.3f\n",
-                playedSeconds, fileSeconds, full.boomCut ? "taken" : "ended",
-                (double)(full.boomEndedBy - from) / SOUND_LOOPBACK_RATE, std::sqrt(heardEnergy / aloneEnergy),
+                playedSeconds, fileSeconds, full.boom_cut ? "taken" : "ended",
+                (double)(full.boom_ended_by - from) / SOUND_LOOPBACK_RATE, std::sqrt(heardEnergy / aloneEnergy),
                 worstError, boomPeak);
     std::printf("mix peak %.3f (%.1f dBFS); %d growls asked for in %.1f s, %d started\n", peak,
-                20.0 * std::log10(peak), full.growlsAsked, CROWD_BEFORE + SCENE_AFTER, full.growlsStarted);
+                20.0 * std::log10(peak), full.growls_asked, CROWD_BEFORE + SCENE_AFTER, full.growls_started);
     std::printf("growl voices from 0.2 s after the burst: %d to %d, %.1f on average; every 0.25 s:", *fewest, *most,
                 meanVoices);
-    for (size_t i = 0; i < full.growlVoices.size(); i += 50)
-        std::printf(" %d", full.growlVoices[i]);
+    for (size_t i = 0; i < full.growl_voices.size(); i += 50)
+        std::printf(" %d", full.growl_voices[i]);
     std::printf("\n");
 
-    EXPECT_FALSE(full.boomCut);
-    EXPECT_GE((double)(full.boomEndedBy - from) / SOUND_LOOPBACK_RATE, fileSeconds);
+    EXPECT_FALSE(full.boom_cut);
+    EXPECT_GE((double)(full.boom_ended_by - from) / SOUND_LOOPBACK_RATE, fileSeconds);
     EXPECT_NEAR(playedSeconds, fileSeconds, 0.01);
     EXPECT_LT(worstError, 1e-4f * boomPeak + 1e-6f);
     EXPECT_NEAR(std::sqrt(heardEnergy / aloneEnergy), 1.0, 1e-3);
     EXPECT_LT(peak, 1.0f);
-    EXPECT_GT(full.growlsAsked, 1500);
+    EXPECT_GT(full.growls_asked, 1500);
     EXPECT_LE(*most, 12);
     EXPECT_GE(*fewest, 8) << "the crowd is heard as a crowd";
-    EXPECT_TRUE(full.musicThroughout);
-    EXPECT_TRUE(withoutBoom.musicThroughout);
+    EXPECT_TRUE(full.music_throughout);
+    EXPECT_TRUE(withoutBoom.music_throughout);
 }
 
 // Your own bomb bursts 25 units ahead while the crowd growls around you:
@@ -264,7 +264,7 @@ TEST_F(SceneTest, AnExplosion25UnitsAwayStandsAboveTheCrowdForASecond)
     ASSERT_EQ(heard.mix.left.size(), music.mix.left.size());
     const size_t block = FramesIn(0.05);
     float lowest = 1e9f;
-    for (size_t from = heard.boomFrom; from < heard.boomFrom + FramesIn(1.0); from += block) {
+    for (size_t from = heard.boom_from; from < heard.boom_from + FramesIn(1.0); from += block) {
         double boom = 0.0, crowd = 0.0;
         for (const auto side : {&Recording::left, &Recording::right})
             for (size_t i = from; i < from + block; i++) {
@@ -275,7 +275,7 @@ TEST_F(SceneTest, AnExplosion25UnitsAwayStandsAboveTheCrowdForASecond)
             }
         const float above = (float)(10.0 * std::log10(boom / crowd));
         lowest = std::min(lowest, above);
-        EXPECT_GE(above, 6.0f) << "at " << (double)(from - heard.boomFrom) / SOUND_LOOPBACK_RATE << " s";
+        EXPECT_GE(above, 6.0f) << "at " << (double)(from - heard.boom_from) / SOUND_LOOPBACK_RATE << " s";
     }
     std::printf("the boom 25 units away stands at least %.1f dB above the crowd in its first second\n", lowest);
 }

@@ -55,7 +55,7 @@ protected:
             Render(FRAME_SECONDS);
             SoundChannel before = audio.music_channel;
             bool playing = true;
-            bool ended = SoundChannelIsPlaying(before, &playing) == SOUND_OK && !playing;
+            bool ended = SoundChannelIsPlaying(before, &playing) == SoundOk && !playing;
             UpdateListenerAndMusic(world, audio);
             EXPECT_TRUE(IsValid(audio.music_channel)) << "frame " << frame;
             if (ended) {

@@ -9,7 +9,7 @@ TEST_F(RecordedSystemTest, APausedSoundIsSilentUntilResumedAndThenHeard)
     Render(0.1);
     SoundChannel channel = Play(sound, true);
     Render(0.2);
-    ASSERT_EQ(SoundChannelSetPaused(channel, false), SOUND_OK);
+    ASSERT_EQ(SoundChannelSetPaused(channel, false), SoundOk);
     size_t resumed = Render(0.2);
 
     EXPECT_EQ(PeakLevel(recording.left, 0, resumed), 0.0f);
@@ -24,10 +24,10 @@ TEST_F(RecordedSystemTest, PausingAPlayingSoundSilencesIt)
     Open();
     SoundChannel channel = Play(MakeSound(SECOND_TONE, SOUND_MODE_2D));
     size_t paused = Render(0.2) + FramesIn(0.2);
-    ASSERT_EQ(SoundChannelSetPaused(channel, true), SOUND_OK);
+    ASSERT_EQ(SoundChannelSetPaused(channel, true), SoundOk);
     Render(0.3);
     bool playing = false;
-    EXPECT_EQ(SoundChannelIsPlaying(channel, &playing), SOUND_OK);
+    EXPECT_EQ(SoundChannelIsPlaying(channel, &playing), SoundOk);
     EXPECT_TRUE(playing);
 
     EXPECT_GT(PeakLevel(recording.left, 0, paused), 0.2f);
@@ -40,9 +40,9 @@ TEST_F(RecordedSystemTest, AResumedSoundIsHeardOnAVoiceThatPlayedBefore)
     Open(1);
     Play(MakeSound(Tone{0.1f, 882.0f, 0.5f, 1}, SOUND_MODE_2D));
     Render(0.2);
-    ASSERT_EQ(SoundSystemUpdate(system), SOUND_OK);
+    ASSERT_EQ(SoundSystemUpdate(system), SoundOk);
     SoundChannel again = Play(MakeSound(SECOND_TONE, SOUND_MODE_2D), true);
-    ASSERT_EQ(SoundChannelSetPaused(again, false), SOUND_OK);
+    ASSERT_EQ(SoundChannelSetPaused(again, false), SoundOk);
     size_t resumed = Render(0.2);
 
     EXPECT_GT(ToneAmplitude(recording.left, 441.0f, resumed, recording.left.size()), 0.2f);
@@ -63,8 +63,8 @@ TEST_P(ChannelVolumeTest, ScalesTheSoundWithinSilenceAndFull)
     Sound* reference = MakeSound(Tone{0.3f, 882.0f, 0.4f, 1}, SOUND_MODE_2D);
     Sound* tone = MakeSound(Tone{0.3f, 441.0f, 0.4f, 1}, SOUND_MODE_2D);
     SoundChannel channel = Play(tone, true);
-    ASSERT_EQ(SoundChannelSetVolume(channel, GetParam().volume), SOUND_OK);
-    ASSERT_EQ(SoundChannelSetPaused(channel, false), SOUND_OK);
+    ASSERT_EQ(SoundChannelSetVolume(channel, GetParam().volume), SoundOk);
+    ASSERT_EQ(SoundChannelSetPaused(channel, false), SoundOk);
     Play(reference);
     Render(0.3);
 
@@ -91,7 +91,7 @@ TEST_F(RecordedSystemTest, AStereoFileKeepsItsSidesIn2DAndIsMixedDownIn3D)
     Close();
 
     Open();
-    ASSERT_EQ(SoundSystemSet3DListenerAttributes(system, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}), SOUND_OK);
+    ASSERT_EQ(SoundSystemSet3DListenerAttributes(system, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}), SoundOk);
     SoundChannel ahead = Play(MakeSound(stereo, SOUND_MODE_3D), true);
     SoundChannelSet3DAttributes(ahead, {0.0f, 0.0f, 1.0f});
     SoundChannelSetPaused(ahead, false);

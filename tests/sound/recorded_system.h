@@ -34,5 +34,5 @@ protected:
 
     SoundSystem* system = nullptr;
     Recording recording;
-    int soundFiles = 0;
+    int sound_files = 0;
 };

@@ -17,7 +17,7 @@ size_t Record(SoundSystem* system, double seconds, Recording* recording)
     size_t from = recording->left.size();
     size_t frames = FramesIn(seconds);
     std::vector<float> stereo(2 * frames);
-    EXPECT_EQ(SoundSystemRenderSamples(system, stereo.data(), (int64_t)frames), SOUND_OK);
+    EXPECT_EQ(SoundSystemRenderSamples(system, stereo.data(), (int64_t)frames), SoundOk);
     for (size_t i = 0; i < frames; i++) {
         recording->left.push_back(stereo[2 * i]);
         recording->right.push_back(stereo[2 * i + 1]);

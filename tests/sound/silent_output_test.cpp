@@ -16,7 +16,7 @@ struct NoDeviceEnvironment : testing::Environment {
     void SetUp() override { UseOpenAlConfig("[general]\ndrivers = oss\n[oss]\ndevice = /nonexistent/dsp\n"); }
 };
 
-testing::Environment* const environment = testing::AddGlobalTestEnvironment(new NoDeviceEnvironment);
+testing::Environment* const ENVIRONMENT = testing::AddGlobalTestEnvironment(new NoDeviceEnvironment);
 
 }  // namespace
 
@@ -24,7 +24,7 @@ class SilentOutputTest : public GameSoundTest {
 protected:
     void StartSilentGame(const Tone& music)
     {
-        StartGame(GameSounds{Silent(), music, Silent(), Silent()}, SOUND_OUTPUT_DEVICE);
+        StartGame(GameSounds{Silent(), music, Silent(), Silent()}, SoundOutputDevice);
     }
 };
 
@@ -49,9 +49,9 @@ TEST_F(SilentOutputTest, SoundsStillLastTheirLength)
     // From before the output opens: after a stall (the loading) it catches
     // up on up to a second.
     Clock::time_point started = Clock::now();
-    StartGame(GameSounds{Silent(), Silent(), Silent(), shot}, SOUND_OUTPUT_DEVICE);
+    StartGame(GameSounds{Silent(), Silent(), Silent(), shot}, SoundOutputDevice);
     SoundChannel channel = {};
-    ASSERT_EQ(SoundSystemPlaySound(audio.system, audio.hit, false, &channel), SOUND_OK);
+    ASSERT_EQ(SoundSystemPlaySound(audio.system, audio.hit, false, &channel), SoundOk);
     while (IsValid(channel) && Clock::now() - started < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         UpdateListenerAndMusic(world, audio);

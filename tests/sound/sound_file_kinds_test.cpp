@@ -24,12 +24,12 @@ TEST(ReadSoundFile, RefusesWhatIsNoRegularFileSayingWhy)
         SoundResult result;
         const char* problem;
     } cases[] = {
-        {"missing.wav", SOUND_ERR_FILE_NOT_FOUND, ""},
-        {"none/missing.wav", SOUND_ERR_FILE_NOT_FOUND, ""},
-        {"fifo.wav", SOUND_ERR_FILE_BAD, "it is not a regular file"},
-        {"endless.wav", SOUND_ERR_FILE_BAD, "it is not a regular file"},
-        {".", SOUND_ERR_FILE_BAD, "it is a folder, not a file"},
-        {"plain.wav", SOUND_OK, ""},
+        {"missing.wav", SoundErrFileNotFound, ""},
+        {"none/missing.wav", SoundErrFileNotFound, ""},
+        {"fifo.wav", SoundErrFileBad, "it is not a regular file"},
+        {"endless.wav", SoundErrFileBad, "it is not a regular file"},
+        {".", SoundErrFileBad, "it is a folder, not a file"},
+        {"plain.wav", SoundOk, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,7 +43,7 @@ TEST(ColorTable, BlackIsTheFirstEntryAndWhiteTheLast)
 TEST(ColorTable, EveryPaletteColourShowsAsItselfWithoutDither)
 {
     for (int c = 0; c < 16; c++) {
-        const PaletteColor p = ConsolePalette[c];
+        const PaletteColor p = CONSOLE_PALETTE[c];
         EXPECT_EQ(PlainColor(CellFor(p.red, p.green, p.blue)), c) << "palette colour " << c;
     }
 }

@@ -27,10 +27,10 @@ void SmallCounts(DataOptions& options)
 {
     for (int set = 0; set < MONSTER_SETS; set++)
         for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
-            options.frameCounts[set][animation] = animation < 8 ? 1 + animation % 2 : 0;
+            options.frame_counts[set][animation] = animation < 8 ? 1 + animation % 2 : 0;
     for (int set = 0; set < 8; set++)
-        options.frameCounts[set][8] = 3;
-    options.frameCounts[8][9] = 2;
+        options.frame_counts[set][8] = 3;
+    options.frame_counts[8][9] = 2;
 }
 
 std::vector<uint8_t> ReadFile(const fs::path& path)
@@ -80,7 +80,7 @@ std::vector<std::string> CataloguePictures(const DataOptions& options)
     std::vector<std::string> names;
     for (int set = 0; set < MONSTER_SETS; set++)
         for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++)
-            for (int frame = 0; frame < options.frameCounts[set][animation]; frame++)
+            for (int frame = 0; frame < options.frame_counts[set][animation]; frame++)
                 names.push_back(Format(MONSTER_FRAME_FILE, set + 1, animation + 1, frame + 1));
     const std::vector<std::string> others = ListedNames(DataPicture);
     names.insert(names.end(), others.begin(), others.end());
@@ -225,7 +225,7 @@ TEST_F(GeneratedData, MakesExactlyTheConfiguredFrames)
 {
     for (int set = 0; set < MONSTER_SETS; set++)
         for (int animation = 0; animation < MONSTER_ANIMATIONS; animation++) {
-            const int count = options.frameCounts[set][animation];
+            const int count = options.frame_counts[set][animation];
             const std::string after = Format("mon_%d/monster_%d_%d.bmp", set + 1, animation + 1, count + 1);
             EXPECT_FALSE(fs::exists(Data() / after)) << after;
         }
@@ -330,7 +330,7 @@ TEST_F(GeneratedData, IsCurrentOnlyForTheSameGeneratorSeedAndFrameCounts)
     EXPECT_TRUE(IsDataCurrent(options));
     const DataOptions copy = PrivateCopy("stamped");
     DataOptions other = options;
-    other.frameCounts[3][8] = 4;
+    other.frame_counts[3][8] = 4;
     EXPECT_FALSE(IsDataCurrent(other));
     other = options;
     other.seed = 4;

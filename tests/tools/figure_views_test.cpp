@@ -48,7 +48,7 @@ Model Marked()
 
 struct Seen {
     int pixels = 0;
-    float meanX = 0;  // -1 left edge .. 1 right edge
+    float mean_x = 0;  // -1 left edge .. 1 right edge
 };
 
 Seen Find(const Canvas& c, bool wantRed)
@@ -61,11 +61,11 @@ Seen Find(const Canvas& c, bool wantRed)
             const bool blue = p.blue > 3 * p.red + 20 && p.blue > 3 * p.green + 20;
             if (wantRed ? red : blue) {
                 seen.pixels++;
-                seen.meanX += 2.0f * x / c.width - 1.0f;
+                seen.mean_x += 2.0f * x / c.width - 1.0f;
             }
         }
     if (seen.pixels)
-        seen.meanX /= seen.pixels;
+        seen.mean_x /= seen.pixels;
     return seen;
 }
 
@@ -93,7 +93,7 @@ TEST(FigureViews, EachDirectionShowsTheSideTheGameCameraSees)
             EXPECT_EQ(nose.pixels, 0) << "direction " << d << " faces away";
         }
         if (std::fabs(noseLateral) > 0.5f && nose.pixels) {
-            EXPECT_EQ(nose.meanX > 0, noseLateral > 0) << "direction " << d << " walks across the view";
+            EXPECT_EQ(nose.mean_x > 0, noseLateral > 0) << "direction " << d << " walks across the view";
         }
         if (leftDepth < -0.5f) {
             EXPECT_GT(left.pixels, 20) << "direction " << d << " shows its left flank";
@@ -129,5 +129,5 @@ TEST(FrameCounts, ComeFromConfigLuaInTheWorkingDirectory)
     std::filesystem::current_path(before);
     std::filesystem::remove_all(folder);
     for (int k = 1; k <= 90; k++)
-        EXPECT_EQ(options.frameCounts[(k - 1) / 10][(k - 1) % 10], 1 + k % 7) << "element " << k;
+        EXPECT_EQ(options.frame_counts[(k - 1) / 10][(k - 1) % 10], 1 + k % 7) << "element " << k;
 }

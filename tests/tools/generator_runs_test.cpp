@@ -200,21 +200,21 @@ TEST_F(GeneratorRuns, TwoAtOnceInOneFolderEndWithTheWholeDataMadeOnce)
 TEST_F(GeneratorRuns, KilledPartWayLeavesTheDataAsItWasAndTheNextRunCompletesIt)
 {
     const struct {
-        int linesBefore;
-        bool olderData;
+        int lines_before;
+        bool older_data;
     } cases[] = {{1, true}, {4, true}, {10, true}, {3, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE("killed after line " + std::to_string(c.linesBefore) + (c.olderData ? " over older data" : ""));
-        const fs::path folder = Folder("killed_" + std::to_string(c.linesBefore));
+        SCOPED_TRACE("killed after line " + std::to_string(c.lines_before) + (c.older_data ? " over older data" : ""));
+        const fs::path folder = Folder("killed_" + std::to_string(c.lines_before));
         std::map<std::string, std::string> older;
-        if (c.olderData) {
+        if (c.older_data) {
             fs::create_directories(folder / "data");
             std::ofstream(folder / "data" / "made_by.txt") << "generator 0\n";
             std::ofstream(folder / "data" / "old.bmp") << "older";
             older = FilesBelow(folder / "data");
         }
         Generator killed(folder);
-        ASSERT_TRUE(killed.AwaitLines(c.linesBefore));
+        ASSERT_TRUE(killed.AwaitLines(c.lines_before));
         killed.Kill();
         const auto after = FilesBelow(folder / "data");
         EXPECT_TRUE(after == older || after == whole) << "the data is neither as it was nor whole";

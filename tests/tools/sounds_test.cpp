@@ -64,9 +64,9 @@ float RmsDecibels(const Decoded& sound, size_t from, size_t to)
 // one sample to the next.
 struct Seam {
     float jump;        // the largest of the channels' steps from the last frame to the first
-    float stepP99;     // the 99th percentile of every step within the file
-    float headDb;      // the level of the first second
-    float tailDb;      // and of the last
+    float step_p99;     // the 99th percentile of every step within the file
+    float head_db;      // the level of the first second
+    float tail_db;      // and of the last
 };
 
 Seam MeasureSeam(const Decoded& loop)
@@ -80,12 +80,12 @@ Seam MeasureSeam(const Decoded& loop)
             steps.push_back(std::fabs(loop.At(i, c) - loop.At(i - 1, c)));
     const size_t at = (size_t)(0.99 * (double)steps.size());
     std::nth_element(steps.begin(), steps.begin() + (ptrdiff_t)at, steps.end());
-    seam.stepP99 = steps[at];
+    seam.step_p99 = steps[at];
     for (int c = 0; c < loop.channels; c++)
         seam.jump = std::max(seam.jump, std::fabs(loop.At(0, c) - loop.At(frames - 1, c)));
     const size_t second = 44100;
-    seam.headDb = RmsDecibels(loop, 0, second);
-    seam.tailDb = RmsDecibels(loop, frames - second, frames);
+    seam.head_db = RmsDecibels(loop, 0, second);
+    seam.tail_db = RmsDecibels(loop, frames - second, frames);
     return seam;
 }
 
@@ -141,9 +141,9 @@ TEST_F(GeneratedSounds, TheMusicLoopsWithoutASeam)
     ASSERT_GT(music.Frames(), 44100u * 60);
     const Seam seam = MeasureSeam(music);
     std::printf("music seam: jump %.4f, 99th percentile of the steps %.4f; first second %.1f dB, last %.1f dB\n",
-                seam.jump, seam.stepP99, seam.headDb, seam.tailDb);
-    EXPECT_LE(seam.jump, seam.stepP99);
-    EXPECT_NEAR(seam.headDb, seam.tailDb, 1.0f);
+                seam.jump, seam.step_p99, seam.head_db, seam.tail_db);
+    EXPECT_LE(seam.jump, seam.step_p99);
+    EXPECT_NEAR(seam.head_db, seam.tail_db, 1.0f);
 }
 
 }  // namespace

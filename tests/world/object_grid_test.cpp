@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t BLOCK = 300;
 
 struct Box {
-    float minX, minY, maxX, maxY;
+    float min_x, min_y, max_x, max_y;
 };
 
 // Boxes on the map and over its edges, where places off it are kept.
@@ -31,7 +31,7 @@ Vec4 OnTheMap(Vec4 p)
 
 bool Inside(Vec4 p, const Box& box, float room)
 {
-    return p.x >= box.minX - room && p.x <= box.maxX + room && p.y >= box.minY - room && p.y <= box.maxY + room;
+    return p.x >= box.min_x - room && p.x <= box.max_x + room && p.y >= box.min_y - room && p.y <= box.max_y + room;
 }
 
 // A world of its own with a small table.
@@ -71,7 +71,7 @@ void ExpectSelections(const World& world)
 {
     std::vector<uint64_t> slots((size_t)SLOT_WORDS, ~(uint64_t)0);
     for (const Box& box : BOXES) {
-        SelectObjectsNear(world, box.minX, box.minY, box.maxX, box.maxY, slots.data());
+        SelectObjectsNear(world, box.min_x, box.min_y, box.max_x, box.max_y, slots.data());
         for (int32_t i = 0; i < (world.ObjectCount + SLOTS_PER_WORD - 1) / SLOTS_PER_WORD * SLOTS_PER_WORD; i++) {
             const bool selected = (slots[(size_t)(i / SLOTS_PER_WORD)] >> (i % SLOTS_PER_WORD)) & 1;
             const Vec4 p = i < world.ObjectCount ? world.WorldObjects[i].position : Vec4{};
@@ -83,8 +83,8 @@ void ExpectSelections(const World& world)
             else if (!Inside(OnTheMap(p), box, BESIDE))
                 expected = false;
             ASSERT_EQ(selected, expected) << "slot " << i << " of " << world.ObjectCount << " at " << p.x << "," << p.y
-                                          << ", box " << box.minX << "," << box.minY << " .. " << box.maxX << ","
-                                          << box.maxY;
+                                          << ", box " << box.min_x << "," << box.min_y << " .. " << box.max_x << ","
+                                          << box.max_y;
         }
     }
 }

@@ -179,10 +179,10 @@ struct TerrainPictures : ::testing::Test {
     World world;
     static constexpr int32_t COLOR_WIDTH = 2050;
     static constexpr int32_t COLOR_HEIGHT = 2049;
-    std::vector<uint8_t> colorRows;
-    std::vector<uint8_t> heightRows;
-    Image colorImage;
-    Image heightImage;
+    std::vector<uint8_t> color_rows;
+    std::vector<uint8_t> height_rows;
+    Image color_image;
+    Image height_image;
     Assets maps = {};
 
     static Bgr Where(int32_t column, int32_t row)
@@ -193,13 +193,13 @@ struct TerrainPictures : ::testing::Test {
 
     void SetUp() override
     {
-        colorRows = StoredRows(COLOR_WIDTH, COLOR_HEIGHT, Where);
-        heightRows = StoredRows(TERRAIN_SIZE, TERRAIN_SIZE,
+        color_rows = StoredRows(COLOR_WIDTH, COLOR_HEIGHT, Where);
+        height_rows = StoredRows(TERRAIN_SIZE, TERRAIN_SIZE,
                                 [](int32_t c, int32_t r) { return Bgr{HeightAt(c, r), 0xEE, 0xDD}; });
-        colorImage = ImageOver(colorRows, COLOR_WIDTH, COLOR_HEIGHT);
-        heightImage = ImageOver(heightRows, TERRAIN_SIZE, TERRAIN_SIZE);
-        maps.ColorMapImage = &colorImage;
-        maps.HeightMapImage = &heightImage;
+        color_image = ImageOver(color_rows, COLOR_WIDTH, COLOR_HEIGHT);
+        height_image = ImageOver(height_rows, TERRAIN_SIZE, TERRAIN_SIZE);
+        maps.ColorMapImage = &color_image;
+        maps.HeightMapImage = &height_image;
     }
 };
 

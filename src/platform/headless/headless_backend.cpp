@@ -34,7 +34,7 @@ struct HeadlessBackend {
     HeadlessConsole console;
 };
 
-static HeadlessBackend& headless = *new HeadlessBackend();
+static HeadlessBackend& Headless = *new HeadlessBackend();
 
 static void Capture(CapturedFrame& frame, const Cell* cells, int32_t width, int32_t height)
 {
@@ -45,95 +45,95 @@ static void Capture(CapturedFrame& frame, const Cell* cells, int32_t width, int3
 
 void HeadlessReset()
 {
-    headless.clock_now = 0;
-    headless.clock_step = 0;
-    ReleaseAllKeys(headless.keys);
-    for (auto& latch : headless.keys.pressedSinceQuery)
+    Headless.clock_now = 0;
+    Headless.clock_step = 0;
+    ReleaseAllKeys(Headless.keys);
+    for (auto& latch : Headless.keys.pressed_since_query)
         latch = false;
-    headless.cursor_x = DESKTOP_WIDTH / 2;
-    headless.cursor_y = DESKTOP_HEIGHT / 2;
-    headless.hand_over_hook = nullptr;
-    headless.rest_hook = nullptr;
-    headless.frames_handed_over = 0;
-    headless.last_handed_over = CapturedFrame();
-    std::lock_guard<std::mutex> lock(headless.console.lock);
-    headless.console.write_hook = nullptr;
-    headless.console.last_written = CapturedFrame();
+    Headless.cursor_x = DESKTOP_WIDTH / 2;
+    Headless.cursor_y = DESKTOP_HEIGHT / 2;
+    Headless.hand_over_hook = nullptr;
+    Headless.rest_hook = nullptr;
+    Headless.frames_handed_over = 0;
+    Headless.last_handed_over = CapturedFrame();
+    std::lock_guard<std::mutex> lock(Headless.console.lock);
+    Headless.console.write_hook = nullptr;
+    Headless.console.last_written = CapturedFrame();
 }
 
-void HeadlessSetClock(uint32_t milliseconds) { headless.clock_now = milliseconds; }
-void HeadlessAdvanceClock(uint32_t milliseconds) { headless.clock_now += milliseconds; }
-void HeadlessSetClockStep(uint32_t milliseconds) { headless.clock_step = milliseconds; }
+void HeadlessSetClock(uint32_t milliseconds) { Headless.clock_now = milliseconds; }
+void HeadlessAdvanceClock(uint32_t milliseconds) { Headless.clock_now += milliseconds; }
+void HeadlessSetClockStep(uint32_t milliseconds) { Headless.clock_step = milliseconds; }
 
 void HeadlessSetKey(int virtualKey, bool down)
 {
     if (down)
-        PressKey(headless.keys, virtualKey);
+        PressKey(Headless.keys, virtualKey);
     else
-        ReleaseKey(headless.keys, virtualKey);
+        ReleaseKey(Headless.keys, virtualKey);
 }
 
 void HeadlessMoveCursor(int32_t dx, int32_t dy)
 {
-    headless.cursor_x += dx;
-    headless.cursor_y += dy;
+    Headless.cursor_x += dx;
+    Headless.cursor_y += dy;
 }
 
-void HeadlessSetHandOverHook(HandOverHook hook) { headless.hand_over_hook = std::move(hook); }
-void HeadlessSetRestHook(RestHook hook) { headless.rest_hook = std::move(hook); }
-uint64_t HeadlessFramesHandedOver() { return headless.frames_handed_over; }
-CapturedFrame HeadlessLastHandedOver() { return headless.last_handed_over; }
+void HeadlessSetHandOverHook(HandOverHook hook) { Headless.hand_over_hook = std::move(hook); }
+void HeadlessSetRestHook(RestHook hook) { Headless.rest_hook = std::move(hook); }
+uint64_t HeadlessFramesHandedOver() { return Headless.frames_handed_over; }
+CapturedFrame HeadlessLastHandedOver() { return Headless.last_handed_over; }
 
 void HeadlessSetWriteHook(WriteHook hook)
 {
-    std::lock_guard<std::mutex> lock(headless.console.lock);
-    headless.console.write_hook = std::move(hook);
+    std::lock_guard<std::mutex> lock(Headless.console.lock);
+    Headless.console.write_hook = std::move(hook);
 }
 
 CapturedFrame HeadlessLastWritten()
 {
-    std::lock_guard<std::mutex> lock(headless.console.lock);
-    return headless.console.last_written;
+    std::lock_guard<std::mutex> lock(Headless.console.lock);
+    return Headless.console.last_written;
 }
 
 std::string HeadlessTitle()
 {
-    std::lock_guard<std::mutex> lock(headless.console.lock);
-    return headless.console.title;
+    std::lock_guard<std::mutex> lock(Headless.console.lock);
+    return Headless.console.title;
 }
 
 int32_t HeadlessConsoleWidth()
 {
-    std::lock_guard<std::mutex> lock(headless.console.lock);
-    return headless.console.width;
+    std::lock_guard<std::mutex> lock(Headless.console.lock);
+    return Headless.console.width;
 }
 
 int32_t HeadlessConsoleHeight()
 {
-    std::lock_guard<std::mutex> lock(headless.console.lock);
-    return headless.console.height;
+    std::lock_guard<std::mutex> lock(Headless.console.lock);
+    return Headless.console.height;
 }
 
-uint32_t PlatformTime() { return headless.clock_now; }
-void PlatformSleep(uint32_t milliseconds) { headless.clock_now += milliseconds; }
-int16_t PlatformKeyState(int virtualKey) { return QueryKey(headless.keys, virtualKey, headless.clock_now); }
+uint32_t PlatformTime() { return Headless.clock_now; }
+void PlatformSleep(uint32_t milliseconds) { Headless.clock_now += milliseconds; }
+int16_t PlatformKeyState(int virtualKey) { return QueryKey(Headless.keys, virtualKey, Headless.clock_now); }
 
 void PlatformGetCursor(int32_t* x, int32_t* y)
 {
-    *x = headless.cursor_x;
-    *y = headless.cursor_y;
+    *x = Headless.cursor_x;
+    *y = Headless.cursor_y;
 }
 
 void PlatformSetCursor(int32_t x, int32_t y)
 {
-    headless.cursor_x = x;
-    headless.cursor_y = y;
+    Headless.cursor_x = x;
+    Headless.cursor_y = y;
 }
 
 void PlatformCentreCursor()
 {
-    headless.cursor_x = DESKTOP_WIDTH / 2;
-    headless.cursor_y = DESKTOP_HEIGHT / 2;
+    Headless.cursor_x = DESKTOP_WIDTH / 2;
+    Headless.cursor_y = DESKTOP_HEIGHT / 2;
 }
 
 int32_t PlatformDesktopWidth() { return DESKTOP_WIDTH; }
@@ -144,32 +144,32 @@ void PlatformRestoreConsole() {}
 
 void PlatformSetTitle(const char* newTitle)
 {
-    std::lock_guard<std::mutex> lock(headless.console.lock);
-    headless.console.title = newTitle;
+    std::lock_guard<std::mutex> lock(Headless.console.lock);
+    Headless.console.title = newTitle;
 }
 
 void PlatformSetConsoleSize(int32_t width, int32_t height)
 {
-    std::lock_guard<std::mutex> lock(headless.console.lock);
-    headless.console.width = width;
-    headless.console.height = height;
+    std::lock_guard<std::mutex> lock(Headless.console.lock);
+    Headless.console.width = width;
+    Headless.console.height = height;
 }
 
 void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
 {
-    std::lock_guard<std::mutex> lock(headless.console.lock);
-    Capture(headless.console.last_written, cells, width, height);
-    if (headless.console.write_hook)
-        headless.console.write_hook(cells, width, height);
+    std::lock_guard<std::mutex> lock(Headless.console.lock);
+    Capture(Headless.console.last_written, cells, width, height);
+    if (Headless.console.write_hook)
+        Headless.console.write_hook(cells, width, height);
 }
 
 void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height)
 {
-    headless.clock_now += headless.clock_step;
-    headless.frames_handed_over++;
-    Capture(headless.last_handed_over, cells, width, height);
-    if (headless.hand_over_hook)
-        headless.hand_over_hook(headless.frames_handed_over, cells, width, height);
+    Headless.clock_now += Headless.clock_step;
+    Headless.frames_handed_over++;
+    Capture(Headless.last_handed_over, cells, width, height);
+    if (Headless.hand_over_hook)
+        Headless.hand_over_hook(Headless.frames_handed_over, cells, width, height);
 }
 
 void PlatformWaitForKey() {}
@@ -178,8 +178,8 @@ void PlatformWaitForKey() {}
 // resting would change nothing but the run's length.
 void PlatformRest(uint32_t milliseconds)
 {
-    if (headless.rest_hook)
-        headless.rest_hook(milliseconds);
+    if (Headless.rest_hook)
+        Headless.rest_hook(milliseconds);
 }
 
 // Ends without running static destructors, which other threads (the

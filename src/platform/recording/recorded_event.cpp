@@ -22,6 +22,6 @@ bool IsValidEvent(const RecordedEvent& event)
     if ((int)event.kind >= EVENT_KIND_COUNT)
         return false;
     const EventRule& rule = RuleOf(event.kind);
-    return event.subject >= rule.subjectLow && event.subject <= rule.subjectHigh && event.value >= rule.valueLow &&
-           event.value <= rule.valueHigh && event.second >= rule.secondLow && event.second <= rule.secondHigh;
+    return event.subject >= rule.subject_low && event.subject <= rule.subject_high && event.value >= rule.value_low &&
+           event.value <= rule.value_high && event.second >= rule.second_low && event.second <= rule.second_high;
 }

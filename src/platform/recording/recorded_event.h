@@ -46,9 +46,9 @@ inline RecordedEvent SeedEvent(SeedSource source, uint32_t seed)
 
 // The range each kind's fields keep; a reader refuses an event outside it.
 struct EventRule {
-    int32_t subjectLow, subjectHigh;
-    int64_t valueLow, valueHigh;
-    int64_t secondLow, secondHigh;
+    int32_t subject_low, subject_high;
+    int64_t value_low, value_high;
+    int64_t second_low, second_high;
 };
 const EventRule& RuleOf(EventKind kind);
 bool IsValidEvent(const RecordedEvent& event);

@@ -21,7 +21,7 @@ constexpr size_t MAX_CHUNK_EVENTS = 1 << 18;
 struct RecordingHeader {
     uint32_t version = RECORDING_VERSION;
     std::string configuration;  // the settings' text the game ran with
-    uint64_t dataHash = 0;      // of the data folder, as the game tells it
+    uint64_t data_hash = 0;      // of the data folder, as the game tells it
 };
 
 struct FrameHash {

@@ -62,7 +62,7 @@ static bool ReadHeader(RecordingReader& reader)
     if (!Take(reader, bytes, (long long)length + HEADER_END_BYTES))
         return Say(reader, "cannot be read");
     ByteReader rest{bytes.data() + HEADER_START_BYTES + length, bytes.data() + bytes.size()};
-    reader.header.dataHash = TakeFixed(rest, 8);
+    reader.header.data_hash = TakeFixed(rest, 8);
     if (TakeFixed(rest, 4) != Crc32(bytes.data(), bytes.size() - 4))
         return Say(reader, "has a damaged header");
     reader.header.configuration.assign((const char*)bytes.data() + HEADER_START_BYTES, (size_t)length);
@@ -100,14 +100,14 @@ void CloseRecording(RecordingReader& reader)
 
 static ChunkOutcome Cut(RecordingReader& reader)
 {
-    Say(reader, "ends after frame " + std::to_string(reader.framesDone));
+    Say(reader, "ends after frame " + std::to_string(reader.frames_done));
     return ChunkOutcome::Cut;
 }
 
 static ChunkOutcome Refuse(RecordingReader& reader, const char* problem)
 {
-    Say(reader, "is damaged: chunk " + std::to_string(reader.chunksRead + 1) + " (after frame " +
-                    std::to_string(reader.framesDone) + ") " + problem);
+    Say(reader, "is damaged: chunk " + std::to_string(reader.chunks_read + 1) + " (after frame " +
+                    std::to_string(reader.frames_done) + ") " + problem);
     return ChunkOutcome::Refused;
 }
 
@@ -127,8 +127,8 @@ static ChunkOutcome DecodePayload(RecordingReader& reader, const std::vector<uin
 {
     chunk = RecordingChunk{};
     ByteReader in{payload.data(), payload.data() + payload.size()};
-    chunk.framesDone = TakeVarint(in);
-    if (in.failed || chunk.framesDone < reader.framesDone)
+    chunk.frames_done = TakeVarint(in);
+    if (in.failed || chunk.frames_done < reader.frames_done)
         return Refuse(reader, "counts fewer frames than the chunk before");
     if (!TakeHashes(in, chunk))
         return Refuse(reader, "has a damaged list of frame hashes");
@@ -138,8 +138,8 @@ static ChunkOutcome DecodePayload(RecordingReader& reader, const std::vector<uin
         if (!DecodeStretch(reader.model, in, room, chunk.events, &problem))
             return Refuse(reader, problem);
     }
-    reader.framesDone = chunk.framesDone;
-    reader.chunksRead++;
+    reader.frames_done = chunk.frames_done;
+    reader.chunks_read++;
     return ChunkOutcome::Read;
 }
 

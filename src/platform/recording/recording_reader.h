@@ -17,13 +17,13 @@ struct RecordingReader {
     long long remaining = 0;   // bytes not read yet
     RecordingHeader header;
     StretchModel model;
-    uint64_t framesDone = 0;   // by the last chunk read
-    uint64_t chunksRead = 0;
+    uint64_t frames_done = 0;   // by the last chunk read
+    uint64_t chunks_read = 0;
     std::string message;       // why the file was refused, or where it ends
 };
 
 struct RecordingChunk {
-    uint64_t framesDone = 0;
+    uint64_t frames_done = 0;
     std::vector<RecordedEvent> events;
     std::vector<FrameHash> hashes;
 };

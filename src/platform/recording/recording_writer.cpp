@@ -54,8 +54,8 @@ static void CloseStretch(RecordingWriter& writer)
 // A chunk full of readings ends early, for the reader's limits.
 static void CountIntoChunk(RecordingWriter& writer)
 {
-    if (++writer.chunkEvents == MAX_CHUNK_EVENTS)
-        EndRecordingChunk(writer, writer.framesDone);
+    if (++writer.chunk_events == MAX_CHUNK_EVENTS)
+        EndRecordingChunk(writer, writer.frames_done);
 }
 
 void RecordEvent(RecordingWriter& writer, const RecordedEvent& event)
@@ -93,7 +93,7 @@ static void WriteChunk(RecordingWriter& writer, const std::vector<uint8_t>& payl
 bool EndRecordingChunk(RecordingWriter& writer, uint64_t framesDone)
 {
     CloseStretch(writer);
-    writer.framesDone = framesDone;
+    writer.frames_done = framesDone;
     std::vector<uint8_t> payload;
     PutVarint(payload, framesDone);
     PutVarint(payload, writer.hashes.size());
@@ -105,14 +105,14 @@ bool EndRecordingChunk(RecordingWriter& writer, uint64_t framesDone)
     WriteChunk(writer, payload);
     writer.stretches.clear();
     writer.hashes.clear();
-    writer.chunkEvents = 0;
+    writer.chunk_events = 0;
     return !writer.failed;
 }
 
 static bool Pending(const RecordingWriter& writer, uint64_t framesDone)
 {
     return writer.current.clocked || !writer.current.others.empty() || !writer.stretches.empty() ||
-           !writer.hashes.empty() || framesDone != writer.framesDone;
+           !writer.hashes.empty() || framesDone != writer.frames_done;
 }
 
 bool FinishRecording(RecordingWriter& writer, uint64_t framesDone)

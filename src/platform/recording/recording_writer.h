@@ -20,8 +20,8 @@ struct RecordingWriter {
     Stretch current;
     std::vector<uint8_t> stretches;  // the open chunk's, encoded
     std::vector<FrameHash> hashes;   // the open chunk's
-    size_t chunkEvents = 0;          // readings and hashes in the open chunk
-    uint64_t framesDone = 0;         // as the caller last said
+    size_t chunk_events = 0;          // readings and hashes in the open chunk
+    uint64_t frames_done = 0;         // as the caller last said
     bool failed = false;             // a write failed: nothing more is written
 };
 

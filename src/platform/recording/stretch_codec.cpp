@@ -7,17 +7,17 @@ enum StretchForm : uint64_t {
     FormRepeat,    // as in the stretch before
     FormChanges,   // as in the stretch before, but for the values listed
     FormExplicit,  // each reading in full
-    FORM_COUNT
+    FormCount
 };
 
 static bool HasSubject(EventKind kind)
 {
-    return RuleOf(kind).subjectHigh > RuleOf(kind).subjectLow;
+    return RuleOf(kind).subject_high > RuleOf(kind).subject_low;
 }
 
 static bool HasSecond(EventKind kind)
 {
-    return RuleOf(kind).secondHigh > RuleOf(kind).secondLow;
+    return RuleOf(kind).second_high > RuleOf(kind).second_low;
 }
 
 static bool SameShape(const std::vector<RecordedEvent>& a, const std::vector<RecordedEvent>& b)
@@ -58,7 +58,7 @@ static void PutChanges(std::vector<uint8_t>& out, const StretchModel& model, con
 static void PutExplicit(std::vector<uint8_t>& out, const StretchModel& model, const Stretch& stretch)
 {
     RecordedEvent last[EVENT_KIND_COUNT];
-    std::copy(model.lastOfKind, model.lastOfKind + EVENT_KIND_COUNT, last);
+    std::copy(model.last_of_kind, model.last_of_kind + EVENT_KIND_COUNT, last);
     PutVarint(out, stretch.others.size());
     for (const RecordedEvent& event : stretch.others) {
         PutVarint(out, (uint64_t)event.kind);
@@ -83,7 +83,7 @@ static void Follow(StretchModel& model, bool clocked, uint32_t clock, const Reco
         model.clock = clock;
     model.previous.assign(others, others + count);
     for (size_t i = 0; i < count; i++)
-        model.lastOfKind[(int)others[i].kind] = others[i];
+        model.last_of_kind[(int)others[i].kind] = others[i];
 }
 
 void EncodeStretch(StretchModel& model, const Stretch& stretch, std::vector<uint8_t>& out)
@@ -134,7 +134,7 @@ static bool TakeExplicit(ByteReader& in, const StretchModel& model, size_t room,
     if (count > MAX_STRETCH_EVENTS || count > room)
         return Refuse(problem, "holds a stretch longer than a chunk or a stretch may be");
     RecordedEvent last[EVENT_KIND_COUNT];
-    std::copy(model.lastOfKind, model.lastOfKind + EVENT_KIND_COUNT, last);
+    std::copy(model.last_of_kind, model.last_of_kind + EVENT_KIND_COUNT, last);
     for (uint64_t c = 0; c < count && !in.failed; c++) {
         const uint64_t kind = TakeVarint(in);
         if (kind == (uint64_t)EventKind::Clock || kind >= EVENT_KIND_COUNT)
@@ -142,7 +142,7 @@ static bool TakeExplicit(ByteReader& in, const StretchModel& model, size_t room,
         RecordedEvent event;
         event.kind = (EventKind)kind;
         const int64_t subject = HasSubject(event.kind) ? TakeZigzag(in) : 0;
-        if (subject < RuleOf(event.kind).subjectLow || subject > RuleOf(event.kind).subjectHigh)
+        if (subject < RuleOf(event.kind).subject_low || subject > RuleOf(event.kind).subject_high)
             return Refuse(problem, "holds a reading out of its range");
         event.subject = (int32_t)subject;
         TakeValues(in, event, last[kind]);
@@ -173,7 +173,7 @@ bool DecodeStretch(StretchModel& model, ByteReader& in, size_t room, std::vector
     const uint64_t head = TakeVarint(in);
     const uint64_t form = head & 3;
     const uint64_t clockPart = head >> 2;
-    if (form >= FORM_COUNT)
+    if (form >= FormCount)
         return Refuse(problem, "holds a stretch of an unknown form");
     if (clockPart > (uint64_t)UINT32_MAX + 1)
         return Refuse(problem, "holds a clock step beyond the clock's range");

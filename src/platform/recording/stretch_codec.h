@@ -27,7 +27,7 @@ constexpr size_t MAX_STRETCH_EVENTS = 1024;
 struct StretchModel {
     std::vector<RecordedEvent> previous;         // the last stretch's readings but its clock
     uint32_t clock = 0;                          // the last clock reading
-    RecordedEvent lastOfKind[EVENT_KIND_COUNT];  // explicit readings are differences from these
+    RecordedEvent last_of_kind[EVENT_KIND_COUNT];  // explicit readings are differences from these
 };
 
 void EncodeStretch(StretchModel& model, const Stretch& stretch, std::vector<uint8_t>& out);

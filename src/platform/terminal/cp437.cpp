@@ -1,6 +1,6 @@
 #include "platform/terminal/cp437.h"
 
-static constexpr uint16_t CodePoints[256] = {
+static constexpr uint16_t CODE_POINTS[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
@@ -48,8 +48,8 @@ static constexpr Cp437GlyphTable BuildGlyphTable()
 {
     Cp437GlyphTable table{};
     for (int i = 0; i < 256; i++)
-        table.glyph[i] = EncodeUtf8(CodePoints[i]);
+        table.glyph[i] = EncodeUtf8(CODE_POINTS[i]);
     return table;
 }
 
-constexpr Cp437GlyphTable Cp437Glyphs = BuildGlyphTable();
+constexpr Cp437GlyphTable CP437_GLYPHS = BuildGlyphTable();

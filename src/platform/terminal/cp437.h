@@ -13,4 +13,4 @@ struct Cp437GlyphTable {
     Utf8Glyph glyph[256];
 };
 
-extern const Cp437GlyphTable Cp437Glyphs;
+extern const Cp437GlyphTable CP437_GLYPHS;

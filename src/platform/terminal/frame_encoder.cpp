@@ -74,7 +74,7 @@ static void ChangeColor(Encoder& e, int foreground, int background)
 static void WriteCell(Encoder& e, Cell cell)
 {
     ChangeColor(e, Foreground(cell), Background(cell));
-    const Utf8Glyph& glyph = Cp437Glyphs.glyph[cell.character];
+    const Utf8Glyph& glyph = CP437_GLYPHS.glyph[cell.character];
     e.out.append(glyph.bytes, glyph.length);
     // One past the terminal's last column stands for its pending wrap: no
     // cell lies to the right of it, so only a return or an absolute move
@@ -177,7 +177,7 @@ static size_t RewriteCost(const Encoder& e, const Cell* rowCells, int32_t from, 
     for (int32_t column = from; column < target && cost <= limit; column++) {
         const Cell cell = rowCells[column];
         cost += ColorChangeCost(e.colors, pen, Foreground(cell), Background(cell)) +
-                Cp437Glyphs.glyph[cell.character].length;
+                CP437_GLYPHS.glyph[cell.character].length;
         pen.foreground = Foreground(cell);
         pen.background = Background(cell);
     }

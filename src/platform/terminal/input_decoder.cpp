@@ -31,20 +31,20 @@ constexpr int32_t MAX_CELL_PIXELS = 512;
 void ResetTerminalInput(TerminalInput& input)
 {
     std::memset(&input, 0, sizeof input);
-    input.cellWidth = ASSUMED_CELL_WIDTH;
-    input.cellHeight = ASSUMED_CELL_HEIGHT;
-    input.cellSizeSource = CellSizeAssumed;
+    input.cell_width = ASSUMED_CELL_WIDTH;
+    input.cell_height = ASSUMED_CELL_HEIGHT;
+    input.cell_size_source = CellSizeAssumed;
 }
 
 // Taken unless a more exact source has said otherwise.
 static void TakeCellSize(TerminalInput& input, int64_t width, int64_t height, CellSizeSource source)
 {
-    if (source < input.cellSizeSource || width <= 0 || width > MAX_CELL_PIXELS || height <= 0 ||
+    if (source < input.cell_size_source || width <= 0 || width > MAX_CELL_PIXELS || height <= 0 ||
         height > MAX_CELL_PIXELS)
         return;
-    input.cellWidth = (int32_t)width;
-    input.cellHeight = (int32_t)height;
-    input.cellSizeSource = source;
+    input.cell_width = (int32_t)width;
+    input.cell_height = (int32_t)height;
+    input.cell_size_source = source;
 }
 
 // The text area over the cells; rounded down, as a window may add a border.
@@ -68,11 +68,11 @@ static void KeyChanged(TerminalInput& input, KeyStateTable& keys, int virtualKey
 {
     if (virtualKey <= 0)
         return;
-    input.keyEvents++;
+    input.key_events++;
     if (event == EventRelease) {
         ForgetKeyHold(input.holds, virtualKey);
         ReleaseKey(keys, virtualKey);
-    } else if (sequence && input.exactRelease) {
+    } else if (sequence && input.exact_release) {
         PressKey(keys, virtualKey);
     } else {
         HoldPressedKey(input.holds, keys, virtualKey, now);
@@ -83,7 +83,7 @@ static void LoseFocus(TerminalInput& input, KeyStateTable& keys)
 {
     ForgetKeyHolds(input.holds);
     ReleaseAllKeys(keys);
-    input.mouseKnown = false;
+    input.mouse_known = false;
 }
 
 // A character typed as itself: letters as their capitals, as the keys are named.
@@ -176,13 +176,13 @@ constexpr int PART_MAX = 3;
 
 struct ControlSequence {
     uint8_t marker, intermediate, final;
-    int fieldCount;
+    int field_count;
     int32_t field[FIELD_MAX][PART_MAX];  // 0 where left out
 };
 
 static int32_t Field(const ControlSequence& s, int index, int part, int32_t fallback)
 {
-    return index < s.fieldCount && s.field[index][part] > 0 ? s.field[index][part] : fallback;
+    return index < s.field_count && s.field[index][part] > 0 ? s.field[index][part] : fallback;
 }
 
 // The length of the sequence at the start of the bytes, 0 while incomplete.
@@ -196,16 +196,16 @@ static size_t ParseControlSequence(const uint8_t* bytes, size_t count, ControlSe
     for (; i < count; i++) {
         const uint8_t b = bytes[i];
         if (b >= '0' && b <= '9') {
-            if (s.fieldCount == 0)
-                s.fieldCount = 1;
-            int32_t& value = s.field[s.fieldCount - 1][part];
+            if (s.field_count == 0)
+                s.field_count = 1;
+            int32_t& value = s.field[s.field_count - 1][part];
             value = std::min(value * 10 + (b - '0'), (int32_t)1000000);
         } else if (b == ';') {
-            s.fieldCount = std::min(std::max(s.fieldCount, 1) + 1, FIELD_MAX);
+            s.field_count = std::min(std::max(s.field_count, 1) + 1, FIELD_MAX);
             part = 0;
         } else if (b == ':') {
-            if (s.fieldCount == 0)
-                s.fieldCount = 1;
+            if (s.field_count == 0)
+                s.field_count = 1;
             part = std::min(part + 1, PART_MAX - 1);
         } else if (b >= 0x20 && b <= 0x2F) {
             s.intermediate = b;
@@ -238,22 +238,22 @@ constexpr uint32_t MOUSE_QUIET_MS = 100;
 
 static bool MouseJumped(const TerminalInput& input, int64_t dx, int64_t dy, uint32_t now)
 {
-    const int64_t reach = MOUSE_SLACK_PIXELS + MOUSE_PIXELS_PER_MS * std::min(now - input.mouseTime, MOUSE_QUIET_MS);
+    const int64_t reach = MOUSE_SLACK_PIXELS + MOUSE_PIXELS_PER_MS * std::min(now - input.mouse_time, MOUSE_QUIET_MS);
     return dx * dx + dy * dy > reach * reach;
 }
 
 static void MouseAt(TerminalInput& input, int32_t x, int32_t y, uint32_t now)
 {
-    const int32_t scaleX = input.pixelMouse ? 1 : input.cellWidth, scaleY = input.pixelMouse ? 1 : input.cellHeight;
-    const int64_t dx = ((int64_t)x - input.mouseX) * scaleX, dy = ((int64_t)y - input.mouseY) * scaleY;
-    if (input.mouseKnown && !MouseJumped(input, dx, dy, now)) {
-        input.motionX = AddMotion(input.motionX, dx);
-        input.motionY = AddMotion(input.motionY, dy);
+    const int32_t scaleX = input.pixel_mouse ? 1 : input.cell_width, scaleY = input.pixel_mouse ? 1 : input.cell_height;
+    const int64_t dx = ((int64_t)x - input.mouse_x) * scaleX, dy = ((int64_t)y - input.mouse_y) * scaleY;
+    if (input.mouse_known && !MouseJumped(input, dx, dy, now)) {
+        input.motion_x = AddMotion(input.motion_x, dx);
+        input.motion_y = AddMotion(input.motion_y, dy);
     }
-    input.mouseKnown = true;
-    input.mouseX = x;
-    input.mouseY = y;
-    input.mouseTime = now;
+    input.mouse_known = true;
+    input.mouse_x = x;
+    input.mouse_y = y;
+    input.mouse_time = now;
 }
 
 static void KeySequence(TerminalInput& input, KeyStateTable& keys, const ControlSequence& s, uint32_t now)
@@ -265,10 +265,10 @@ static void KeySequence(TerminalInput& input, KeyStateTable& keys, const Control
         const int32_t code = Field(s, 0, 0, 0);
         key = KittyKey((uint32_t)code);
         if (code == 'c' && (modifiers & 4) && event == EventPress)
-            input.interruptRequested = true;
+            input.interrupt_requested = true;
     } else if (s.final == '~') {
         key = TildeKey(Field(s, 0, 0, 0));
-    } else if (s.final == 'R' && s.fieldCount == 2 && Field(s, 0, 0, 1) != 1) {
+    } else if (s.final == 'R' && s.field_count == 2 && Field(s, 0, 0, 1) != 1) {
         return;  // a cursor position report, never asked for, not F3
     } else {
         key = FinalKey(s.final);
@@ -290,20 +290,20 @@ static void ApplyControlSequence(TerminalInput& input, KeyStateTable& keys, cons
     if (s.marker == '<' && (s.final == 'M' || s.final == 'm')) {
         MouseAt(input, Field(s, 1, 0, 1), Field(s, 2, 0, 1), now);
     } else if (s.marker == '?' && s.final == 'u') {
-        input.keyboardFlagsReported = true;
+        input.keyboard_flags_reported = true;
     } else if (s.marker == '?' && s.final == 'y' && s.intermediate == '$') {
         const bool pixels = Field(s, 1, 0, 0) == 1 || Field(s, 1, 0, 0) == 3;
-        if (Field(s, 0, 0, 0) == 1016 && pixels != input.pixelMouse) {
-            input.pixelMouse = pixels;
-            input.mouseKnown = false;  // the last position was in the other unit
+        if (Field(s, 0, 0, 0) == 1016 && pixels != input.pixel_mouse) {
+            input.pixel_mouse = pixels;
+            input.mouse_known = false;  // the last position was in the other unit
         }
     } else if (s.marker == 0 && s.final == 't') {
         SizeAnswer(input, Field(s, 0, 0, 0), Field(s, 2, 0, 0), Field(s, 1, 0, 0));
     } else if (s.marker == 0 && s.final == 'n') {
-        input.statusAnswers++;
-    } else if (s.marker == 0 && s.intermediate == 0 && s.fieldCount == 0 && s.final == 'I') {
-        input.mouseKnown = false;
-    } else if (s.marker == 0 && s.intermediate == 0 && s.fieldCount == 0 && s.final == 'O') {
+        input.status_answers++;
+    } else if (s.marker == 0 && s.intermediate == 0 && s.field_count == 0 && s.final == 'I') {
+        input.mouse_known = false;
+    } else if (s.marker == 0 && s.intermediate == 0 && s.field_count == 0 && s.final == 'O') {
         LoseFocus(input, keys);
     } else if (s.marker == 0 && s.intermediate == 0) {
         KeySequence(input, keys, s, now);
@@ -317,7 +317,7 @@ static size_t DecodeOne(TerminalInput& input, KeyStateTable& keys, const uint8_t
     const uint8_t b = bytes[0];
     if (b != 0x1B) {
         if (b == 0x03)
-            input.interruptRequested = true;
+            input.interrupt_requested = true;
         else if (b >= 0x01 && b <= 0x1A && b != '\t' && b != '\r' && b != '\n' && b != 0x08)
             KeyChanged(input, keys, 'A' + b - 1, EventPress, false, now);  // Ctrl and a letter
         else
@@ -332,7 +332,7 @@ static size_t DecodeOne(TerminalInput& input, KeyStateTable& keys, const uint8_t
         if (length == 0)
             return 0;
         // An old-style mouse report: three raw bytes follow.
-        if (s.final == 'M' && s.marker == 0 && s.fieldCount == 0) {
+        if (s.final == 'M' && s.marker == 0 && s.field_count == 0) {
             if (count < length + 3)
                 return 0;
             MouseAt(input, bytes[length + 1] - 32, bytes[length + 2] - 32, now);
@@ -359,8 +359,8 @@ static size_t DecodeOne(TerminalInput& input, KeyStateTable& keys, const uint8_t
 
 static void TimeOutEscape(TerminalInput& input, KeyStateTable& keys, uint32_t now)
 {
-    if (input.pendingLength == 1 && input.pending[0] == 0x1B && now - input.pendingSince >= ESCAPE_TIMEOUT_MS) {
-        input.pendingLength = 0;
+    if (input.pending_length == 1 && input.pending[0] == 0x1B && now - input.pending_since >= ESCAPE_TIMEOUT_MS) {
+        input.pending_length = 0;
         KeyChanged(input, keys, KeyEscape, EventPress, false, now);
     }
 }
@@ -368,14 +368,14 @@ static void TimeOutEscape(TerminalInput& input, KeyStateTable& keys, uint32_t no
 static void DecodePending(TerminalInput& input, KeyStateTable& keys, uint32_t now)
 {
     size_t start = 0;
-    while (start < input.pendingLength) {
-        const size_t length = DecodeOne(input, keys, input.pending + start, input.pendingLength - start, now);
+    while (start < input.pending_length) {
+        const size_t length = DecodeOne(input, keys, input.pending + start, input.pending_length - start, now);
         if (length == 0)
             break;
         start += length;
     }
-    std::memmove(input.pending, input.pending + start, input.pendingLength - start);
-    input.pendingLength -= start;
+    std::memmove(input.pending, input.pending + start, input.pending_length - start);
+    input.pending_length -= start;
 }
 
 void FeedTerminalInput(TerminalInput& input, KeyStateTable& keys, const uint8_t* bytes, size_t count, uint32_t now)
@@ -383,13 +383,13 @@ void FeedTerminalInput(TerminalInput& input, KeyStateTable& keys, const uint8_t*
     ExpireKeyHolds(input.holds, keys, now);
     TimeOutEscape(input, keys, now);
     for (size_t i = 0; i < count; i++) {
-        if (input.pendingLength == 0)
-            input.pendingSince = now;
+        if (input.pending_length == 0)
+            input.pending_since = now;
         // A sequence too long to be one we know is dropped.
-        if (input.pendingLength == INPUT_PENDING_MAX)
-            input.pendingLength = 0;
-        input.pending[input.pendingLength++] = bytes[i];
-        if (i + 1 == count || input.pendingLength == INPUT_PENDING_MAX)
+        if (input.pending_length == INPUT_PENDING_MAX)
+            input.pending_length = 0;
+        input.pending[input.pending_length++] = bytes[i];
+        if (i + 1 == count || input.pending_length == INPUT_PENDING_MAX)
             DecodePending(input, keys, now);
     }
 }
@@ -403,8 +403,8 @@ void TickTerminalInput(TerminalInput& input, KeyStateTable& keys, uint32_t now)
 uint32_t TerminalInputWait(const TerminalInput& input, uint32_t now)
 {
     uint32_t wait = TimeToNextRelease(input.holds, now);
-    if (input.pendingLength == 1 && input.pending[0] == 0x1B) {
-        const uint32_t waited = now - input.pendingSince;
+    if (input.pending_length == 1 && input.pending[0] == 0x1B) {
+        const uint32_t waited = now - input.pending_since;
         wait = std::min(wait, waited >= ESCAPE_TIMEOUT_MS ? 0 : ESCAPE_TIMEOUT_MS - waited);
     }
     return wait;

@@ -20,24 +20,24 @@ enum CellSizeSource { CellSizeAssumed, CellSizeFromWindow, CellSizeFromPty, Cell
 // that it needs no destruction while that thread runs at exit.
 struct TerminalInput {
     uint8_t pending[INPUT_PENDING_MAX];  // the start of a sequence not yet complete
-    size_t pendingLength;
-    uint32_t pendingSince;
+    size_t pending_length;
+    uint32_t pending_since;
     KeyHolds holds;
-    bool exactRelease;  // the terminal reports releases: no estimate
+    bool exact_release;  // the terminal reports releases: no estimate
     // The mouse: reports in pixels, or in cells of this size in pixels.
-    bool pixelMouse;
-    int32_t cellWidth, cellHeight;
-    CellSizeSource cellSizeSource;
+    bool pixel_mouse;
+    int32_t cell_width, cell_height;
+    CellSizeSource cell_size_source;
     int32_t columns, rows;  // the terminal's size in cells, 0 while unknown
-    bool mouseKnown;  // the last report's position is a base for motion
-    int32_t mouseX, mouseY;
-    uint32_t mouseTime;
-    int32_t motionX, motionY;  // pixels moved since the caller last took them
+    bool mouse_known;  // the last report's position is a base for motion
+    int32_t mouse_x, mouse_y;
+    uint32_t mouse_time;
+    int32_t motion_x, motion_y;  // pixels moved since the caller last took them
     // Answers and requests for the backend.
-    bool keyboardFlagsReported;  // the terminal speaks the kitty keyboard protocol
-    uint32_t keyEvents;  // keys reported since the caller last took them
-    uint32_t statusAnswers;  // answers to status questions, the same
-    bool interruptRequested;  // Ctrl+C, which raw input delivers as a key
+    bool keyboard_flags_reported;  // the terminal speaks the kitty keyboard protocol
+    uint32_t key_events;  // keys reported since the caller last took them
+    uint32_t status_answers;  // answers to status questions, the same
+    bool interrupt_requested;  // Ctrl+C, which raw input delivers as a key
 };
 
 void ResetTerminalInput(TerminalInput& input);

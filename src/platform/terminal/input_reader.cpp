@@ -20,23 +20,23 @@
 constexpr uint32_t EXIT_RELEASE_WAIT_MS = 100;
 
 // This file's part of the backend's record.
-static constexpr TerminalReader& reader = Terminal.reader;
+static constexpr TerminalReader& READER = Terminal.reader;
 
 static void Act(TerminalInput& input, const InputListener& listener)
 {
-    if (input.interruptRequested) {
-        input.interruptRequested = false;
+    if (input.interrupt_requested) {
+        input.interrupt_requested = false;
         kill(getpid(), SIGINT);  // this thread blocks it: another one restores and dies
     }
-    if (input.keyboardFlagsReported && !input.exactRelease) {
+    if (input.keyboard_flags_reported && !input.exact_release) {
         // Noted first: a pop without its push does no harm, a push left behind would.
         NoteKeyboardFlagsPushed();
         WriteTerminal(PUSH_KEYBOARD_FLAGS, sizeof PUSH_KEYBOARD_FLAGS - 1);
-        input.exactRelease = true;
+        input.exact_release = true;
     }
-    if (input.motionX != 0 || input.motionY != 0) {
-        listener.moveCursor(input.motionX, input.motionY);
-        input.motionX = input.motionY = 0;
+    if (input.motion_x != 0 || input.motion_y != 0) {
+        listener.move_cursor(input.motion_x, input.motion_y);
+        input.motion_x = input.motion_y = 0;
     }
 }
 
@@ -67,13 +67,13 @@ static void NoteSize(int fd, TerminalInput& input)
 
 static void ReadInput(int fd, KeyStateTable* keys, InputListener listener)
 {
-    TerminalInput* input = &reader.input;
+    TerminalInput* input = &READER.input;
     ResetTerminalInput(*input);
     const timespec pause = {0, 250000000};
     for (;;) {
         NoteSize(fd, *input);
         uint8_t bytes[256];
-        pollfd ready[2] = {{fd, POLLIN, 0}, {reader.finish_request[0], POLLIN, 0}};
+        pollfd ready[2] = {{fd, POLLIN, 0}, {READER.finish_request[0], POLLIN, 0}};
         const uint32_t wait = std::min<uint32_t>(TerminalInputWait(*input, PlatformTime()), 250);
         if (poll(ready, 2, (int)wait) > 0) {
             if (ready[1].revents != 0)
@@ -86,35 +86,35 @@ static void ReadInput(int fd, KeyStateTable* keys, InputListener listener)
         }
         TickTerminalInput(*input, *keys, PlatformTime());
         Act(*input, listener);
-        if (input->keyEvents != 0) {
-            input->keyEvents = 0;
-            listener.keysArrived();
+        if (input->key_events != 0) {
+            input->key_events = 0;
+            listener.keys_arrived();
         }
-        if (input->statusAnswers != 0) {
-            input->statusAnswers = 0;
-            listener.statusAnswered();
+        if (input->status_answers != 0) {
+            input->status_answers = 0;
+            listener.status_answered();
         }
     }
-    if (reader.await_releases)
+    if (READER.await_releases)
         DropReleases(fd, *input, *keys);
     const char done = 1;
-    (void)!write(reader.finished[1], &done, 1);
+    (void)!write(READER.finished[1], &done, 1);
 }
 
 // On the restoring thread, maybe in a signal handler: only signal-safe calls.
 static void FinishInput(bool releases)
 {
-    reader.await_releases = releases;
+    READER.await_releases = releases;
     const char request = 1;
-    if (write(reader.finish_request[1], &request, 1) != 1)
+    if (write(READER.finish_request[1], &request, 1) != 1)
         return;
-    pollfd done = {reader.finished[0], POLLIN, 0};
+    pollfd done = {READER.finished[0], POLLIN, 0};
     poll(&done, 1, (int)EXIT_RELEASE_WAIT_MS * 2);
 }
 
 void StartInputReader(int input, KeyStateTable* keys, InputListener listener)
 {
-    if (pipe2(reader.finish_request, O_CLOEXEC) != 0 || pipe2(reader.finished, O_CLOEXEC) != 0)
+    if (pipe2(READER.finish_request, O_CLOEXEC) != 0 || pipe2(READER.finished, O_CLOEXEC) != 0)
         return;
     NoteInputFinisher(FinishInput);
     // Signals sent to the process go to the other threads; a crash of this

@@ -6,9 +6,9 @@
 
 // Told by the reader thread what came in besides keys for the table.
 struct InputListener {
-    void (*moveCursor)(int32_t dx, int32_t dy);  // mouse motion in pixels
-    void (*keysArrived)();                       // a key was reported
-    void (*statusAnswered)();                    // the terminal answered a status question
+    void (*move_cursor)(int32_t dx, int32_t dy);  // mouse motion in pixels
+    void (*keys_arrived)();                       // a key was reported
+    void (*status_answered)();                    // the terminal answered a status question
 };
 
 // Reads the terminal's input on a thread of its own until the terminal is

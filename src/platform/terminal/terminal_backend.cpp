@@ -63,7 +63,7 @@ struct Presenter {
     uint64_t asked = 0;  // status questions written after frames
     bool unanswered = false;  // the first question went unanswered: frames go unpaced
     WritePacing pacing{};  // for terminals that answer before they draw
-    int64_t pacedSince = 0;  // when the next frame began to wait for it
+    int64_t paced_since = 0;  // when the next frame began to wait for it
 };
 
 // Time stopped for the shell does not pass for the game: a frame after a
@@ -109,7 +109,7 @@ static int64_t MonotonicMicroseconds()
 
 static void StatusAnswered()
 {
-    Terminal.arrivals->answeredAt = MonotonicMicroseconds();
+    Terminal.arrivals->answered_at = MonotonicMicroseconds();
     Count(Terminal.arrivals->answers);
 }
 
@@ -259,14 +259,14 @@ void PlatformSetConsoleSize(int32_t width, int32_t height)
 static bool AwaitTerminal(Presenter& p)
 {
     if (Terminal.arrivals->answers >= p.asked) {
-        NoteFrameAnswered(p.pacing, Terminal.arrivals->answeredAt);
+        NoteFrameAnswered(p.pacing, Terminal.arrivals->answered_at);
         return false;
     }
     const bool answering = Terminal.arrivals->answers > 0;
     std::unique_lock<std::mutex> hold(Terminal.arrivals->lock);
     const auto bound = std::chrono::milliseconds(answering ? ANSWER_WAIT_MS : FIRST_ANSWER_WAIT_MS);
     if (Terminal.arrivals->changed.wait_for(hold, bound, [&] { return Terminal.arrivals->answers >= p.asked; })) {
-        NoteFrameAnswered(p.pacing, Terminal.arrivals->answeredAt);
+        NoteFrameAnswered(p.pacing, Terminal.arrivals->answered_at);
     } else {
         p.asked = Terminal.arrivals->answers;
         p.unanswered = !answering;
@@ -283,9 +283,9 @@ static bool AwaitDrawing(Presenter& p)
     if (wanted <= 0)
         return false;
     // However wrong the estimate, a frame waits no longer than for an answer.
-    if (p.pacedSince == 0)
-        p.pacedSince = now;
-    const int64_t wait = std::min<int64_t>(wanted, ANSWER_WAIT_MS * 1000 - (now - p.pacedSince));
+    if (p.paced_since == 0)
+        p.paced_since = now;
+    const int64_t wait = std::min<int64_t>(wanted, ANSWER_WAIT_MS * 1000 - (now - p.paced_since));
     if (wait <= 0)
         return false;
     const timespec pause = {(time_t)(wait / 1000000), (long)(wait % 1000000) * 1000};
@@ -298,7 +298,7 @@ static void WriteFrame(Presenter& p)
     const int64_t began = MonotonicMicroseconds();
     WriteTerminalUpdate(p.bytes.data(), p.bytes.size());
     NoteFrameWritten(p.pacing, p.bytes.size(), began, MonotonicMicroseconds());
-    p.pacedSince = 0;
+    p.paced_since = 0;
 }
 
 void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)

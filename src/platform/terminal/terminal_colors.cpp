@@ -42,13 +42,13 @@ ColorMode ChooseColorMode(const char* override, const char* colorTerm, const cha
 // The RGB value of a fixed colour: a 6 x 6 x 6 cube from 16, a grey ramp from 232.
 static PaletteColor Fixed256Color(int index)
 {
-    static constexpr uint8_t cubeLevel[6] = {0, 95, 135, 175, 215, 255};
+    static constexpr uint8_t CUBE_LEVEL[6] = {0, 95, 135, 175, 215, 255};
     if (index >= 232) {
         const uint8_t grey = (uint8_t)(8 + 10 * (index - 232));
         return {grey, grey, grey};
     }
     const int cube = index - 16;
-    return {cubeLevel[cube / 36], cubeLevel[cube / 6 % 6], cubeLevel[cube % 6]};
+    return {CUBE_LEVEL[cube / 36], CUBE_LEVEL[cube / 6 % 6], CUBE_LEVEL[cube % 6]};
 }
 
 static int DistanceSquared(PaletteColor a, PaletteColor b)
@@ -74,7 +74,7 @@ static int AnsiColor(int attributeColor)
 
 static ColorParams FormatParams(ColorMode mode, int color, bool background)
 {
-    const PaletteColor rgb = ConsolePalette[color];
+    const PaletteColor rgb = CONSOLE_PALETTE[color];
     ColorParams params{};
     int length;
     if (mode == ColorModeTrue)

@@ -19,7 +19,7 @@
 #include "platform/terminal/terminal_state.h"
 
 // This file's part of the backend's record.
-static constexpr TerminalSession& session = Terminal.session;
+static constexpr TerminalSession& SESSION = Terminal.session;
 
 // Prepared at take-over: a signal handler can only write them out. CAN
 // ends any sequence a write cut short.
@@ -72,34 +72,34 @@ int OpenTerminalInput()
 
 bool MakeTerminalRaw(int terminal, bool waitForOneByte, bool rawOutput)
 {
-    if (session.mode_saved || tcgetattr(terminal, &session.saved_mode) != 0)
+    if (SESSION.mode_saved || tcgetattr(terminal, &SESSION.saved_mode) != 0)
         return false;
-    termios raw = session.saved_mode;
+    termios raw = SESSION.saved_mode;
     raw.c_iflag &= ~(tcflag_t)(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~(tcflag_t)(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     if (rawOutput)
         raw.c_oflag &= ~(tcflag_t)OPOST;
     raw.c_cc[VMIN] = waitForOneByte ? 1 : 0;
     raw.c_cc[VTIME] = 0;
-    session.raw_mode = raw;
-    session.mode_terminal = terminal;
-    session.mode_saved = true;
+    SESSION.raw_mode = raw;
+    SESSION.mode_terminal = terminal;
+    SESSION.mode_saved = true;
     return tcsetattr(terminal, TCSANOW, &raw) == 0;
 }
 
 void RestoreTerminalMode()
 {
-    if (!session.mode_saved.exchange(false))
+    if (!SESSION.mode_saved.exchange(false))
         return;
-    tcflush(session.mode_terminal, TCIFLUSH);
-    tcsetattr(session.mode_terminal, TCSANOW, &session.saved_mode);
+    tcflush(SESSION.mode_terminal, TCIFLUSH);
+    tcsetattr(SESSION.mode_terminal, TCSANOW, &SESSION.saved_mode);
 }
 
 void TakeOverScreen(int columns, int rows)
 {
-    session.restore_size_length =
-        (size_t)std::snprintf(session.restore_size, sizeof session.restore_size, "\x1b[8;%d;%dt", rows, columns);
-    session.screen_taken = true;
+    SESSION.restore_size_length =
+        (size_t)std::snprintf(SESSION.restore_size, sizeof SESSION.restore_size, "\x1b[8;%d;%dt", rows, columns);
+    SESSION.screen_taken = true;
     // Then the questions: are the mouse reports in pixels, how large are a
     // cell and the window, and does the terminal speak the kitty keyboard
     // protocol.
@@ -110,7 +110,7 @@ void TakeOverScreen(int columns, int rows)
 
 bool ScreenTakenOver()
 {
-    return session.screen_taken;
+    return SESSION.screen_taken;
 }
 
 // A stop never lands inside a write, whose rest would reach the screen
@@ -130,52 +130,52 @@ struct StopsBlocked {
 
 static bool Writable()
 {
-    return !session.restoring && !session.given_back;
+    return !SESSION.restoring && !SESSION.given_back;
 }
 
 void WriteTerminal(const char* bytes, size_t length)
 {
     StopsBlocked stops;
-    std::lock_guard<std::mutex> lock(*session.write_lock);
-    session.writer = ThreadId();
+    std::lock_guard<std::mutex> lock(*SESSION.write_lock);
+    SESSION.writer = ThreadId();
     if (Writable())
         WriteAll(bytes, length);
-    session.writer = 0;
+    SESSION.writer = 0;
 }
 
 void WriteTerminalUpdate(const char* bytes, size_t length)
 {
-    constexpr size_t begin = sizeof BEGIN_UPDATE - 1;
+    constexpr size_t BEGIN = sizeof BEGIN_UPDATE - 1;
     StopsBlocked stops;
-    std::lock_guard<std::mutex> lock(*session.write_lock);
-    session.writer = ThreadId();
-    if (Writable() && length >= begin) {
-        WriteAll(bytes, begin);
-        session.update_open = true;
-        WriteAll(bytes + begin, length - begin);
-        session.update_open = false;
+    std::lock_guard<std::mutex> lock(*SESSION.write_lock);
+    SESSION.writer = ThreadId();
+    if (Writable() && length >= BEGIN) {
+        WriteAll(bytes, BEGIN);
+        SESSION.update_open = true;
+        WriteAll(bytes + BEGIN, length - BEGIN);
+        SESSION.update_open = false;
     }
-    session.writer = 0;
+    SESSION.writer = 0;
 }
 
 void NoteKeyboardFlagsPushed()
 {
-    session.keyboard_flags_pushed = true;
+    SESSION.keyboard_flags_pushed = true;
 }
 
 void NoteSizeRequested()
 {
-    session.size_requested = true;
+    SESSION.size_requested = true;
 }
 
 void NoteInputFinisher(void (*finish)(bool awaitReleases))
 {
-    session.input_finisher = finish;
+    SESSION.input_finisher = finish;
 }
 
 void NoteRestoreHook(void (*hook)())
 {
-    session.restore_hook = hook;
+    SESSION.restore_hook = hook;
 }
 
 static int64_t MillisecondsNow()
@@ -210,10 +210,10 @@ static void DropInputUntilAnswered()
     const int64_t end = MillisecondsNow() + ATTRIBUTES_ANSWER_WAIT_MS;
     size_t matched = 0;
     for (int64_t now = MillisecondsNow(); now < end; now = MillisecondsNow()) {
-        pollfd ready = {session.mode_terminal, POLLIN, 0};
+        pollfd ready = {SESSION.mode_terminal, POLLIN, 0};
         char bytes[256];
         ssize_t count = 0;
-        if (poll(&ready, 1, (int)(end - now)) > 0 && (count = read(session.mode_terminal, bytes, sizeof bytes)) <= 0)
+        if (poll(&ready, 1, (int)(end - now)) > 0 && (count = read(SESSION.mode_terminal, bytes, sizeof bytes)) <= 0)
             return;
         for (ssize_t i = 0; i < count; i++)
             if (AnswerEnds(matched, bytes[i]))
@@ -226,7 +226,7 @@ static void WaitForWriter()
     const long self = ThreadId();
     const timespec millisecond = {0, 1000000};
     for (int waited = 0; waited < 200; waited++) {
-        const long current = session.writer;
+        const long current = SESSION.writer;
         if (current == 0 || current == self)
             return;
         nanosleep(&millisecond, nullptr);
@@ -246,7 +246,7 @@ static void AwaitFlag(const std::atomic<bool>& flag, bool value)
 static void LeaveScreen()
 {
     WriteAll(CANCEL, sizeof CANCEL - 1);
-    if (session.update_open)
+    if (SESSION.update_open)
         WriteAll(END_UPDATE, sizeof END_UPDATE - 1);
     WriteAll(LEAVE_MODES, sizeof LEAVE_MODES - 1);
 }
@@ -256,14 +256,14 @@ static void RestoreScreen()
     LeaveScreen();
     // The releases of keys still held would reach the shell in the
     // protocol's form once the flags are popped.
-    if (void (*finish)(bool) = session.input_finisher)
-        finish(session.keyboard_flags_pushed);
-    if (session.keyboard_flags_pushed)
+    if (void (*finish)(bool) = SESSION.input_finisher)
+        finish(SESSION.keyboard_flags_pushed);
+    if (SESSION.keyboard_flags_pushed)
         WriteAll(POP_KEYBOARD_FLAGS, sizeof POP_KEYBOARD_FLAGS - 1);
     DropInputUntilAnswered();
     WriteAll(LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
-    if (session.size_requested)
-        WriteAll(session.restore_size, session.restore_size_length);
+    if (SESSION.size_requested)
+        WriteAll(SESSION.restore_size, SESSION.restore_size_length);
 }
 
 // Exactly once, whatever arrives: nothing interrupts it on its thread, and
@@ -273,19 +273,19 @@ void RestoreTerminal()
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
-    if (session.restoring.exchange(true)) {
-        AwaitFlag(session.restored, true);
+    if (SESSION.restoring.exchange(true)) {
+        AwaitFlag(SESSION.restored, true);
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         return;
     }
-    if (void (*hook)() = session.restore_hook)
+    if (void (*hook)() = SESSION.restore_hook)
         hook();
-    AwaitFlag(session.handing_over, false);
+    AwaitFlag(SESSION.handing_over, false);
     WaitForWriter();
-    if (session.screen_taken.exchange(false))
+    if (SESSION.screen_taken.exchange(false))
         RestoreScreen();
     RestoreTerminalMode();
-    session.restored = true;
+    SESSION.restored = true;
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -314,32 +314,32 @@ static void TakeDefaultAction(int signal)
 static void DieOf(int signal)
 {
     int none = 0;
-    session.first_signal.compare_exchange_strong(none, signal);
+    SESSION.first_signal.compare_exchange_strong(none, signal);
     RestoreTerminal();
-    TakeDefaultAction(session.first_signal);
-    _exit(128 + session.first_signal);
+    TakeDefaultAction(SESSION.first_signal);
+    _exit(128 + SESSION.first_signal);
 }
 
 // The terminal as the shell had it, for as long as the process is stopped.
 static void GiveBack()
 {
-    if (session.handing_over.exchange(true))
+    if (SESSION.handing_over.exchange(true))
         return;
-    if (!session.restoring && !session.given_back && (session.screen_taken || session.mode_saved)) {
-        session.given_back = true;
+    if (!SESSION.restoring && !SESSION.given_back && (SESSION.screen_taken || SESSION.mode_saved)) {
+        SESSION.given_back = true;
         WaitForWriter();
-        const bool screen = session.screen_taken.exchange(false);
+        const bool screen = SESSION.screen_taken.exchange(false);
         if (screen) {
             LeaveScreen();
-            if (session.keyboard_flags_pushed)
+            if (SESSION.keyboard_flags_pushed)
                 WriteAll(POP_KEYBOARD_FLAGS, sizeof POP_KEYBOARD_FLAGS - 1);
             WriteAll(LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
         }
-        session.screen_given_back = screen;
-        if (session.mode_saved)
-            tcsetattr(session.mode_terminal, TCSANOW, &session.saved_mode);
+        SESSION.screen_given_back = screen;
+        if (SESSION.mode_saved)
+            tcsetattr(SESSION.mode_terminal, TCSANOW, &SESSION.saved_mode);
     }
-    session.handing_over = false;
+    SESSION.handing_over = false;
 }
 
 // Again as the game had it, once it is in the foreground, and every cell
@@ -347,22 +347,22 @@ static void GiveBack()
 static void TakeAgain(int)
 {
     const int saved = errno;
-    const int terminal = session.mode_terminal >= 0 ? session.mode_terminal : TERMINAL_OUTPUT;
-    if (!session.handing_over.exchange(true)) {
-        if (session.given_back && !session.restoring && tcgetpgrp(terminal) == getpgrp()) {
-            if (session.mode_saved)
-                tcsetattr(session.mode_terminal, TCSANOW, &session.raw_mode);
-            if (session.screen_given_back) {
+    const int terminal = SESSION.mode_terminal >= 0 ? SESSION.mode_terminal : TERMINAL_OUTPUT;
+    if (!SESSION.handing_over.exchange(true)) {
+        if (SESSION.given_back && !SESSION.restoring && tcgetpgrp(terminal) == getpgrp()) {
+            if (SESSION.mode_saved)
+                tcsetattr(SESSION.mode_terminal, TCSANOW, &SESSION.raw_mode);
+            if (SESSION.screen_given_back) {
                 WriteAll(ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
-                if (session.keyboard_flags_pushed)
+                if (SESSION.keyboard_flags_pushed)
                     WriteAll(PUSH_KEYBOARD_FLAGS, sizeof PUSH_KEYBOARD_FLAGS - 1);
-                session.screen_taken = true;
-                session.retaken = true;
+                SESSION.screen_taken = true;
+                SESSION.retaken = true;
             }
-            session.given_back = false;
-            session.resized = true;
+            SESSION.given_back = false;
+            SESSION.resized = true;
         }
-        session.handing_over = false;
+        SESSION.handing_over = false;
     }
     errno = saved;
 }
@@ -373,11 +373,11 @@ static void TakeAgain(int)
 static void StopForTheShell(int signal)
 {
     const int saved = errno;
-    if (!session.restoring) {
+    if (!SESSION.restoring) {
         GiveBack();
         const int64_t stopped = MillisecondsNow();
         TakeDefaultAction(signal);  // stopped here until SIGCONT
-        session.stopped_ms += MillisecondsNow() - stopped;
+        SESSION.stopped_ms += MillisecondsNow() - stopped;
         Catch(signal, StopForTheShell);
         TakeAgain(SIGCONT);
     }
@@ -386,22 +386,22 @@ static void StopForTheShell(int signal)
 
 int64_t StoppedMilliseconds()
 {
-    return session.stopped_ms;
+    return SESSION.stopped_ms;
 }
 
 bool TakeScreenRetaken()
 {
-    return session.retaken.exchange(false);
+    return SESSION.retaken.exchange(false);
 }
 
 static void NoteResize(int)
 {
-    session.resized = true;
+    SESSION.resized = true;
 }
 
 bool TakeResize()
 {
-    return session.resized.exchange(false);
+    return SESSION.resized.exchange(false);
 }
 
 static void RestoreAtExit()
@@ -411,9 +411,9 @@ static void RestoreAtExit()
 
 void CatchTerminalSignals()
 {
-    if (session.signals_caught)
+    if (SESSION.signals_caught)
         return;
-    session.signals_caught = true;
+    SESSION.signals_caught = true;
     for (int signal : TERMINATING_SIGNALS)
         Catch(signal, DieOf);
     for (int signal : STOP_SIGNALS)

@@ -72,7 +72,7 @@ struct Arrivals {
     std::condition_variable changed;
     std::atomic<uint64_t> keys;     // key events
     std::atomic<uint64_t> answers;  // answers to status questions
-    std::atomic<int64_t> answeredAt;  // the last one's, in monotonic microseconds
+    std::atomic<int64_t> answered_at;  // the last one's, in monotonic microseconds
 };
 
 struct Presenter;

@@ -22,15 +22,15 @@ constexpr double SPEED_TAKEN = 15.0 / 16.0;
 
 static void Drain(WritePacing& p, int64_t now)
 {
-    p.ahead = std::max(0.0, p.ahead - p.bytesPerUs * (double)(now - p.aheadAt));
-    p.aheadAt = now;
+    p.ahead = std::max(0.0, p.ahead - p.bytes_per_us * (double)(now - p.ahead_at));
+    p.ahead_at = now;
 }
 
 // The first time, what the terminal holds is found by playing the recent
 // frames through it at the speed seen.
 static void TakeSpeed(WritePacing& p, double seen, int64_t now)
 {
-    if (p.bytesPerUs > 0) {
+    if (p.bytes_per_us > 0) {
         Drain(p, now);
     } else {
         p.ahead = 0;
@@ -38,14 +38,14 @@ static void TakeSpeed(WritePacing& p, double seen, int64_t now)
             const WrittenFrame& f = p.recent[(p.written + i) % PACING_HISTORY];
             if (f.bytes == 0)
                 continue;
-            p.bytesPerUs = seen;
+            p.bytes_per_us = seen;
             Drain(p, f.began);
             p.ahead += (double)f.bytes;
         }
-        p.bytesPerUs = seen;
+        p.bytes_per_us = seen;
         Drain(p, now);
     }
-    p.bytesPerUs = seen * SPEED_TAKEN;
+    p.bytes_per_us = seen * SPEED_TAKEN;
 }
 
 static int64_t QuickestRecent(const WritePacing& p)
@@ -67,46 +67,46 @@ static bool Agree(double a, double b)
 // from that one's end or answer, no faster than the terminal draws.
 static void CountFrame(WritePacing& p, int64_t until)
 {
-    if (p.frameCounted || p.frameBytes == 0)
+    if (p.frame_counted || p.frame_bytes == 0)
         return;
-    p.frameCounted = true;
-    const int64_t took = until - p.frameBegan;
+    p.frame_counted = true;
+    const int64_t took = until - p.frame_began;
     const int64_t quickest = QuickestRecent(p);
     p.recent[(p.written - 1) % PACING_HISTORY].held = took;
-    const bool held = took >= MIN_HELD_US && p.frameBytes >= MIN_SAMPLE_BYTES &&
+    const bool held = took >= MIN_HELD_US && p.frame_bytes >= MIN_SAMPLE_BYTES &&
                       (quickest == INT64_MAX || took >= quickest * HELD_OVER_QUICKEST);
-    const bool backToBack = p.lastUntil != 0 && p.frameBegan - p.lastUntil <= BACK_TO_BACK_US;
-    const double speed = held && backToBack ? (double)p.frameBytes / (double)(until - p.lastUntil) : 0;
-    if (Agree(speed, p.lastSpeed))
-        TakeSpeed(p, std::min(speed, p.lastSpeed), until);
-    p.lastSpeed = speed;
-    p.lastUntil = until;
+    const bool backToBack = p.last_until != 0 && p.frame_began - p.last_until <= BACK_TO_BACK_US;
+    const double speed = held && backToBack ? (double)p.frame_bytes / (double)(until - p.last_until) : 0;
+    if (Agree(speed, p.last_speed))
+        TakeSpeed(p, std::min(speed, p.last_speed), until);
+    p.last_speed = speed;
+    p.last_until = until;
 }
 
 void NoteFrameWritten(WritePacing& p, size_t bytes, int64_t began, int64_t ended)
 {
-    CountFrame(p, p.frameEnded);  // its answer did not come
-    if (p.bytesPerUs > 0) {
+    CountFrame(p, p.frame_ended);  // its answer did not come
+    if (p.bytes_per_us > 0) {
         Drain(p, began);
         p.ahead += (double)bytes;
     }
     p.recent[p.written % PACING_HISTORY] = {bytes, began, -1};
     p.written++;
-    p.frameBytes = bytes;
-    p.frameBegan = began;
-    p.frameEnded = ended;
-    p.frameCounted = false;
+    p.frame_bytes = bytes;
+    p.frame_began = began;
+    p.frame_ended = ended;
+    p.frame_counted = false;
 }
 
 void NoteFrameAnswered(WritePacing& p, int64_t at)
 {
-    CountFrame(p, std::max(at, p.frameEnded));
+    CountFrame(p, std::max(at, p.frame_ended));
 }
 
 int64_t PacingWait(const WritePacing& p, int64_t now)
 {
-    if (p.bytesPerUs <= 0)
+    if (p.bytes_per_us <= 0)
         return 0;
-    const double ahead = p.ahead - p.bytesPerUs * (double)(now - p.aheadAt);
-    return ahead <= 0 ? 0 : (int64_t)(ahead / p.bytesPerUs) + 1;
+    const double ahead = p.ahead - p.bytes_per_us * (double)(now - p.ahead_at);
+    return ahead <= 0 ? 0 : (int64_t)(ahead / p.bytes_per_us) + 1;
 }

@@ -25,19 +25,19 @@ struct WrittenFrame {
 };
 
 struct WritePacing {
-    double bytesPerUs;  // the speed paced at, 0 while unknown
+    double bytes_per_us;  // the speed paced at, 0 while unknown
     double ahead;       // bytes written that it has not drawn, by that speed
-    int64_t aheadAt;    // when `ahead` was last brought up to date
+    int64_t ahead_at;    // when `ahead` was last brought up to date
     WrittenFrame recent[PACING_HISTORY];
     uint64_t written;  // frames, the next one's place in `recent`
     // The last frame: its bytes, when its write began and ended, whether
     // its time is counted; the one before it: when it stopped holding the
     // game up, and the speed at which it was taken, 0 when not known.
-    size_t frameBytes;
-    int64_t frameBegan, frameEnded;
-    bool frameCounted;
-    int64_t lastUntil;
-    double lastSpeed;
+    size_t frame_bytes;
+    int64_t frame_began, frame_ended;
+    bool frame_counted;
+    int64_t last_until;
+    double last_speed;
 };
 
 void NoteFrameWritten(WritePacing& pacing, size_t bytes, int64_t began, int64_t ended);

@@ -6,7 +6,7 @@
 #include "platform/windows/windows_state.h"
 
 // This file's part of the backend's record.
-static constexpr WindowsConsoleHost& host = Windows.host;
+static constexpr WindowsConsoleHost& HOST = Windows.host;
 
 // The window a pseudo console gives GetConsoleWindow: hidden, never in front.
 static bool PseudoConsoleWindow(HWND window)
@@ -18,33 +18,33 @@ static bool PseudoConsoleWindow(HWND window)
 
 void FindConsoleHost()
 {
-    host.window = GetConsoleWindow();
-    const HWND window = host.window;
+    HOST.window = GetConsoleWindow();
+    const HWND window = HOST.window;
     if (std::getenv("WT_SESSION") != nullptr || (window != nullptr && PseudoConsoleWindow(window)))
-        host.kind = ConsoleHost::Terminal;
+        HOST.kind = ConsoleHost::Terminal;
     else if (window != nullptr && IsWindowVisible(window))
-        host.kind = ConsoleHost::OwnWindow;
+        HOST.kind = ConsoleHost::OwnWindow;
     else
-        host.kind = ConsoleHost::NoWindow;
+        HOST.kind = ConsoleHost::NoWindow;
 }
 
-ConsoleHost ConsoleHostKind() { return host.kind; }
-bool ConsoleFollowsSizes() { return host.kind != ConsoleHost::Terminal; }
+ConsoleHost ConsoleHostKind() { return HOST.kind; }
+bool ConsoleFollowsSizes() { return HOST.kind != ConsoleHost::Terminal; }
 
 bool ConsoleHasFocus()
 {
-    if (host.kind == ConsoleHost::OwnWindow)
-        return GetForegroundWindow() == host.window;
-    return host.focused_by_events;
+    if (HOST.kind == ConsoleHost::OwnWindow)
+        return GetForegroundWindow() == HOST.window;
+    return HOST.focused_by_events;
 }
 
-void NoteConsoleFocus(bool focused) { host.focused_by_events = focused; }
+void NoteConsoleFocus(bool focused) { HOST.focused_by_events = focused; }
 
 bool PointerHome(POINT* home)
 {
     // A terminal that has the focus is the foreground window.
-    const HWND window = host.kind == ConsoleHost::OwnWindow ? host.window
-                        : host.kind == ConsoleHost::Terminal ? GetForegroundWindow()
+    const HWND window = HOST.kind == ConsoleHost::OwnWindow ? HOST.window
+                        : HOST.kind == ConsoleHost::Terminal ? GetForegroundWindow()
                                                              : nullptr;
     RECT area;
     if (window == nullptr || !GetWindowRect(window, &area))

@@ -10,19 +10,19 @@ void StateShowsPress(KeyPresses& presses, int virtualKey)
     if (!InTable(virtualKey))
         return;
     std::lock_guard<std::mutex> hold(presses.lock);
-    if (presses.eventAhead[virtualKey])
-        presses.eventAhead[virtualKey] = false;
+    if (presses.event_ahead[virtualKey])
+        presses.event_ahead[virtualKey] = false;
     else
-        presses.stateAhead[virtualKey]++;
+        presses.state_ahead[virtualKey]++;
 }
 
 void ForgetPresses(KeyPresses& presses)
 {
     std::lock_guard<std::mutex> hold(presses.lock);
     for (int key = 0; key < VIRTUAL_KEY_COUNT; key++) {
-        presses.stateAhead[key] = 0;
-        presses.eventAhead[key] = false;
-        presses.eventHeld[key] = false;
+        presses.state_ahead[key] = 0;
+        presses.event_ahead[key] = false;
+        presses.event_held[key] = false;
     }
 }
 
@@ -30,24 +30,24 @@ void ForgetPresses(KeyPresses& presses)
 // a key-down that no shown press took, and no repeat; every key-up.
 static bool NewToTheState(KeyPresses& presses, const ConsoleKeyEvent& event)
 {
-    const int key = event.virtualKey;
+    const int key = event.virtual_key;
     if (!InTable(key))
         return true;
     std::lock_guard<std::mutex> hold(presses.lock);
     if (!event.down) {
         // Released before the state showed it: a tap between two looks.
-        presses.eventAhead[key] = false;
-        presses.eventHeld[key] = false;
+        presses.event_ahead[key] = false;
+        presses.event_held[key] = false;
         return true;
     }
-    if (presses.eventHeld[key])
+    if (presses.event_held[key])
         return false;
-    presses.eventHeld[key] = true;
-    if (presses.stateAhead[key] > 0) {
-        presses.stateAhead[key]--;
+    presses.event_held[key] = true;
+    if (presses.state_ahead[key] > 0) {
+        presses.state_ahead[key]--;
         return false;
     }
-    presses.eventAhead[key] = true;
+    presses.event_ahead[key] = true;
     return true;
 }
 
@@ -66,19 +66,19 @@ void FeedConsoleKeys(KeyHolds& holds, KeyStateTable& keys, KeyPresses& presses, 
         const ConsoleKeyEvent& event = events[i];
         const bool news = !asyncKeysWork || NewToTheState(presses, event);
         const bool upFollows =
-            i + 1 < count && !events[i + 1].down && events[i + 1].virtualKey == event.virtualKey;
+            i + 1 < count && !events[i + 1].down && events[i + 1].virtual_key == event.virtual_key;
         if (event.down && upFollows) {
             if (asyncKeysWork)
                 NewToTheState(presses, events[i + 1]);
             if (news)
-                PressAlone(holds, keys, event.virtualKey, asyncKeysWork, now);
+                PressAlone(holds, keys, event.virtual_key, asyncKeysWork, now);
             i++;
             continue;
         }
-        ForgetKeyHold(holds, event.virtualKey);
+        ForgetKeyHold(holds, event.virtual_key);
         if (!event.down)
-            ReleaseKey(keys, event.virtualKey);
+            ReleaseKey(keys, event.virtual_key);
         else if (news)
-            PressKey(keys, event.virtualKey);
+            PressKey(keys, event.virtual_key);
     }
 }

@@ -9,7 +9,7 @@
 
 // A key record of the console's input, as ReadConsoleInputA gives it.
 struct ConsoleKeyEvent {
-    int virtualKey;
+    int virtual_key;
     bool down;
 };
 
@@ -21,9 +21,9 @@ struct ConsoleKeyEvent {
 // are one press.
 struct KeyPresses {
     std::mutex lock;
-    int32_t stateAhead[VIRTUAL_KEY_COUNT];  // presses the state showed whose events have not come
-    bool eventAhead[VIRTUAL_KEY_COUNT];     // an event's press the state has not shown
-    bool eventHeld[VIRTUAL_KEY_COUNT];      // down by the events: a further key-down is a repeat
+    int32_t state_ahead[VIRTUAL_KEY_COUNT];  // presses the state showed whose events have not come
+    bool event_ahead[VIRTUAL_KEY_COUNT];     // an event's press the state has not shown
+    bool event_held[VIRTUAL_KEY_COUNT];      // down by the events: a further key-down is a repeat
 };
 
 // On the game's thread: the state shows the key go down.

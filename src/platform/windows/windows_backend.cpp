@@ -137,7 +137,7 @@ static bool ConsoleIsTheGamesAlone()
     DWORD processes[2];
     return GetConsoleProcessList(processes, 2) == 1;
 }
-static const bool consoleOpenedForTheGame = ConsoleIsTheGamesAlone();
+static const bool CONSOLE_OPENED_FOR_THE_GAME = ConsoleIsTheGamesAlone();
 
 // The one way out of an error, as err(3) has it: the console given back,
 // the message on the stream (on standard output, the console's, it waits
@@ -146,7 +146,7 @@ static const bool consoleOpenedForTheGame = ConsoleIsTheGamesAlone();
 {
     RestoreWindowsConsole();
     std::vfprintf(stream, format, arguments);
-    if (stream == stdout && consoleOpenedForTheGame) {
+    if (stream == stdout && CONSOLE_OPENED_FOR_THE_GAME) {
         std::printf("Press any key to exit");
         PlatformWaitForKey();
     }

@@ -22,9 +22,9 @@ struct ConsoleFound {
     CONSOLE_SCREEN_BUFFER_INFO screen;
     CONSOLE_CURSOR_INFO cursor;
     CONSOLE_FONT_INFOEX font;
-    bool fontKnown;
-    COORD largestWindow;  // with that font
-    DWORD inputMode;
+    bool font_known;
+    COORD largest_window;  // with that font
+    DWORD input_mode;
     char title[1024];
 };
 
