@@ -1,7 +1,7 @@
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "core/random.h"
 #include "core/settings.h"

@@ -2,10 +2,10 @@
 // world with the sample settings. Run from the repository root, where
 // config.lua and data/ are: scripts/make-data makes the data.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <filesystem>
+
+#include <benchmark/benchmark.h>
 
 #include "app/frame_loop.h"
 #include "app/settings_reader.h"

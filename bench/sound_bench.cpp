@@ -2,9 +2,9 @@
 // listener and music step and PlaySoundAt. Run from a folder holding the
 // game's data (scripts/make-data), on whatever sound output the machine has.
 
-#include <benchmark/benchmark.h>
-
 #include <filesystem>
+
+#include <benchmark/benchmark.h>
 
 #include "sound/sound.h"
 #include "sound/sound_frame.h"

@@ -4,11 +4,11 @@
 // repository's root: with the generated data in data/ the real maps are
 // used, else smooth made-up ones.
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <filesystem>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "app/settings_reader.h"
 #include "core/random.h"

@@ -16,7 +16,6 @@
 #include <sstream>
 
 #include "core/printable.h"
-
 #include "data_kinds.h"
 #include "platform/platform.h"
 

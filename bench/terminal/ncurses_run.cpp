@@ -1,9 +1,10 @@
-#include <curses.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+
+#include <curses.h>
 
 #include "core/palette.h"
 #include "encoder_runs.h"

@@ -1,12 +1,13 @@
 #include "pty_sink.h"
 
 #include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include <termios.h>
 
 #include "fail.h"
 

@@ -5,11 +5,11 @@
 // The allocator reads the clock too, since one call of a library function
 // (a gsub over megabytes) runs long between two instructions.
 
-#include <lua.hpp>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+
+#include <lua.hpp>
 
 constexpr size_t CONFIG_MEMORY_LIMIT = 256u << 20;
 constexpr uint32_t CONFIG_TIME_LIMIT_MS = 3000;

@@ -1,13 +1,13 @@
 #include "app/settings_reader.h"
 
-#include <lua.hpp>
-
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include <lua.hpp>
 
 #include "app/config_limits.h"
 #include "app/settings_table.h"

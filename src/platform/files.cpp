@@ -1,17 +1,13 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
-#include "platform/game_folders.h"
-#include "platform/platform.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/game_folders.h"
+#include "platform/platform.h"
 
 // The game names its files with backslashes; this is the one place where
 // they become the host's separator.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 // The visible width of a span of length w at x on a line of `size` pixels.
 static int32_t VisibleSpan(int32_t x, int32_t w, int32_t size)
 {

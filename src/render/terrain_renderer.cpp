@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/settings.h"
-#include "platform/thread_pool.h"
 #include "core/vector_math.h"
+#include "platform/thread_pool.h"
 #include "render/sprite.h"
 #include "world/terrain.h"
 

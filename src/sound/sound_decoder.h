@@ -3,12 +3,12 @@
 // Reading sound files, held in memory, through libsndfile into 16-bit
 // samples of the one or two channels the mixer is given.
 
-#include <AL/al.h>
-#include <sndfile.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <AL/al.h>
+#include <sndfile.h>
 
 #include "sound/sound_system.h"
 

@@ -2,8 +2,6 @@
 
 // The records behind the sound layer's handles, shared by its files.
 
-#include <AL/al.h>
-
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -11,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <AL/al.h>
 
 #include "sound/sound_decoder.h"
 #include "sound/sound_output.h"

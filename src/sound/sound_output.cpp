@@ -1,9 +1,9 @@
 #define AL_ALEXT_PROTOTYPES
 #include "sound/sound_output.h"
 
-#include <AL/alext.h>
-
 #include <algorithm>
+
+#include <AL/alext.h>
 
 #include "platform/platform.h"
 

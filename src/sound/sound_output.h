@@ -6,10 +6,10 @@
 // still end in real time; or a loopback output that only the caller mixes,
 // without limiter.
 
-#include <AL/alc.h>
-
 #include <chrono>
 #include <cstdint>
+
+#include <AL/alc.h>
 
 #include "sound/sound_system.h"
 

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "app/frame_loop.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <vector>
 
-#include "app/frame_loop.h"
+#include <gtest/gtest.h>
+
 #include "console/console_size.h"
 #include "core/frame_clock.h"
 #include "core/player.h"

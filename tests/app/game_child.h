@@ -5,7 +5,6 @@
 // the generator, a child driven by the hand-over hook, and one record sent
 // back through a pipe when the hook has seen enough.
 
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -16,6 +15,8 @@
 #include <filesystem>
 #include <string>
 #include <type_traits>
+
+#include <gtest/gtest.h>
 
 #include "app/startup.h"
 #include "data_set.h"

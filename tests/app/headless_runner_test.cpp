@@ -1,7 +1,6 @@
 // murkmoor-headless run as a program, in game folders that share the data
 // made for the tests.
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -10,6 +9,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,7 @@
+#include "app/headless_script.h"
+
 #include <gtest/gtest.h>
 
-#include "app/headless_script.h"
 #include "platform/keys.h"
 
 TEST(HeadlessScript, ReadsEveryKindOfEventInFileOrder)

@@ -1,12 +1,7 @@
-#include "app/settings_reader.h"
-#include "app/settings_table.h"
 #include "core/settings.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>  // mkfifo
 #include <unistd.h>
-
-#include "support/posix_shims.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +9,12 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/settings_reader.h"
+#include "app/settings_table.h"
+#include "support/posix_shims.h"
 
 namespace fs = std::filesystem;
 

@@ -1,14 +1,14 @@
 // Start-up and the cycle of games, watched from the hand-over hook of the
 // whole program running in a child.
 
-#include <AL/alc.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <AL/alc.h>
+#include <gtest/gtest.h>
 
 #include "app/game_child.h"
 #include "console/console_size.h"

@@ -1,4 +1,5 @@
-#include <gtest/gtest.h>
+#include "console/color_table.h"
+
 #include <sys/stat.h>  // mkfifo
 #include <unistd.h>
 
@@ -8,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/color_table.h"
+#include <gtest/gtest.h>
+
 #include "frame/frame.h"
 #include "platform/platform.h"
 #include "support/stdout_to_stderr.h"

@@ -1,8 +1,8 @@
 #include "console/hud.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/frame_clock.h"
 #include "core/player.h"

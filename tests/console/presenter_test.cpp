@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "console/presenter.h"
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "console/console_size.h"
-#include "console/presenter.h"
 #include "frame/frame.h"
 #include "platform/headless/headless.h"
 

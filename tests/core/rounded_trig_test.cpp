@@ -4,7 +4,7 @@
 // cancels most, the directions of unit vectors the game takes atan2 of, and
 // the zeros and infinities. A manual exhaustive run is trig_exhaustive.cpp.
 
-#include <gtest/gtest.h>
+#include "core/rounded_trig.h"
 
 #include <bit>
 #include <cmath>
@@ -12,8 +12,9 @@
 #include <limits>
 #include <random>
 
+#include <gtest/gtest.h>
+
 #include "core/angle_reduction.h"
-#include "core/rounded_trig.h"
 #include "core/trig_reference.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "fuzz/abandoned_state.h"
 
-#include <lua.hpp>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include <lua.hpp>
 
 static lua_State* openState;
 

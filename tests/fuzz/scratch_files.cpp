@@ -1,9 +1,10 @@
 #include "fuzz/scratch_files.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 static std::string scratchDirectory;

@@ -7,8 +7,8 @@
 
 #include "app/settings_reader.h"
 #include "core/settings.h"
-#include "fuzz/fuzz_exit.h"
 #include "fuzz/abandoned_state.h"
+#include "fuzz/fuzz_exit.h"
 #include "fuzz/fuzz_require.h"
 #include "fuzz/scratch_files.h"
 #include "world/assets.h"

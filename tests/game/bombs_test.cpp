@@ -1,8 +1,9 @@
+#include "game/bombs.h"
+
 #include <cmath>
 #include <set>
 #include <vector>
 
-#include "game/bombs.h"
 #include "game/detonate.h"
 #include "game_fixture.h"
 #include "world/world.h"

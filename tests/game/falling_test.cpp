@@ -1,7 +1,8 @@
+#include "game/falling.h"
+
 #include <cmath>
 #include <set>
 
-#include "game/falling.h"
 #include "game_fixture.h"
 
 class FallingTest : public GameTest {

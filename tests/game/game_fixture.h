@@ -3,11 +3,11 @@
 // A small world of our own for the gameplay tests: ground heights set texel
 // by texel, a block of a few objects, known settings and a fresh player.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/player.h"
 #include "core/random.h"

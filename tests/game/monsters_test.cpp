@@ -1,7 +1,8 @@
+#include "game/monsters.h"
+
 #include <cmath>
 
 #include "core/vector_math.h"
-#include "game/monsters.h"
 #include "game/player_control.h"
 #include "game_fixture.h"
 

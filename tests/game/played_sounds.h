@@ -5,8 +5,6 @@
 // that is never mixed, so nothing ends: every sound played since a mark is
 // still on its voice, placed where it was played.
 
-#include <AL/al.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <AL/al.h>
+#include <gtest/gtest.h>
 
 #include "sound/sound.h"
 #include "sound/sound_files.h"

@@ -7,13 +7,13 @@
 // arithmetic is plain single precision, its sin, cos and atan2 rounded
 // correctly) and for any number of worker threads.
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "app/game_child.h"
 #include "core/random.h"

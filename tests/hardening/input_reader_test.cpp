@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "platform/terminal/input_reader.h"
 
 #include <unistd.h>
 
@@ -7,9 +7,10 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "platform/key_state.h"
 #include "platform/platform.h"
-#include "platform/terminal/input_reader.h"
 
 namespace {
 

@@ -6,14 +6,12 @@
 // signal with the terminal given back; a stop gives it back and the
 // continuation takes it again with the whole frame drawn afresh.
 
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,6 +22,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <termios.h>
 
 #include "platform/platform.h"
 #include "platform/terminal/terminal_session.h"

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "platform/windows/console_keys.h"
 
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "platform/windows/console_keys.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "platform/terminal/frame_encoder.h"
 
 #include <algorithm>
 #include <random>
 #include <set>
 
+#include <gtest/gtest.h>
+
 #include "platform/terminal/cp437.h"
-#include "platform/terminal/frame_encoder.h"
 #include "terminal_replay.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "platform/terminal/input_decoder.h"
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/terminal/input_decoder.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -222,20 +222,20 @@ TEST(KeyHold, APressHoldsOverTheRepeatDelayThenEachRepeatBriefly)
     f.Feed(1000, "d");
     for (uint32_t t : {1000u, 1300u, 1000u + INITIAL_HOLD_MS - 1}) {
         TickTerminalInput(f.input, f.keys, t);
-        EXPECT_TRUE(f.keys.held['D']) << t;
+        EXPECT_TRUE(f.keys.held[(int)'D']) << t;
     }
     // Autorepeat from 500 ms on, every 33 ms.
     uint32_t lastRepeat = 0;
     for (uint32_t t = 1500; t <= 2500; t += 33) {
         f.Feed(t, "d");
         TickTerminalInput(f.input, f.keys, t + 32);
-        EXPECT_TRUE(f.keys.held['D']) << t;
+        EXPECT_TRUE(f.keys.held[(int)'D']) << t;
         lastRepeat = t;
     }
     TickTerminalInput(f.input, f.keys, lastRepeat + REPEAT_HOLD_MS - 1);
-    EXPECT_TRUE(f.keys.held['D']);
+    EXPECT_TRUE(f.keys.held[(int)'D']);
     TickTerminalInput(f.input, f.keys, lastRepeat + REPEAT_HOLD_MS);
-    EXPECT_FALSE(f.keys.held['D']) << "let go soon after the last repeat";
+    EXPECT_FALSE(f.keys.held[(int)'D']) << "let go soon after the last repeat";
 }
 
 // A key held in terminals that report no releases, once or more: the
@@ -275,7 +275,7 @@ uint32_t FirstGap(Fixture& f, const std::vector<uint32_t>& events)
         for (; next < events.size() && events[next] == t; next++)
             f.Feed(t, "d");
         TickTerminalInput(f.input, f.keys, t);
-        if (!f.keys.held['D'] && gap == 0)
+        if (!f.keys.held[(int)'D'] && gap == 0)
             gap = t;
     }
     return gap;
@@ -298,7 +298,7 @@ TEST(KeyHold, AHeldKeyNeverCountsAsReleasedBetweenItsPressAndItsRepeats)
         for (const std::vector<uint32_t>& hold : c.holds) {
             EXPECT_EQ(FirstGap(f, hold), 0u) << c.name;
             TickTerminalInput(f.input, f.keys, hold.back() + RepeatHold(f.input.holds));
-            EXPECT_FALSE(f.keys.held['D']) << c.name << ": let go soon after the last repeat";
+            EXPECT_FALSE(f.keys.held[(int)'D']) << c.name << ": let go soon after the last repeat";
         }
         EXPECT_LE(RepeatHold(f.input.holds), 250u) << c.name;
     }
@@ -329,7 +329,7 @@ TEST(KeyHold, UnevenRepeatsStopTheKeyWithinAQuarterSecondOfTheLast)
             EXPECT_EQ(gap, 0u) << "let go between repeats";
         }
         uint32_t stop = times.back();
-        for (; f.keys.held['D'] && stop < times.back() + 1000; stop++)
+        for (; f.keys.held[(int)'D'] && stop < times.back() + 1000; stop++)
             TickTerminalInput(f.input, f.keys, stop + 1);
         EXPECT_LE(stop - times.back(), 250u) << "with the long gap: " << longGap;
     }
@@ -371,10 +371,10 @@ TEST(KeyHold, TheEstimateSurvivesTheClockWrapping)
     Fixture f;
     f.Feed(0xFFFFFF00u, "w");
     TickTerminalInput(f.input, f.keys, 0x10);
-    EXPECT_TRUE(f.keys.held['W']);
+    EXPECT_TRUE(f.keys.held[(int)'W']);
     EXPECT_EQ(TerminalInputWait(f.input, 0x10), INITIAL_HOLD_MS - 0x110);
     TickTerminalInput(f.input, f.keys, 0xFFFFFF00u + INITIAL_HOLD_MS);
-    EXPECT_FALSE(f.keys.held['W']);
+    EXPECT_FALSE(f.keys.held[(int)'W']);
 }
 
 TEST(KeyHold, ALoneEscWaitsOnlyForItsTimeout)

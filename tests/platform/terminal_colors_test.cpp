@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/terminal/terminal_colors.h"
+
+#include <gtest/gtest.h>
 
 TEST(TerminalColors, NearestFixedColoursOfThePalette)
 {

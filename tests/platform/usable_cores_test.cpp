@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
 #include <sched.h>
+
+#include <gtest/gtest.h>
 
 #include "platform/platform.h"
 

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <bit>
+
+#include <gtest/gtest.h>
 
 #include "platform/platform.h"
 

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "platform/terminal/write_pacing.h"
 
 #include <algorithm>
 
-#include "platform/terminal/write_pacing.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,6 +1,7 @@
+#include "post/bloom.h"
+
 #include <algorithm>
 
-#include "post/bloom.h"
 #include "small_frame.h"
 #include "test_names.h"
 

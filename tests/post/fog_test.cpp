@@ -1,6 +1,7 @@
+#include "post/fog.h"
+
 #include <limits>
 
-#include "post/fog.h"
 #include "small_frame.h"
 #include "test_names.h"
 

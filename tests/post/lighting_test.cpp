@@ -1,7 +1,8 @@
+#include "post/lighting.h"
+
 #include <initializer_list>
 #include <limits>
 
-#include "post/lighting.h"
 #include "small_frame.h"
 #include "test_names.h"
 

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "render/sprite.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,8 +6,9 @@
 #include <random>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "render/scene_fixture.h"
-#include "render/sprite.h"
 #include "render/sprite_reference.h"
 
 namespace {

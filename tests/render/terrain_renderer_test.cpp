@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "render/terrain_renderer.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,12 +6,13 @@
 #include <random>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/settings.h"
 #include "platform/thread_pool.h"
 #include "render/scene_fixture.h"
 #include "render/terrain_fixture.h"
 #include "render/terrain_reference.h"
-#include "render/terrain_renderer.h"
 #include "world/terrain.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "render/world_renderer.h"
 
 #include <bit>
 #include <cmath>
@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/frame_clock.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -14,7 +16,6 @@
 #include "render/picture_fixture.h"
 #include "render/terrain_fixture.h"
 #include "render/world_reference.h"
-#include "render/world_renderer.h"
 #include "world/population.h"
 #include "world/terrain.h"
 #include "world/world.h"

@@ -1,10 +1,10 @@
 // The keys between the screens in the whole program, from ReadSettings on,
 // in a child process on the headless backend (tests/app/game_child.h).
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "app/game_child.h"
 #include "app/startup.h"

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "support/posix_shims.h"
-
 #include "sound/recorded_system.h"
+#include "support/posix_shims.h"
 
 const Tone LONG_TONE = {5.0f, 441.0f, 0.1f, 1};
 const Tone SHORT_TONE = {0.05f, 441.0f, 0.1f, 1};

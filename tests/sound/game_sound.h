@@ -4,10 +4,10 @@
 // and music step) run on a data set of generated sounds in a fresh
 // working directory.
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "sound/channel_checks.h"
 #include "sound/recording.h"

@@ -4,14 +4,14 @@
 // output (no limiter: the peaks are those before the device's limiter) in
 // frames of the game, each followed by the frame's sound step.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/vec4.h"
 #include "sound/recording.h"

@@ -2,14 +2,14 @@
 // among a crowd of growling monsters, in the game's own sounds (see
 // generated_mix.h).
 
-#include <gtest/gtest.h>
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include "sound/channel_checks.h"
 #include "sound/generated_mix.h"

@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 
-#include "support/posix_shims.h"
-
 #include "sound/sound_files.h"
 #include "sound/test_directory.h"
+#include "support/posix_shims.h"
 
 void UseOpenAlConfig(const std::string& settings)
 {

@@ -3,11 +3,11 @@
 // A system of the sound layer on the loopback output, with sounds made from
 // tones, and what it mixed.
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "sound/channel_checks.h"
 #include "sound/recording.h"

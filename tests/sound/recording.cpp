@@ -1,9 +1,9 @@
 #include "sound/recording.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "support/posix_shims.h"
 

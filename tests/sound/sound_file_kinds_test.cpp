@@ -1,12 +1,13 @@
 // What the sound files are read from: only regular files, at once, with
 // the real cause of a refusal.
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "sound/sound_decoder.h"
 #include "sound/test_directory.h"

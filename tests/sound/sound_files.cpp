@@ -1,12 +1,12 @@
 #include "sound/sound_files.h"
 
-#include <sndfile.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
+
+#include <sndfile.h>
 
 #include "core/data_files.h"
 #include "support/posix_shims.h"

@@ -1,10 +1,10 @@
 #include "sound/test_directory.h"
 
 #include <cstdlib>
-
-#include "support/posix_shims.h"
 #include <filesystem>
 #include <stdexcept>
+
+#include "support/posix_shims.h"
 
 // A death test's child is a process of its own that ends without clean-up:
 // it works in its parent's directory, named to it here.

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cstdio>
 #include <unistd.h>
+
+#include <cstdio>
 
 // Death tests match what the child wrote to standard error; the game's
 // messages go to standard output. Call first thing inside the death test.

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "cell_picture.h"
 
 #include <vector>
 
-#include "cell_picture.h"
+#include <gtest/gtest.h>
+
 #include "color_table_maker.h"
 
 namespace {

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "color_table_maker.h"
 
 #include <vector>
 
-#include "color_table_maker.h"
+#include <gtest/gtest.h>
+
 #include "core/palette.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
-#include <sndfile.h>
+#include "data_set.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
 #include "core/data_files.h"
-#include "data_set.h"
 
 namespace fs = std::filesystem;
 

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "data_set.h"
-#include "support/sample_config.h"
 #include "figure_sets.h"
 #include "raycaster.h"
+#include "support/sample_config.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // with the data whole or as it was, and nothing of its own left behind.
 // Points in a run are counted in the lines it has printed, never in time.
 
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -18,6 +17,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/game_child.h"
 

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "ico_file.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "bomb_icon.h"
-#include "ico_file.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 // The generator's sounds and its full music, as the game reads them back.
 
-#include <gtest/gtest.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include "data_kinds.h"
 

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "terrain_maker.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
-#include "terrain_maker.h"
+#include <gtest/gtest.h>
 
 namespace {
 

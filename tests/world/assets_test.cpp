@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "world/assets.h"
 
 #include <unistd.h>
 
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "bmp_builder.h"
 #include "core/frame_clock.h"
 #include "core/settings.h"
@@ -15,7 +17,6 @@
 #include "render/scene_fixture.h"
 #include "render/world_renderer.h"
 #include "support/stdout_to_stderr.h"
-#include "world/assets.h"
 #include "world/terrain.h"
 #include "world/world.h"
 #include "world/world_objects.h"

@@ -1,4 +1,5 @@
-#include <gtest/gtest.h>
+#include "world/image.h"
+
 #include <sys/stat.h>  // mkfifo
 
 #include <cstdlib>
@@ -7,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "bmp_builder.h"
 #include "support/stdout_to_stderr.h"
-#include "world/image.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "world/lights.h"
 
 #include <initializer_list>
 
-#include "world/lights.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
+#include "world/terrain.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "bmp_builder.h"
 #include "platform/thread_pool.h"
 #include "world/assets.h"
-#include "world/terrain.h"
 
 namespace {
 

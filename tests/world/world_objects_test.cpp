@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "world/world_objects.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,12 +6,13 @@
 #include <functional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/random.h"
 #include "core/settings.h"
 #include "support/stdout_to_stderr.h"
 #include "world/population.h"
 #include "world/terrain.h"
-#include "world/world_objects.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/key_state.h"
 #include "platform/key_hold.h"
+#include "platform/key_state.h"
 
 // A lone ESC is the Escape key once nothing has followed it for this long;
 // the start of a sequence is followed at once.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <termios.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <type_traits>
+
+#include <termios.h>
 
 #include "platform/key_state.h"
 #include "platform/terminal/input_decoder.h"

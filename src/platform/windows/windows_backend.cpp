@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/key_state.h"
 #include "platform/platform.h"
