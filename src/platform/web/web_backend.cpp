@@ -107,6 +107,23 @@ void PlatformFrameHandedOver(const Cell* /*cells*/, int32_t /*width*/, int32_t /
     Web().frames_handed_over++;
 }
 
+// What does not fit is dropped: before the player's first click the page
+// plays nothing, and the worklet starts from the newest frames anyway.
+void PlatformPlayMix(const int16_t* stereo, int32_t frames, int32_t rate)
+{
+    WebSoundRing& ring = Web().sound;
+    ring.rate.store((uint32_t)rate);
+    const uint32_t written = ring.written.load();
+    const uint32_t room = SOUND_RING_FRAMES - (written - ring.read.load());
+    const uint32_t taken = std::min(room, (uint32_t)frames);
+    for (uint32_t i = 0; i < taken; i++) {
+        const uint32_t at = (written + i) % SOUND_RING_FRAMES;
+        ring.samples[2 * at] = stereo[2 * i];
+        ring.samples[2 * at + 1] = stereo[2 * i + 1];
+    }
+    ring.written.store(written + taken);
+}
+
 void PlatformRest(uint32_t milliseconds)
 {
     const uint32_t inputs = Web().inputs.load();

@@ -6,6 +6,7 @@
 // cells from them.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,18 @@ struct WebPageCopy {
     uint64_t taken = 0;
 };
 
+// The game's mix on its way to the page's audio worklet, which reads it
+// from shared memory: the header's words with Atomics, in this order.
+constexpr uint32_t SOUND_RING_FRAMES = 8192;
+struct WebSoundRing {
+    std::atomic<uint32_t> written{0};  // frames ever written, by the sound worker
+    std::atomic<uint32_t> read{0};     // frames ever read, by the worklet
+    std::atomic<uint32_t> rate{0};     // frames a second; 0 until the mix starts
+    uint32_t frames = SOUND_RING_FRAMES;
+    int16_t samples[SOUND_RING_FRAMES * 2] = {};  // interleaved left and right
+};
+static_assert(offsetof(WebSoundRing, samples) == 16, "page/audio.js reads the ring at these places");
+
 struct WebBackend {
     KeyStateTable keys{};
     std::atomic<uint32_t> inputs{0};  // every key press and mouse move counts one
@@ -42,6 +55,7 @@ struct WebBackend {
     char title[128] = {};
     WebScreen screen;
     WebPageCopy page;
+    WebSoundRing sound;
 };
 
 // Never destroyed: the presenter may still write while the process exits.

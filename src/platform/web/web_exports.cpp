@@ -4,8 +4,6 @@
 
 #include <emscripten.h>
 
-#include <cstring>
-
 #include "core/palette.h"
 #include "platform/keys.h"
 #include "platform/web/web_backend.h"
@@ -65,6 +63,12 @@ EMSCRIPTEN_KEEPALIVE int WebFrameHeight()
 EMSCRIPTEN_KEEPALIVE uint32_t WebFramesHandedOver()
 {
     return Web().frames_handed_over.load();
+}
+
+// Where the audio worklet finds the mix (web_backend.h lays it out).
+EMSCRIPTEN_KEEPALIVE const WebSoundRing* WebSoundRingAddress()
+{
+    return &Web().sound;
 }
 
 // The console's 16 colours as red, green, blue bytes.

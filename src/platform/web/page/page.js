@@ -20,7 +20,9 @@ const status = document.getElementById("status");
 const context = canvas.getContext("2d", { alpha: false });
 // What the tests and the player's curiosity read: when the first frame
 // came, and how many frames the game made and the canvas drew.
-const stats = { started: performance.now(), firstFrameMs: null, canvasFrames: 0, gameFrames: 0 };
+const stats = {
+  started: performance.now(), firstFrameMs: null, canvasFrames: 0, gameFrames: 0, audio: "off", audioPeak: 0,
+};
 window.murkmoorStats = stats;
 
 function virtualKey(code) {
@@ -47,6 +49,11 @@ function listenForInput(game) {
   window.addEventListener("blur", () => game._WebReleaseKeys());
   canvas.addEventListener("click", () => {
     if (!locked()) canvas.requestPointerLock();
+    if (stats.audio !== "off") return;
+    startAudio(game).catch((error) => {
+      stats.audio = "off";
+      console.warn("no sound: " + error);
+    });
   });
   let wasLocked = false;
   document.addEventListener("pointerlockchange", () => {
@@ -59,6 +66,30 @@ function listenForInput(game) {
   document.addEventListener("mousemove", (event) => {
     if (locked()) game._WebMouseMove(event.movementX, event.movementY);
   });
+}
+
+// A page may start sound only on a gesture of the player's: the first
+// click, which also captures the mouse.
+async function startAudio(game) {
+  stats.audio = "starting";
+  const ring = game._WebSoundRingAddress();
+  const header = new Uint32Array(game.HEAPU8.buffer, ring, 3);
+  // The mix starts with the game's sound, shortly after its first frame.
+  for (let waited = 0; !Atomics.load(header, 2); waited += 20) {
+    if (waited > 2000) throw new Error("the game's mix did not start");
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  const rate = Atomics.load(header, 2);
+  const audio = new AudioContext({ sampleRate: rate });
+  await audio.audioWorklet.addModule("audio.js");
+  const player = new AudioWorkletNode(audio, "murkmoor-mix", {
+    numberOfInputs: 0, outputChannelCount: [2], processorOptions: { memory: game.HEAPU8.buffer, ring },
+  });
+  player.port.onmessage = (message) => { stats.audioPeak = message.data; };
+  player.connect(audio.destination);
+  await audio.resume();
+  stats.audio = audio.state;
+  audio.onstatechange = () => { stats.audio = audio.state; };
 }
 
 // The canvas as large as the window lets it be, in the frame's proportions.
@@ -99,6 +130,14 @@ function makePainter(game, glyphs) {
       }
   }
 
+  // The characters drawn, row by row: what the tests read of the screen.
+  window.murkmoorText = () => {
+    const rows = [];
+    for (let y = 0; y < height; y++)
+      rows.push(String.fromCharCode(...Array.from(shown.subarray(y * width, (y + 1) * width), (c) => c & 0xff)));
+    return rows;
+  };
+
   return function paint(address) {
     const newWidth = game._WebFrameWidth(), newHeight = game._WebFrameHeight();
     if (newWidth !== width || newHeight !== height) resize(newWidth, newHeight);
@@ -138,7 +177,7 @@ function drawFrames(game, glyphs) {
     stats.canvasFrames++;
     if (stats.firstFrameMs === null) {
       stats.firstFrameMs = performance.now() - stats.started;
-      status.textContent = "Click the picture to look around with the mouse; ESC opens the menu.";
+      status.hidden = true;
     }
   }
   requestAnimationFrame(frame);
@@ -186,6 +225,7 @@ async function start() {
       drawFrames(window.Module, glyphs);
     },
     onExit: (code) => {
+      status.hidden = false;
       status.textContent = (output.join("\n") + "\nThe game has ended (" + code + ").").trim();
     },
   };
