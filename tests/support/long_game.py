@@ -75,12 +75,13 @@ def play(command, environment, cap):
     """The runner's summary line; a hang or a failure fails the test."""
     try:
         done = subprocess.run(command, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, text=True, timeout=remaining(cap))
+                              stderr=subprocess.PIPE, text=True, errors="replace", timeout=remaining(cap))
     except subprocess.TimeoutExpired:
         raise WaitTimedOut("timed out waiting for %s" % " ".join(command[:2])) from None
     summary = SUMMARY.search(done.stdout)
     if done.returncode != 0 or not summary:
-        fail("%s ended with %d: %s" % (command[0], done.returncode, done.stdout.strip()))
+        fail("%s ended with %d: %s\n%s" % (command[0], done.returncode, done.stdout.strip(),
+                                           "\n".join(done.stderr.strip().splitlines()[-15:])))
     return summary.group(0)
 
 

@@ -21,7 +21,9 @@ NODE = ["node", "--no-experimental-fetch"]
 
 
 def main():
-    web_headless, source, native_headless, workdir = sys.argv[1:5]
+    web_headless, source, native_headless = sys.argv[1:4]
+    # The runners enter the game folder before they write their dumps.
+    workdir = os.path.abspath(sys.argv[4])
     for program in (native_headless, web_headless):
         if not os.path.isfile(program):
             fail("no headless runner at %s: build the debug and web presets first" % program)

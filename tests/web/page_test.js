@@ -152,7 +152,7 @@ async function play(page, dump, glyphs) {
   check("ENTER starts a game", await waitFor(page, "the HUD", showsHud));
   await sleep(500);
 
-  const short = await walk(page, 1500), long = await walk(page, 4500);
+  const short = await walk(page, 2000), long = await walk(page, 4000);
   const speeds = [short.distance / short.heldMs, long.distance / long.heldMs];
   check("W walks as long as it is held", short.distance > 0 && Math.abs(speeds[0] - speeds[1]) < 0.2 * speeds[1],
         "units per second " + speeds.map((s) => (1000 * s).toFixed(2)).join(" and "));

@@ -51,7 +51,9 @@ def serve(package, groups):
 
 
 def main():
-    package, game, native_headless, driver, workdir = sys.argv[1:6]
+    package, game, native_headless, driver = sys.argv[1:5]
+    # The runner enters the game folder before it writes its dump.
+    workdir = os.path.abspath(sys.argv[5])
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir)
     groups = []
