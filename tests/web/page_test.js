@@ -186,6 +186,20 @@ async function play(page, dump, glyphs) {
   await page.keyboard.press("Enter");
   check("ESC opens the menu and ENTER returns", escaped && (await waitFor(page, "the HUD again", showsHud)));
 
+  // 80 x 25 chosen in the menu: a canvas of that many cells, as large as
+  // the window lets it be.
+  await page.keyboard.press("Escape");
+  await waitFor(page, "the menu after ESC", showsMenu);
+  await page.keyboard.press("Digit1");
+  await page.keyboard.press("Enter");
+  const resized = await waitFor(page, "an 80 x 25 canvas", (w, h) => {
+    const canvas = document.querySelector("canvas"), shown = canvas.getBoundingClientRect();
+    const fits = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
+    return canvas.width === w && canvas.height === h && Math.abs(shown.width - canvas.width * fits) <= 1 &&
+           Math.abs(shown.height - canvas.height * fits) <= 1;
+  }, 80 * CELL_WIDTH, 25 * CELL_HEIGHT);
+  check("the menu's frame size sizes the canvas, scaled to the window", resized);
+
   await page.keyboard.down("Space");
   await sleep(200);
   await page.keyboard.up("Space");
