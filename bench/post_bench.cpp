@@ -3,10 +3,8 @@
 #include "console/color_table.h"
 #include "core/settings.h"
 #include "platform/thread_pool.h"
-#include "post/bloom.h"
-#include "post/fog.h"
-#include "post/lighting.h"
 #include "post/post_chain.h"
+#include "post/scene_to_output.h"
 #include "world/lights.h"
 #include "world/world.h"
 
@@ -53,13 +51,20 @@ void FillScene(Frame& frame)
     }
 }
 
-// The largest screen with every pass on, an explosion lighting the ground
+// The menu's largest and smallest screens.
+struct ScreenSize {
+    int32_t width, height;
+};
+const ScreenSize SCREEN_SIZES[] = {{240, 130}, {80, 25}};
+
+// A screen of the menu with every pass on, an explosion lighting the ground
 // just ahead of the eye, and the chain run once so that every buffer holds
 // what the passes find in a game.
 void PrepareFrame(benchmark::State& state, const CellColors& colors, Frame& frame)
 {
     SetParallelThreads((int32_t)state.range(0));
-    ResizeFrame(240, 130, frame);
+    const ScreenSize size = SCREEN_SIZES[state.range(1)];
+    ResizeFrame(size.width, size.height, frame);
     EnableEveryPass();
     FillScene(frame);
     world.lights.count = 0;
@@ -82,49 +87,26 @@ void BM_PostChain(benchmark::State& state)
     }
 }
 
-// Each pass alone, with the global light and the explosion in the table.
-void BM_Lighting(benchmark::State& state)
+// The chain's first walk alone (what the chain takes beyond it is the
+// second), with the global light and the explosion in the table.
+void BM_SceneToOutput(benchmark::State& state)
 {
     const CellColors colors = BlankCellColors();
     Frame frame;
     PrepareFrame(state, colors, frame);
     for (auto _ : state) {
-        ApplyLighting(world.lights, frame);
-        benchmark::DoNotOptimize(frame.LitPixels[0]);
-    }
-}
-
-void BM_Fog(benchmark::State& state)
-{
-    const CellColors colors = BlankCellColors();
-    Frame frame;
-    PrepareFrame(state, colors, frame);
-    for (auto _ : state) {
-        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B,
-                 frame);
+        SceneToOutput(world.lights, frame);
         benchmark::DoNotOptimize(frame.OutputPixels[0]);
     }
 }
 
-// The fog pass first each time: the bloom adds its glow to OutputPixels.
-void BM_FogAndBloom(benchmark::State& state)
+// The arguments are the number of threads and the screen (0: 240 x 130, 1: 80 x 25).
+void ThreadsAndSizes(benchmark::internal::Benchmark* bench)
 {
-    const CellColors colors = BlankCellColors();
-    Frame frame;
-    PrepareFrame(state, colors, frame);
-    for (auto _ : state) {
-        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B,
-                 frame);
-        ApplyBloom(frame);
-        benchmark::DoNotOptimize(frame.OutputPixels[0]);
-    }
+    bench->ArgsProduct({{1, 8}, {0, 1}})->Unit(benchmark::kMicrosecond);
 }
-
-// The argument is the number of threads.
-BENCHMARK(BM_PostChain)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lighting)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Fog)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FogAndBloom)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostChain)->Apply(ThreadsAndSizes);
+BENCHMARK(BM_SceneToOutput)->Apply(ThreadsAndSizes);
 
 }  // namespace
 
