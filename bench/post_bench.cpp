@@ -32,7 +32,9 @@ void EnableEveryPass()
 }
 
 // Ground that recedes toward the horizon in the top rows, with a strip of
-// water in the middle distance and the background above the horizon.
+// water in the middle distance, the background above the horizon, and
+// trees standing on the ground: like every sprite (and the background)
+// they give all their pixels one position and normal.
 void FillScene(Frame& frame)
 {
     const int32_t frameWidth = frame.width;
@@ -40,13 +42,20 @@ void FillScene(Frame& frame)
     for (int32_t r = 0; r < frame.height; r++) {
         for (int32_t c = 0; c < frameWidth; c++) {
             const int32_t i = r * frameWidth + c;
-            const float depth = (float)r < horizon ? (float)Settings.view_dist
-                                                   : 1.0f + 400.0f / ((float)r - horizon + 4.0f);
+            const bool background = (float)r < horizon;
+            const float depth = background ? (float)Settings.view_dist : 1.0f + 400.0f / ((float)r - horizon + 4.0f);
             const float height = depth > 30.0f && depth < 40.0f ? 10.0f : 14.0f;
             frame.ScenePixels[i] = Pixel{(uint8_t)(c * 7), (uint8_t)(120 + r), (uint8_t)(r * 3 + c), 0};
             frame.DepthBuffer[i] = depth;
             frame.PositionBuffer[i] = Vec4{1000.0f + 0.05f * (float)(c - frameWidth / 2) * depth, 1000.0f + depth, height, 0.0f};
             frame.NormalBuffer[i] = Vec4{0.1f, -0.2f, 0.97f, 0.0f};
+            if (background) {
+                frame.PositionBuffer[i] = Vec4{};
+                frame.NormalBuffer[i] = Vec4{-0.6f, -0.8f, 0.0f, 0.0f};
+            } else if (c % 20 < 8 && (float)r < horizon + 0.3f * (float)frame.height) {
+                frame.PositionBuffer[i] = Vec4{1000.0f + (float)(c / 20), 1030.0f, 14.0f, 0.0f};
+                frame.NormalBuffer[i] = Vec4{0.6f, 0.8f, 0.0f, 0.0f};
+            }
         }
     }
 }

@@ -1,19 +1,49 @@
 #include "post/bloom.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/settings.h"
 #include "post/color_byte.h"
+
+static uint8_t BrightLevel(Pixel p, int32_t threshold, float low, float high)
+{
+    const int32_t avg = (p.red + p.green + p.blue) / 3;
+    return ClampToByte((float)avg * (avg < threshold ? low : high));
+}
+
+#ifdef __SSE2__
+
+// BrightLevel of four pixels in the lanes of one vector. A sum of three
+// bytes divided by 3 is (sum x 43691) >> 17.
+static void BrightLevels(const Pixel* output, int32_t threshold, float low, float high, uint8_t* level)
+{
+    const __m128i pixels = _mm_loadu_si128((const __m128i*)output);
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128i blue = _mm_and_si128(pixels, byte), green = _mm_and_si128(_mm_srli_epi32(pixels, 8), byte);
+    const __m128i sum = _mm_add_epi32(_mm_add_epi32(blue, green), _mm_and_si128(_mm_srli_epi32(pixels, 16), byte));
+    const __m128i avg = _mm_srli_epi32(_mm_mulhi_epu16(sum, _mm_set1_epi32(43691)), 1);
+    const __m128 below = _mm_castsi128_ps(_mm_cmplt_epi32(avg, _mm_set1_epi32(threshold)));
+    const __m128 factor = _mm_or_ps(_mm_and_ps(below, _mm_set1_ps(low)), _mm_andnot_ps(below, _mm_set1_ps(high)));
+    const __m128i e = ClampToByteLanes(_mm_mul_ps(_mm_cvtepi32_ps(avg), factor));
+    const __m128i words = _mm_packs_epi32(e, e);
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+    std::memcpy(level, &bytes, sizeof bytes);
+}
+
+#endif
 
 void BrightRun(const Pixel* output, int32_t count, uint8_t* level)
 {
     const int32_t threshold = Settings.L_Bloom_Threshold;
     const float low = Settings.L_Bloom_Low, high = Settings.L_Bloom_High;
-    for (int32_t k = 0; k < count; k++) {
-        const Pixel p = output[k];
-        const int32_t avg = (p.red + p.green + p.blue) / 3;
-        level[k] = ClampToByte((float)avg * (avg < threshold ? low : high));
-    }
+    int32_t k = 0;
+#ifdef __SSE2__
+    for (; k + 4 <= count; k += 4)
+        BrightLevels(output + k, threshold, low, high, level + k);
+#endif
+    for (; k < count; k++)
+        level[k] = BrightLevel(output[k], threshold, low, high);
 }
 
 static void SetGrey(Pixel& p, uint8_t level)
@@ -29,14 +59,22 @@ static uint8_t Halved(const uint8_t* top, const uint8_t* bottom, int32_t c)
     return CapByte(top[2 * c] + top[2 * c + 1] + bottom[2 * c] + bottom[2 * c + 1]);
 }
 
+// The first of count columns from first on that lies at or beyond edge:
+// the columns before it are overwritten by a later stage.
+static int32_t FirstStored(int32_t first, int32_t count, int32_t edge)
+{
+    return std::min(count, std::max(0, edge - first));
+}
+
 static void StoreBrightLevels(const GlowBlock& block, Frame& frame)
 {
     const int32_t W = frame.width, H = frame.height;
     for (int32_t r = 0; r < GLOW_BAND_ROWS && GLOW_BAND_ROWS * block.band + r < H; r++) {
         const int32_t row = GLOW_BAND_ROWS * block.band + r;
-        for (int32_t c = 0; c < block.columns; c++)
-            if (row >= H / 2 || block.first_column + c >= W / 2)
-                SetGrey(frame.BloomPixels[row * W + block.first_column + c], block.bright[r][c]);
+        Pixel* glow = frame.BloomPixels.data() + row * W + block.first_column;
+        const int32_t first = row >= H / 2 ? 0 : FirstStored(block.first_column, block.columns, W / 2);
+        for (int32_t c = first; c < block.columns; c++)
+            SetGrey(glow[c], block.bright[r][c]);
     }
 }
 
@@ -50,11 +88,11 @@ void StoreGlowBlock(const GlowBlock& block, Frame& frame)
     const int32_t halfColumns = std::min(GLOW_BLOCK_COLUMNS / 2, W / 2 - firstHalf);
     for (int32_t h = 0; h < 2 && 2 * block.band + h < H / 2; h++) {
         const int32_t row = 2 * block.band + h;
-        for (int32_t c = 0; c < halfColumns; c++) {
+        for (int32_t c = 0; c < halfColumns; c++)
             half[h][c] = Halved(block.bright[2 * h], block.bright[2 * h + 1], c);
-            if (row >= H / 4 || firstHalf + c >= W / 4)
-                SetGrey(frame.BloomPixels[row * W + firstHalf + c], half[h][c]);
-        }
+        Pixel* glow = frame.BloomPixels.data() + row * W + firstHalf;
+        for (int32_t c = row >= H / 4 ? 0 : FirstStored(firstHalf, halfColumns, W / 4); c < halfColumns; c++)
+            SetGrey(glow[c], half[h][c]);
     }
     if (block.band >= H / 4)
         return;

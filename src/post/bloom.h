@@ -8,7 +8,7 @@
 // give its two half-size rows and its one quarter-size row, which no other
 // band needs, so the bands can be built side by side.
 constexpr int32_t GLOW_BAND_ROWS = 4;
-constexpr int32_t GLOW_BLOCK_COLUMNS = 64;
+constexpr int32_t GLOW_BLOCK_COLUMNS = 512;  // every screen of the menu in one
 static_assert(GLOW_BLOCK_COLUMNS % 4 == 0, "a block holds whole quarter-size texels");
 
 // The bright levels of a block of up to GLOW_BLOCK_COLUMNS columns of a

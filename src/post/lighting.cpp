@@ -1,11 +1,15 @@
 #include "post/lighting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "core/settings.h"
 #include "post/color_byte.h"
 #include "post/underwater_tint.h"
+
+// The pixels lit at once.
+constexpr int32_t LIGHT_RUN = 64;
 
 // The pixels of a run that need their own brightness, gathered so that
 // the compiler can work on several of them at once, one light over all of
@@ -83,8 +87,46 @@ static void GatherPixels(const Vec4* position, const Vec4* normal, int32_t count
     }
 }
 
-void LightRun(const LightTable& lights, const Pixel* scene, const Vec4* position, const Vec4* normal, int32_t count,
-              Pixel* lit)
+#ifdef __SSE2__
+
+// A pixel's four bytes in the lanes times its brightness.
+static __m128i BrightenedLanes(__m128i bytes, __m128 b)
+{
+    return ClampToByteLanes(_mm_mul_ps(_mm_cvtepi32_ps(bytes), b));
+}
+
+#endif
+
+// The colour bytes of scene times b, four pixels at once where SSE2 is
+// at hand; the spare bytes of lit stay.
+static void BrightenRun(const Pixel* scene, const float* b, int32_t count, Pixel* lit)
+{
+    int32_t k = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    for (; k + 4 <= count; k += 4) {
+        const __m128i pixels = _mm_loadu_si128((const __m128i*)(scene + k));
+        const __m128i low = _mm_unpacklo_epi8(pixels, zero), high = _mm_unpackhi_epi8(pixels, zero);
+        const __m128 f = _mm_loadu_ps(b + k);
+        const __m128i p0 = BrightenedLanes(_mm_unpacklo_epi16(low, zero), _mm_shuffle_ps(f, f, 0x00));
+        const __m128i p1 = BrightenedLanes(_mm_unpackhi_epi16(low, zero), _mm_shuffle_ps(f, f, 0x55));
+        const __m128i p2 = BrightenedLanes(_mm_unpacklo_epi16(high, zero), _mm_shuffle_ps(f, f, 0xAA));
+        const __m128i p3 = BrightenedLanes(_mm_unpackhi_epi16(high, zero), _mm_shuffle_ps(f, f, 0xFF));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+        const __m128i old = _mm_loadu_si128((const __m128i*)(lit + k));
+        _mm_storeu_si128((__m128i*)(lit + k), _mm_or_si128(_mm_and_si128(bytes, colour), _mm_andnot_si128(colour, old)));
+    }
+#endif
+    for (; k < count; k++) {
+        lit[k].blue = ClampToByte((float)scene[k].blue * b[k]);
+        lit[k].green = ClampToByte((float)scene[k].green * b[k]);
+        lit[k].red = ClampToByte((float)scene[k].red * b[k]);
+    }
+}
+
+static void LightShortRun(const LightTable& lights, const Pixel* scene, const Vec4* position, const Vec4* normal,
+                          int32_t count, Pixel* lit)
 {
     LightList list;
     int32_t slot[LIGHT_RUN];
@@ -98,9 +140,12 @@ void LightRun(const LightTable& lights, const Pixel* scene, const Vec4* position
     float b[LIGHT_RUN];
     for (int32_t k = 0; k < count; k++)
         b[k] = slot[k] < 0 ? ambient : list.brightness[slot[k]];
-    for (int32_t k = 0; k < count; k++) {
-        lit[k].blue = ClampToByte((float)scene[k].blue * b[k]);
-        lit[k].green = ClampToByte((float)scene[k].green * b[k]);
-        lit[k].red = ClampToByte((float)scene[k].red * b[k]);
-    }
+    BrightenRun(scene, b, count, lit);
+}
+
+void LightRun(const LightTable& lights, const Pixel* scene, const Vec4* position, const Vec4* normal, int32_t count,
+              Pixel* lit)
+{
+    for (int32_t k = 0; k < count; k += LIGHT_RUN)
+        LightShortRun(lights, scene + k, position + k, normal + k, std::min(LIGHT_RUN, count - k), lit + k);
 }

@@ -10,8 +10,6 @@
 #include "post/pixel_rows.h"
 #include "post/underwater_tint.h"
 
-static_assert(GLOW_BLOCK_COLUMNS <= LIGHT_RUN, "a block's row is lit in one run");
-
 // What the walk does this frame.
 struct SceneWalk {
     const LightTable& lights;
