@@ -1,10 +1,9 @@
-#include "post/bloom.h"
-
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
+#include "post/bloom.h"
 #include "post/color_byte.h"
 
 // The bilinear weights of the four texels around a sample at fraction

@@ -42,7 +42,8 @@ void FogRun(const FogView& fog, const float* depth, const Vec4* position, const 
         const uint32_t fogged = (PixelBits(output[k]) & 0xFF000000u) | red << 16 | green << 8 | blue;
         const uint32_t asDrawn = 0u - (uint32_t)background;
         const uint32_t tinted = ~asDrawn & (0u - (uint32_t)underwater);
-        const uint32_t bits = (asDrawn & PixelBits(scene[k])) | (tinted & PixelBits(lit[k])) | (~(asDrawn | tinted) & fogged);
+        const uint32_t bits =
+            (asDrawn & PixelBits(scene[k])) | (tinted & PixelBits(lit[k])) | (~(asDrawn | tinted) & fogged);
         std::memcpy(&output[k], &bits, sizeof bits);
     }
 }

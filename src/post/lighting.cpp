@@ -115,7 +115,8 @@ static void BrightenRun(const Pixel* scene, const float* b, int32_t count, Pixel
         const __m128i p3 = BrightenedLanes(_mm_unpackhi_epi16(high, zero), _mm_shuffle_ps(f, f, 0xFF));
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
         const __m128i old = _mm_loadu_si128((const __m128i*)(lit + k));
-        _mm_storeu_si128((__m128i*)(lit + k), _mm_or_si128(_mm_and_si128(bytes, colour), _mm_andnot_si128(colour, old)));
+        _mm_storeu_si128((__m128i*)(lit + k),
+                         _mm_or_si128(_mm_and_si128(bytes, colour), _mm_andnot_si128(colour, old)));
     }
 #endif
     for (; k < count; k++) {

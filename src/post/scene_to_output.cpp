@@ -56,14 +56,16 @@ static void WalkBand(const SceneWalk& walk, int32_t band, Frame& frame)
 
 void SceneToOutput(const LightTable& lights, Frame& frame)
 {
-    const SceneWalk walk = {lights,
-                            Settings.L_Light_Enabled != 0,
-                            Settings.L_Fog_Enabled != 0,
-                            Settings.L_Bloom_Enabled != 0 && HasGlow(frame),
-                            {(float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G,
-                             (float)Settings.L_Fog_B}};
-    ForFrameBands([&walk, &frame](int32_t firstBand, int32_t endBand) {
-        for (int32_t band = firstBand; band < endBand; band++)
-            WalkBand(walk, band, frame);
-    }, frame);
+    const SceneWalk walk = {
+        lights,
+        Settings.L_Light_Enabled != 0,
+        Settings.L_Fog_Enabled != 0,
+        Settings.L_Bloom_Enabled != 0 && HasGlow(frame),
+        {(float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B}};
+    ForFrameBands(
+        [&walk, &frame](int32_t firstBand, int32_t endBand) {
+            for (int32_t band = firstBand; band < endBand; band++)
+                WalkBand(walk, band, frame);
+        },
+        frame);
 }

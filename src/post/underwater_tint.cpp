@@ -2,7 +2,8 @@
 
 static Pixel Tinted(Pixel scene, Pixel lit)
 {
-    return Pixel{(uint8_t)(scene.blue / 8 + 64), (uint8_t)(scene.green / 10 + 32), (uint8_t)(scene.red / 12), lit.spare};
+    return Pixel{(uint8_t)(scene.blue / 8 + 64), (uint8_t)(scene.green / 10 + 32), (uint8_t)(scene.red / 12),
+                 lit.spare};
 }
 
 void TintRun(const Pixel* scene, const Vec4* position, float waterlevel, int32_t count, Pixel* lit)

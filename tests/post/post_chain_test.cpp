@@ -337,15 +337,17 @@ void PrintTo(const SpriteCase& c, std::ostream* out)
 }
 
 // Sizes whose halves and quarters, last columns and last rows fall inside
-// and at the edges of the blocks the chain works in.
+// and at the edges of the runs the chain lights and the blocks it makes
+// the glow in.
 const SpriteCase SPRITE_CASES[] = {
     {"the largest screen", 240, 130, 0.0f},
     {"the largest screen in a flash", 240, 130, 2.0f},
     {"the smallest screen in a flash", 80, 25, 2.0f},
     {"odd sizes in a flash", 161, 97, 2.0f},
-    {"one column past a block", 65, 9, 1.0f},
-    {"a block and a half", 97, 6, 0.0f},
-    {"two blocks less one", 127, 11, 1.0f},
+    {"sixty-five columns", 65, 9, 1.0f},
+    {"ninety-seven columns", 97, 6, 0.0f},
+    {"127 columns", 127, 11, 1.0f},
+    {"wider than any screen", 530, 9, 1.0f},
 };
 
 // The game's frames are mostly sprites and the background, which give all
@@ -368,7 +370,8 @@ struct SpritesAgainstReference : ChainAgainstReference, ::testing::WithParamInte
         const float D = (float)Settings.view_dist;
         PaintRun(0, 2 * frame.width + 5, Vec4{}, Vec4{0.0f, 0.0f, 1.0f, 0.0f}, D);  // the background
         for (int32_t n = 0; n < Count() / 12; n++) {
-            const Vec4 at = {2048.0f * unit(random), 2048.0f * unit(random), Settings.waterlevel + 6.0f * unit(random) - 1.0f, 0.0f};
+            const Vec4 at = {2048.0f * unit(random), 2048.0f * unit(random),
+                             Settings.waterlevel + 6.0f * unit(random) - 1.0f, 0.0f};
             const Vec4 facing = {unit(random) - 0.5f, -unit(random), 0.0f, 0.0f};
             const int32_t first = (int32_t)(random() % (uint32_t)Count());
             const int32_t length = 1 + (int32_t)(random() % 90);
