@@ -58,18 +58,22 @@ struct Lighting : SmallFrame {
 
 struct ApplyLightingTest : Lighting, ::testing::WithParamInterface<LightingCase> {};
 
+// Five pixels alike: four are lit at once, the fifth alone.
 TEST_P(ApplyLightingTest, LitColour)
 {
     const LightingCase& c = GetParam();
-    Allocate(1, 1);
+    Allocate(5, 1);
     Settings.L_Light_Abmient = c.ambient;
-    frame.ScenePixels[0] = c.scene;
-    frame.PositionBuffer[0] = ORIGIN;
-    frame.NormalBuffer[0] = c.normal;
-    frame.LitPixels[0] = Pixel{1, 2, 3, 9};
+    for (int32_t i = 0; i < Count(); i++) {
+        frame.ScenePixels[i] = c.scene;
+        frame.PositionBuffer[i] = ORIGIN;
+        frame.NormalBuffer[i] = c.normal;
+        frame.LitPixels[i] = Pixel{1, 2, 3, 9};
+    }
     AddLight(world.lights, c.light_position, c.radius_sq, c.intensity, 1.0f);
     Light();
-    EXPECT_PRED2(SamePixel, frame.LitPixels[0], c.expected);
+    for (int32_t i = 0; i < Count(); i++)
+        EXPECT_PRED2(SamePixel, frame.LitPixels[i], c.expected) << "pixel " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyLightingTest, ::testing::ValuesIn(LIGHTING_CASES), CaseName());
