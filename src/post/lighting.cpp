@@ -15,7 +15,7 @@ constexpr int32_t LIGHT_RUN = 64;
 // the compiler can work on several of them at once, one light over all of
 // them after the other; each still adds its lights' parts in the order of
 // the table.
-struct LightList {
+struct GatheredPixels {
     Vec4 position[LIGHT_RUN];
     Vec4 normal[LIGHT_RUN];
     float brightness[LIGHT_RUN];
@@ -32,7 +32,7 @@ static float DistanceSquared(const Light& light, Vec4 p)
 
 // An explosion lights a small part of the frame: the runs out of its
 // reach are passed over before the square roots.
-static bool ReachesAny(const Light& light, const LightList& list)
+static bool ReachesAny(const Light& light, const GatheredPixels& list)
 {
     int32_t reached = 0;
     for (int32_t k = 0; k < list.count; k++)
@@ -40,7 +40,7 @@ static bool ReachesAny(const Light& light, const LightList& list)
     return reached != 0;
 }
 
-static void AddLightPart(const Light& light, LightList& list)
+static void AddLightPart(const Light& light, GatheredPixels& list)
 {
     for (int32_t k = 0; k < list.count; k++) {
         const Vec4 p = list.position[k];
@@ -69,7 +69,7 @@ static bool SamePlace(const Vec4* position, const Vec4* normal, int32_t k)
 // normal, so a pixel like the one before it takes its brightness; under
 // the water the tint decides. Only the rest are lit: slot[k] names the
 // list entry of pixel k, or is -1 for the ambient part alone.
-static void GatherPixels(const Vec4* position, const Vec4* normal, int32_t count, LightList& list, int32_t* slot)
+static void GatherPixels(const Vec4* position, const Vec4* normal, int32_t count, GatheredPixels& list, int32_t* slot)
 {
     const float waterlevel = Settings.waterlevel;
     list.count = 0;
@@ -129,7 +129,7 @@ static void BrightenRun(const Pixel* scene, const float* b, int32_t count, Pixel
 static void LightShortRun(const LightTable& lights, const Pixel* scene, const Vec4* position, const Vec4* normal,
                           int32_t count, Pixel* lit)
 {
-    LightList list;
+    GatheredPixels list;
     int32_t slot[LIGHT_RUN];
     GatherPixels(position, normal, count, list, slot);
     const float ambient = Settings.L_Light_Abmient;
