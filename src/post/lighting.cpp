@@ -132,6 +132,8 @@ static void LightShortRun(const LightTable& lights, const Pixel* scene, const Ve
     GatheredPixels list;
     int32_t slot[LIGHT_RUN];
     GatherPixels(position, normal, count, list, slot);
+    if (list.count == 0)  // all under the water (the background, too): the tint gives every colour
+        return;
     const float ambient = Settings.L_Light_Abmient;
     for (int32_t k = 0; k < list.count; k++)
         list.brightness[k] = ambient;

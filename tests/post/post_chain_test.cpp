@@ -107,20 +107,25 @@ const TintCase TINT_CASES[] = {
 
 struct TintTest : PostChain, ::testing::WithParamInterface<TintCase> {};
 
+// Five pixels alike: four are tinted at once, the fifth alone.
 TEST_P(TintTest, LitPixel)
 {
     const TintCase& c = GetParam();
-    Allocate(1, 1);
+    Allocate(5, 1);
     Settings.waterlevel = 2.0f;
     Settings.L_Light_Enabled = c.lighting;
     Settings.L_Light_Abmient = 0.5f;
-    frame.ScenePixels[0] = Pixel{255, 200, 240, 6};
-    frame.LitPixels[0] = Pixel{0, 0, 0, 6};  // the lighting pass leaves the spare byte
-    frame.PositionBuffer[0] = Vec4{0.0f, 0.0f, c.height, 0.0f};
-    frame.NormalBuffer[0] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};  // away from the global light
+    for (int32_t i = 0; i < Count(); i++) {
+        frame.ScenePixels[i] = Pixel{255, 200, 240, 6};
+        frame.LitPixels[i] = Pixel{0, 0, 0, 6};  // the lighting pass leaves the spare byte
+        frame.PositionBuffer[i] = Vec4{0.0f, 0.0f, c.height, 0.0f};
+        frame.NormalBuffer[i] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};  // away from the global light
+    }
     RunChain();
-    EXPECT_PRED2(SamePixel, frame.LitPixels[0], c.expected);
-    EXPECT_PRED2(SamePixel, frame.OutputPixels[0], c.expected);
+    for (int32_t i = 0; i < Count(); i++) {
+        EXPECT_PRED2(SamePixel, frame.LitPixels[i], c.expected) << "pixel " << i;
+        EXPECT_PRED2(SamePixel, frame.OutputPixels[i], c.expected) << "pixel " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TintTest, ::testing::ValuesIn(TINT_CASES), CaseName());
