@@ -1,11 +1,13 @@
 #include "render/terrain_renderer.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/settings.h"
 #include "core/vector_math.h"
 #include "platform/thread_pool.h"
 #include "render/sprite.h"
+#include "render/terrain_shading.h"
 #include "world/terrain.h"
 
 constexpr float FIRST_SAMPLE = 1.0f;
@@ -15,36 +17,10 @@ constexpr float WATER_HORIZON = 1.26f;
 // The blend of the first rows starts from a point this far behind the eye.
 constexpr float START_BEHIND = 6.0f;
 
-struct Tint {
-    float blue, green, red;
-};
-
 static Vec4 Cross3(Vec4 a, Vec4 b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
-
-// Colour as floats, for the blend with the previous sample.
-static Tint TintAt(const World& world, const BilinearTaps& t)
-{
-    const TerrainColor color = ColorAtTaps(world, t);
-    return {(float)color.blue, (float)color.green, (float)color.red};
-}
-
-// Rows just below the previous sample's projection blend past it; the
-// result saturates instead of wrapping round the byte.
-static uint8_t BlendByte(float current, float previous, float a, float b)
-{
-    const float v = current * a + previous * b;
-    if (!(v > 0.0f))
-        return 0;
-    return v < 255.0f ? (uint8_t)(int32_t)v : (uint8_t)255;
-}
-
-// One projected sample of a column.
-struct Sample {
-    float px, py, h, yproj;
-};
 
 static Sample SampleOf(const ProjectedBatch& batch, int32_t k, int32_t c)
 {
@@ -52,89 +28,94 @@ static Sample SampleOf(const ProjectedBatch& batch, int32_t k, int32_t c)
 }
 
 // What the fill of a column carries from one sample to the next.
+template <class Shading>
 struct ColumnFill {
-    size_t bottom_row;  // pixel index of the column's bottom row
-    // Every row below has been offered to a sample and holds it, or
-    // something nearer: later samples are all farther.
-    int32_t next_row;
-    Sample previous;      // the last sample of the previous batch
-    int32_t tinted;       // the number of the last sample whose colour is known
-    Tint tint;            // its colour
-    bool done;
+    Sample previous;              // the last sample of the previous batch
+    int32_t tinted;               // the number of the last sample whose colour is known
+    typename Shading::Tint tint;  // its colour
+    size_t bottom_row;            // pixel index of the column's bottom row
+};
+
+// The fill of a group's columns.
+template <class Shading>
+struct GroupFill {
+    ColumnFill<Shading> columns[GROUP_COLUMNS];
+    // Every row of column c below next_rows[c] has been offered to a sample
+    // and holds it, or something nearer: later samples are all farther.
+    int32_t next_rows[GROUP_COLUMNS];
+    uint32_t live;  // a bit for each column not yet complete
 };
 
 // What the rows newly reached show of the sample, number `number`.
-struct Shading {
-    Tint current, previous;
+template <class Shading>
+struct RowShade {
+    typename Shading::Tint current, previous;
     Vec4 normal;
 };
 
-static Shading ShadingOf(const World& world, const ColumnFill& c, const Sample& at, const Sample& previous,
-                         int32_t number)
+template <class Shading>
+static RowShade<Shading> ShadeOf(const World& world, const ColumnFill<Shading>& c, const Sample& at,
+                                 const Sample& previous, int32_t number)
 {
     const BilinearTaps taps = BilinearAt(at.px, at.py);
-    Shading shading;
-    shading.current = TintAt(world, taps);
-    shading.normal = NormalAtTaps(world, taps);
-    shading.previous = c.tinted == number - 1 ? c.tint : TintAt(world, BilinearAt(previous.px, previous.py));
-    return shading;
+    RowShade<Shading> shade;
+    shade.current = Shading::TintAt(world, taps);
+    shade.normal = Shading::NormalAt(world, taps);
+    shade.previous =
+        c.tinted == number - 1 ? c.tint : Shading::TintAt(world, BilinearAt(previous.px, previous.py));
+    return shade;
 }
 
-// Offers rows next_row to ytop to the sample at distance s. Colour and
-// normal are looked up only when a pixel is drawn.
-static void FillRows(const World& world, ColumnFill& c, const Sample& at, const Sample& previous, float s,
-                     int32_t number, int32_t ytop, Frame& frame)
+// Offers rows nextRow to ytop to the sample at distance s; returns whether
+// the column is complete. Colour and normal are looked up only when a
+// pixel is drawn.
+template <class Shading>
+static bool FillRows(const World& world, ColumnFill<Shading>& c, int32_t& nextRow, const Sample& at,
+                     const Sample& previous, float s, int32_t number, Frame& frame)
 {
     const int32_t W = frame.width;
+    const int32_t ytop = std::min((int32_t)at.yproj, frame.height - 1);
     float* depthBuffer = frame.DepthBuffer.data();
     const float span = at.yproj - previous.yproj;
     bool shaded = false;
-    Shading shading;
-    size_t p = c.bottom_row - (size_t)c.next_row * W;
-    for (int32_t y = c.next_row; y <= ytop; y++, p -= W) {
+    RowShade<Shading> shade;
+    size_t p = c.bottom_row - (size_t)nextRow * W;
+    for (int32_t y = nextRow; y <= ytop; y++, p -= W) {
         if (!(depthBuffer[p] > s))
             continue;
         if (!shaded) {
-            shading = ShadingOf(world, c, at, previous, number);
+            shade = ShadeOf(world, c, at, previous, number);
             shaded = true;
         }
         const float a = ((float)y - previous.yproj) / span;
-        const float b = 1.0f - a;
-        Pixel& pixel = frame.ScenePixels[p];
-        pixel.blue = BlendByte(shading.current.blue, shading.previous.blue, a, b);
-        pixel.green = BlendByte(shading.current.green, shading.previous.green, a, b);
-        pixel.red = BlendByte(shading.current.red, shading.previous.red, a, b);
-        frame.NormalBuffer[p] = shading.normal;
-        Vec4& position = frame.PositionBuffer[p];
-        position.x = at.px * a + previous.px * b;
-        position.y = at.py * a + previous.py * b;
-        position.z = at.h * a + previous.h * b;
+        Shading::Draw(frame, p, shade.current, shade.previous, at, previous, a, 1.0f - a);
+        frame.NormalBuffer[p] = shade.normal;
         depthBuffer[p] = s;
     }
     if (shaded) {
-        c.tint = shading.current;
+        c.tint = shade.current;
         c.tinted = number;
     }
-    c.next_row = ytop + 1;
+    nextRow = ytop + 1;
     // The top row now holds this sample or something nearer.
-    c.done = ytop == frame.height - 1;
+    return ytop == frame.height - 1;
 }
 
-// Most samples reach no new row: they cost a load and a compare.
-static void FillColumn(const World& world, ColumnFill& c, const ProjectedBatch& batch, int32_t column, float s,
-                       int32_t first, int32_t count, Frame& frame)
+// Most samples reach no new row in any column of the group: they cost one
+// test for all.
+template <class Shading>
+static void FillBatch(const World& world, GroupFill<Shading>& g, const ProjectedBatch& batch, float s,
+                      int32_t first, int32_t count, Frame& frame)
 {
-    const int32_t top = frame.height - 1;
-    for (int32_t k = 0; k < count; k++, s += SAMPLE_STEP) {
-        const int32_t ytop = std::min((int32_t)batch.yproj[k][column], top);
-        if (ytop < c.next_row)
-            continue;
-        const Sample previous = k > 0 ? SampleOf(batch, k - 1, column) : c.previous;
-        FillRows(world, c, SampleOf(batch, k, column), previous, s, first + k, ytop, frame);
-        if (c.done)
-            return;
-    }
-    c.previous = SampleOf(batch, count - 1, column);
+    for (int32_t k = 0; k < count && g.live; k++, s += SAMPLE_STEP)
+        for (uint32_t lanes = Shading::Reaching(batch.yproj[k], g.next_rows) & g.live; lanes; lanes &= lanes - 1) {
+            const int32_t c = std::countr_zero(lanes);
+            const Sample previous = k > 0 ? SampleOf(batch, k - 1, c) : g.columns[c].previous;
+            if (FillRows(world, g.columns[c], g.next_rows[c], SampleOf(batch, k, c), previous, s, first + k, frame))
+                g.live &= ~(1u << c);
+        }
+    for (int32_t c = 0; c < GROUP_COLUMNS; c++)
+        g.columns[c].previous = SampleOf(batch, count - 1, c);
 }
 
 // What every column's ray is made from.
@@ -176,36 +157,40 @@ static GroupRays RaysOf(const TerrainView& view, int32_t first, int32_t count, c
     return rays;
 }
 
+template <class Shading>
 static void MarchGroup(const TerrainView& view, int32_t first, int32_t count, Frame& frame)
 {
     const GroupRays rays = RaysOf(view, first, count, frame);
-    ColumnFill fills[GROUP_COLUMNS];
-    for (int32_t c = 0; c < count; c++)
-        fills[c] = ColumnFill{(size_t)(frame.height - 1) * frame.width + (size_t)(first + c), 0,
-                              Sample{view.start.x, view.start.y, view.start.z, -1.0f}, -1, Tint{0.0f, 0.0f, 0.0f},
-                              false};
+    GroupFill<Shading> fill;
+    for (int32_t c = 0; c < GROUP_COLUMNS; c++) {
+        fill.columns[c] = ColumnFill<Shading>{Sample{view.start.x, view.start.y, view.start.z, -1.0f}, -1,
+                                              Shading::Black(),
+                                              (size_t)(frame.height - 1) * frame.width + (size_t)(first + c)};
+        fill.next_rows[c] = 0;
+    }
+    fill.live = (1u << count) - 1;
     ProjectedBatch batch;
-    int32_t live = count;
     float s = FIRST_SAMPLE;
-    for (int32_t number = 0; live > 0 && s <= view.last_s; number += BATCH) {
+    for (int32_t number = 0; fill.live && s <= view.last_s; number += BATCH) {
         int32_t n = 0;
         float end = s;
         for (; n < BATCH && end <= view.last_s; n++)
             end += SAMPLE_STEP;
         ProjectBatch(view.kernel, rays, s, n, batch);
-        for (int32_t c = 0; c < count; c++)
-            if (!fills[c].done) {
-                FillColumn(*view.world, fills[c], batch, c, s, number, n, frame);
-                live -= fills[c].done;
-            }
+        FillBatch(*view.world, fill, batch, s, number, n, frame);
         s = end;
     }
 }
 
 static void MarchColumns(const TerrainView& view, int32_t first, int32_t end, Frame& frame)
 {
+#if defined(TERRAIN_SHADING_SSE2)
+    const auto march = view.kernel == MarchKernelScalar ? MarchGroup<ScalarShading> : MarchGroup<Sse2Shading>;
+#else
+    const auto march = MarchGroup<ScalarShading>;
+#endif
     for (int32_t i = first; i < end; i += GROUP_COLUMNS)
-        MarchGroup(view, i, std::min(GROUP_COLUMNS, end - i), frame);
+        march(view, i, std::min(GROUP_COLUMNS, end - i), frame);
 }
 
 // Columns of this many go to one thread at a time; each column writes only
