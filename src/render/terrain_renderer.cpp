@@ -50,7 +50,7 @@ struct GroupFill {
 template <class Shading>
 struct RowShade {
     typename Shading::Tint current, previous;
-    Vec4 normal;
+    typename Shading::Normal normal;
 };
 
 template <class Shading>
@@ -88,8 +88,7 @@ static bool FillRows(const World& world, ColumnFill<Shading>& c, int32_t& nextRo
             shaded = true;
         }
         const float a = ((float)y - previous.yproj) / span;
-        Shading::Draw(frame, p, shade.current, shade.previous, at, previous, a, 1.0f - a);
-        frame.NormalBuffer[p] = shade.normal;
+        Shading::Draw(frame, p, shade.current, shade.previous, shade.normal, at, previous, a, 1.0f - a);
         depthBuffer[p] = s;
     }
     if (shaded) {

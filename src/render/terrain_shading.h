@@ -46,6 +46,8 @@ struct ScalarShading {
         return {(float)color.blue, (float)color.green, (float)color.red};
     }
 
+    using Normal = Vec4;
+
     static Vec4 NormalAt(const World& world, const BilinearTaps& t) { return NormalAtTaps(world, t); }
 
     // Rows just below the previous sample's projection blend past it; the
@@ -58,9 +60,10 @@ struct ScalarShading {
         return v < 255.0f ? (uint8_t)(int32_t)v : (uint8_t)255;
     }
 
-    static void Draw(Frame& frame, size_t p, Tint current, Tint previous, const Sample& at, const Sample& before,
-                     float a, float b)
+    static void Draw(Frame& frame, size_t p, Tint current, Tint previous, Vec4 normal, const Sample& at,
+                     const Sample& before, float a, float b)
     {
+        frame.NormalBuffer[p] = normal;
         Pixel& pixel = frame.ScenePixels[p];
         pixel.blue = BlendByte(current.blue, previous.blue, a, b);
         pixel.green = BlendByte(current.green, previous.green, a, b);
@@ -125,7 +128,9 @@ struct Sse2Shading {
         return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(capped, zero), zero));
     }
 
-    static Vec4 NormalAt(const World& world, const BilinearTaps& t)
+    using Normal = __m128;  // x, y, z and a w of 0
+
+    static __m128 NormalAt(const World& world, const BilinearTaps& t)
     {
         const Vec4* map = world.NormalMap;
         const __m128 n = Weighted(t, _mm_loadu_ps(&map[t.i00].x), _mm_loadu_ps(&map[t.i01].x),
@@ -133,17 +138,16 @@ struct Sse2Shading {
         alignas(16) Vec4 sum;
         _mm_store_ps(&sum.x, n);
         const float length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z) + NORMALIZE_EPSILON;
-        alignas(16) Vec4 unit;
-        _mm_store_ps(&unit.x, _mm_div_ps(n, _mm_set1_ps(length)));
-        unit.w = 0.0f;
-        return unit;
+        const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+        return _mm_and_ps(_mm_div_ps(n, _mm_set1_ps(length)), xyz);
     }
 
     // Positive, below 255, or NaN (which the truncation makes 0) once
     // capped at 255: the scalar tests in one minimum.
-    static void Draw(Frame& frame, size_t p, Tint current, Tint previous, const Sample& at, const Sample& before,
-                     float a, float b)
+    static void Draw(Frame& frame, size_t p, Tint current, Tint previous, __m128 normal, const Sample& at,
+                     const Sample& before, float a, float b)
     {
+        _mm_storeu_ps(&frame.NormalBuffer[p].x, normal);
         const __m128 va = _mm_set1_ps(a), vb = _mm_set1_ps(b);
         const __m128 v = _mm_add_ps(_mm_mul_ps(current, va), _mm_mul_ps(previous, vb));
         const __m128i bytes = CappedBytes(_mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), v)));
