@@ -49,12 +49,11 @@ static __m128 HeightsSse2(const uint32_t* quads, __m128 px, __m128 py)
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 gx = _mm_sub_ps(one, fx), gy = _mm_sub_ps(one, fy);
     const __m128i mask = _mm_set1_epi32(TERRAIN_MASK);
-    const __m128i index =
-        _mm_or_si128(_mm_slli_epi32(_mm_and_si128(ix, mask), TERRAIN_SHIFT), _mm_and_si128(iy, mask));
+    const __m128i index = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(ix, mask), TERRAIN_SHIFT), _mm_and_si128(iy, mask));
     alignas(16) int32_t at[4];
     _mm_store_si128((__m128i*)at, index);
-    const __m128i quad = _mm_setr_epi32((int32_t)quads[at[0]], (int32_t)quads[at[1]], (int32_t)quads[at[2]],
-                                        (int32_t)quads[at[3]]);
+    const __m128i quad =
+        _mm_setr_epi32((int32_t)quads[at[0]], (int32_t)quads[at[1]], (int32_t)quads[at[2]], (int32_t)quads[at[3]]);
     const __m128i step = _mm_set1_epi32(STEP_BITS);
     const __m128 h00 = _mm_cvtepi32_ps(_mm_and_si128(quad, step));
     const __m128 h01 = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(quad, 8), step));
@@ -114,8 +113,7 @@ __attribute__((target("avx2"))) static __m256 HeightsAvx2(const uint32_t* quads,
     return _mm256_mul_ps(sum, _mm256_set1_ps(HEIGHT_STEP_UNITS));
 }
 
-__attribute__((target("avx2"))) static void ProjectAvx2(const GroupRays& r, float s, int32_t count,
-                                                        ProjectedBatch& b)
+__attribute__((target("avx2"))) static void ProjectAvx2(const GroupRays& r, float s, int32_t count, ProjectedBatch& b)
 {
     const __m256 eyeX = _mm256_set1_ps(r.eye.x), eyeY = _mm256_set1_ps(r.eye.y), eyeZ = _mm256_set1_ps(r.eye.z);
     const __m256 stepX = _mm256_loadu_ps(r.step_x), stepY = _mm256_loadu_ps(r.step_y);
@@ -139,20 +137,12 @@ __attribute__((target("avx2"))) static void ProjectAvx2(const GroupRays& r, floa
 
 bool MarchKernelAvailable(MarchKernel kernel)
 {
-    switch (kernel) {
-    case MarchKernelScalar:
-        return true;
 #if defined(MARCH_X86)
-    case MarchKernelSse2:
-        return true;
-    case MarchKernelAvx2: {
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        return avx2;
-    }
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return kernel != MarchKernelAvx2 || avx2;
+#else
+    return kernel == MarchKernelScalar;
 #endif
-    default:
-        return false;
-    }
 }
 
 MarchKernel BestMarchKernel()

@@ -61,8 +61,7 @@ static RowShade<Shading> ShadeOf(const World& world, const ColumnFill<Shading>& 
     RowShade<Shading> shade;
     shade.current = Shading::TintAt(world, taps);
     shade.normal = Shading::NormalAt(world, taps);
-    shade.previous =
-        c.tinted == number - 1 ? c.tint : Shading::TintAt(world, BilinearAt(previous.px, previous.py));
+    shade.previous = c.tinted == number - 1 ? c.tint : Shading::TintAt(world, BilinearAt(previous.px, previous.py));
     return shade;
 }
 
@@ -103,8 +102,8 @@ static bool FillRows(const World& world, ColumnFill<Shading>& c, int32_t& nextRo
 // Most samples reach no new row in any column of the group: they cost one
 // test for all.
 template <class Shading>
-static void FillBatch(const World& world, GroupFill<Shading>& g, const ProjectedBatch& batch, float s,
-                      int32_t first, int32_t count, Frame& frame)
+static void FillBatch(const World& world, GroupFill<Shading>& g, const ProjectedBatch& batch, float s, int32_t first,
+                      int32_t count, Frame& frame)
 {
     for (int32_t k = 0; k < count && g.live; k++, s += SAMPLE_STEP)
         for (uint32_t lanes = Shading::Reaching(batch.yproj[k], g.next_rows) & g.live; lanes; lanes &= lanes - 1) {
@@ -162,9 +161,9 @@ static void MarchGroup(const TerrainView& view, int32_t first, int32_t count, Fr
     const GroupRays rays = RaysOf(view, first, count, frame);
     GroupFill<Shading> fill;
     for (int32_t c = 0; c < GROUP_COLUMNS; c++) {
-        fill.columns[c] = ColumnFill<Shading>{Sample{view.start.x, view.start.y, view.start.z, -1.0f}, -1,
-                                              Shading::Black(),
-                                              (size_t)(frame.height - 1) * frame.width + (size_t)(first + c)};
+        fill.columns[c] =
+            ColumnFill<Shading>{Sample{view.start.x, view.start.y, view.start.z, -1.0f}, -1, Shading::Black(),
+                                (size_t)(frame.height - 1) * frame.width + (size_t)(first + c)};
         fill.next_rows[c] = 0;
     }
     fill.live = (1u << count) - 1;

@@ -121,8 +121,8 @@ struct Sse2Shading {
     static Tint TintAt(const World& world, const BilinearTaps& t)
     {
         const Texel* map = world.TerrainMap;
-        const __m128 sum = Weighted(t, BytesAsFloats(map[t.i00]), BytesAsFloats(map[t.i01]),
-                                    BytesAsFloats(map[t.i11]), BytesAsFloats(map[t.i10]));
+        const __m128 sum = Weighted(t, BytesAsFloats(map[t.i00]), BytesAsFloats(map[t.i01]), BytesAsFloats(map[t.i11]),
+                                    BytesAsFloats(map[t.i10]));
         const __m128i zero = _mm_setzero_si128();
         const __m128i capped = CappedBytes(_mm_cvttps_epi32(sum));
         return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(capped, zero), zero));

@@ -55,8 +55,8 @@ inline BilinearTaps BilinearAt(float x, float y)
 inline float HeightAtTaps(const World& world, const BilinearTaps& t)
 {
     const Texel* map = world.TerrainMap;
-    return (t.w00 * (float)map[t.i00].height + t.w01 * (float)map[t.i01].height +
-            t.w11 * (float)map[t.i11].height + t.w10 * (float)map[t.i10].height) *
+    return (t.w00 * (float)map[t.i00].height + t.w01 * (float)map[t.i01].height + t.w11 * (float)map[t.i11].height +
+            t.w10 * (float)map[t.i10].height) *
            HEIGHT_STEP_UNITS;
 }
 

@@ -334,7 +334,10 @@ struct KernelCase {
     float yaw, waterlevel;
     bool craters;
 };
-void PrintTo(const KernelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KernelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const KernelCase KERNEL_CASES[] = {
     {"map corner towards negative x and y", 240, 130, {1.5f, 2.5f, 4.0f, 0.0f}, 2.4f, 0.0f, false},
