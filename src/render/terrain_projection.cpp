@@ -137,7 +137,10 @@ __attribute__((target("avx2"))) static void ProjectAvx2(const GroupRays& r, floa
 
 bool MarchKernelAvailable(MarchKernel kernel)
 {
-#if defined(MARCH_X86)
+#if defined(MARCH_X86) && defined(_WIN32)
+    // GCC does not align Windows stacks for 32-byte spills (its bug 54412).
+    return kernel != MarchKernelAvx2;
+#elif defined(MARCH_X86)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return kernel != MarchKernelAvx2 || avx2;
 #else
