@@ -83,11 +83,18 @@ static uint32_t HeightQuadAt(const World& world, int32_t tx, int32_t ty)
            (uint32_t)HeightStep(world, tx + 1, ty + 1) << 16 | (uint32_t)HeightStep(world, tx + 1, ty) << 24;
 }
 
+// HeightQuadAt over whole rows; inside a row the columns need no mask.
 static void ComputeHeightQuadRows(World& world, int32_t firstRow, int32_t endRow)
 {
-    for (int32_t tx = firstRow; tx < endRow; tx++)
-        for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
-            world.height_quads[TexelIndex(tx, ty)] = HeightQuadAt(world, tx, ty);
+    for (int32_t tx = firstRow; tx < endRow; tx++) {
+        const Texel* row = world.TerrainMap + (size_t)tx * TERRAIN_SIZE;
+        const Texel* next = world.TerrainMap + (size_t)((tx + 1) & TERRAIN_MASK) * TERRAIN_SIZE;
+        uint32_t* quads = world.height_quads.get() + (size_t)tx * TERRAIN_SIZE;
+        for (int32_t ty = 0; ty < TERRAIN_MASK; ty++)
+            quads[ty] = (uint32_t)row[ty].height | (uint32_t)row[ty + 1].height << 8 |
+                        (uint32_t)next[ty + 1].height << 16 | (uint32_t)next[ty].height << 24;
+        quads[TERRAIN_MASK] = HeightQuadAt(world, tx, TERRAIN_MASK);
+    }
 }
 
 void RefreshHeightQuads(World& world, int32_t tx, int32_t ty)
