@@ -190,7 +190,11 @@ async function play(page, dump, glyphs) {
   // the window lets it be.
   await page.keyboard.press("Escape");
   await waitFor(page, "the menu after ESC", showsMenu);
+  // The menu looks at the keys between rests: ENTER in the same look as
+  // the 1 would start before the size is taken.
+  const looks = await page.evaluate(() => window.murkmoorStats.gameFrames);
   await page.keyboard.press("Digit1");
+  await waitFor(page, "the menu's next looks", (n) => window.murkmoorStats.gameFrames >= n + 2, looks);
   await page.keyboard.press("Enter");
   const resized = await waitFor(page, "an 80 x 25 canvas", (w, h) => {
     const canvas = document.querySelector("canvas"), shown = canvas.getBoundingClientRect();
