@@ -1,13 +1,12 @@
 #include "platform/web/web_backend.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <thread>
+
+#include <emscripten.h>
 
 #include "platform/platform.h"
 
