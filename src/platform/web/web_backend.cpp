@@ -101,6 +101,14 @@ void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
     screen.written++;
 }
 
+// The page draws the newest frame at its display's rate whatever the game
+// makes: the game runs as fast as it can, as the headless runner does.
+uint32_t PlatformHandOverWaitMs()
+{
+    return 0;
+}
+void PlatformAwaitConsole() {}
+
 void PlatformFrameHandedOver(const Cell* /*cells*/, int32_t /*width*/, int32_t /*height*/)
 {
     Web().frames_handed_over++;
