@@ -8,15 +8,9 @@
 #include "data_kinds.h"
 #include "oklab.h"
 #include "parallel.h"
+#include "shades.h"
 
 constexpr uint8_t SPACE = 0x20;
-
-// Code page 437's shade blocks and the share of the cell their foreground covers.
-struct Shade {
-    uint8_t character;
-    float coverage;
-};
-constexpr Shade SHADES[] = {{0xB0, 0.25f}, {0xB1, 0.5f}, {0xB2, 0.75f}};
 
 // A dither of two far-apart colours reads as noise, not as their mix, the
 // more so when their hues differ (green speckled with magenta): so much of

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+#include "core/bit_cast.h"
+
 // 2/pi to 384 bits: enough for the largest float (2^128) to keep 190 bits
 // of its fraction of a quarter turn.
 const uint64_t TWO_OVER_PI_BITS[TWO_OVER_PI_WORDS] = {
@@ -74,7 +76,7 @@ DoubleDouble FractionValue(Wide f)
 // turns and are skipped, those beyond the window weigh below 2^-166.
 ReducedAngle ReduceAngle(float x)
 {
-    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const uint32_t bits = BitCast<uint32_t>(x);
     const uint64_t m = (bits & 0x7FFFFF) | 0x800000;
     const int first = (int)(bits >> 23) - 150 - 2;
     uint64_t carry = 0;

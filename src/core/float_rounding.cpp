@@ -1,11 +1,15 @@
 #include "core/float_rounding.h"
 
-#include <bit>
 #include <cstdint>
+
+#include "core/bit_cast.h"
 
 namespace {
 
-float Neighbour(float f, int step) { return std::bit_cast<float>(std::bit_cast<uint32_t>(f) + (uint32_t)step); }
+float Neighbour(float f, int step)
+{
+    return BitCast<float>(BitCast<uint32_t>(f) + (uint32_t)step);
+}
 
 // The midpoints between floats are doubles exactly, and v.hi lies within a
 // factor 2 of them, so hi - midpoint is exact.

@@ -44,6 +44,12 @@ void PlatformRestoreConsole();
 // Told of every frame handed over to the presenter, on the main thread.
 void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height);
 
+// The mix of a sound output that no device of the host plays (OpenAL Soft
+// mixing on the game's clock), 16-bit stereo at `rate` frames a second, on
+// the sound worker's thread: a host that plays sound itself (the web page)
+// takes it, the others drop it.
+void PlatformPlayMix(const int16_t* stereo, int32_t frames, int32_t rate);
+
 // How long a frame handed over waits at most for the presenter to take it:
 // where a console shows the frames, the game draws no faster than it takes
 // them. 0 where the game runs as fast as it can.

@@ -9,8 +9,10 @@
 // those only; hardware_concurrency counts the whole machine.
 int32_t PlatformUsableCores()
 {
+#ifndef __EMSCRIPTEN__  // no affinity in WebAssembly: the browser's count
     cpu_set_t cores;
     if (sched_getaffinity(0, sizeof cores, &cores) == 0)
         return CPU_COUNT(&cores);
+#endif
     return (int32_t)std::max(1u, std::thread::hardware_concurrency());
 }

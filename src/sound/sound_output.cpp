@@ -54,11 +54,12 @@ static bool OpenLoopbackOutput(SoundOutput* output)
     return true;
 }
 
+// With the device's limiter: a host that plays sound itself plays this mix.
 static bool OpenSilentOutput(SoundOutput* output)
 {
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                                  ALC_SHORT_SOFT,           ALC_FREQUENCY,   SILENT_RATE,
-                                 0};
+                                 ALC_OUTPUT_LIMITER_SOFT,  ALC_TRUE,        0};
     output->device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (!CreateContext(output, attributes))
         return false;
@@ -114,6 +115,7 @@ void MixSilentOutput(SoundOutput* output)
     while (output->frames_mixed < due) {
         int32_t frames = (int32_t)std::min<int64_t>(due - output->frames_mixed, SILENT_BLOCK);
         alcRenderSamplesSOFT(output->device, block, frames);
+        PlatformPlayMix(block, frames, SILENT_RATE);
         output->frames_mixed += frames;
     }
 }

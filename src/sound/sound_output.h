@@ -1,9 +1,10 @@
 #pragma once
 
 // Where the mix goes: the default sound device, with OpenAL Soft's output
-// limiter, or, when there is none (a server, a terminal over SSH), a silent
-// output that OpenAL mixes into on our clock and we drop, so that sounds
-// still end in real time; or a loopback output that only the caller mixes,
+// limiter, or, when there is none (a server, a terminal over SSH, a web
+// page), a silent output that OpenAL mixes into on our clock and the host
+// drops (or plays itself: PlatformPlayMix), so that sounds still end in
+// real time; or a loopback output that only the caller mixes,
 // without limiter.
 
 #include <chrono>

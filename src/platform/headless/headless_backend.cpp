@@ -169,6 +169,9 @@ void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
         Headless.console.write_hook(cells, width, height);
 }
 
+// No one listens to a headless game.
+void PlatformPlayMix(const int16_t*, int32_t, int32_t) {}
+
 void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height)
 {
     Headless.clock_now += Headless.clock_step;

@@ -66,6 +66,11 @@ void PlatformRestoreConsole() {}
 // Told of every frame handed over to the presenter.
 void PlatformFrameHandedOver(const Cell* /*cells*/, int32_t /*width*/, int32_t /*height*/) {}
 
+// On the sound worker's thread: the mix of a sound output that no device
+// plays (no sound device found), for a host that plays sound itself;
+// dropped here.
+void PlatformPlayMix(const int16_t* /*stereo*/, int32_t /*frames*/, int32_t /*rate*/) {}
+
 // CONSOLE_HAND_OVER_WAIT_MS where a console shows the frames, so that the
 // game draws at its pace; 0 to draw as fast as the machine can.
 uint32_t PlatformHandOverWaitMs()

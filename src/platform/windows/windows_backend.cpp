@@ -209,6 +209,9 @@ void PlatformRestoreConsole()
     RestoreWindowsConsole();
 }
 
+// OpenAL Soft plays on the host's device; without one the mix is dropped.
+void PlatformPlayMix(const int16_t*, int32_t, int32_t) {}
+
 void PlatformFrameHandedOver(const Cell*, int32_t, int32_t)
 {
     FollowFocus();
