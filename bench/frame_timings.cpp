@@ -3,7 +3,9 @@
 // second) through RunFrameLoop at each of the start menu's five sizes, and
 // prints the median and 99th-percentile frame, the median of every pass,
 // the process's CPU time per frame beside the wall time, and the cost of
-// start-up and of setting up a game.
+// start-up and of setting up a game. With more than one thread it plays
+// each game on one thread first, for the parallel overhead: the CPU time
+// per frame on all the threads over that on one.
 //
 //   frame_timings [--dir DIR] [--frames N] [--seed S] [--threads N] [--cores N] [--json FILE]
 
@@ -84,6 +86,7 @@ struct SizeResult {
     double passes[PASS_COUNT];
     double hand_over_p99;  // the most the presenter can hold the frame up
     double wall_mean, cpu_mean;  // milliseconds a frame, over the whole game
+    double one_thread_cpu_mean;  // the same game on one thread
     int32_t frags, objects;  // at the end: the same at every size
 };
 
@@ -297,7 +300,7 @@ double ProcessCpuMilliseconds()
     return (double)used.tv_sec * 1e3 + (double)used.tv_nsec * 1e-6;
 }
 
-SizeResult PlayAt(const MenuSize& size)
+SizeResult PlayGameAt(const MenuSize& size)
 {
     ChooseSizeInMenu(size);
     NewGame();
@@ -321,6 +324,20 @@ SizeResult PlayAt(const MenuSize& size)
     return result;
 }
 
+SizeResult PlayAt(const MenuSize& size)
+{
+    const int32_t threads = ParallelThreads();
+    double oneThreadCpu = 0.0;
+    if (threads > 1) {
+        SetParallelThreads(1);
+        oneThreadCpu = PlayGameAt(size).cpu_mean;
+        SetParallelThreads(threads);
+    }
+    SizeResult result = PlayGameAt(size);
+    result.one_thread_cpu_mean = threads > 1 ? oneThreadCpu : result.cpu_mean;
+    return result;
+}
+
 double PeakResidentMegabytes()
 {
     rusage usage{};
@@ -341,15 +358,16 @@ void PrintTable(double peak)
     std::printf("%-8s %8s %8s", "size", "median", "p99");
     for (const Pass& pass : PASSES)
         std::printf(" %*s", std::max(8, (int)std::strlen(pass.name)), pass.name);
-    std::printf(" hand-over-p99 wall-mean cpu-mean cpu/wall  frags objects\n");
+    std::printf(" hand-over-p99 wall-mean cpu-mean cpu/wall cpu-1-thread overhead  frags objects\n");
     for (const SizeResult& r : results) {
         char size[16];
         std::snprintf(size, sizeof size, "%dx%d", r.size.width, r.size.height);
         std::printf("%-8s %8.3f %8.3f", size, r.median, r.p99);
         for (int p = 0; p < PASS_COUNT; p++)
             std::printf(" %*.3f", std::max(8, (int)std::strlen(PASSES[p].name)), r.passes[p]);
-        std::printf(" %13.3f %9.3f %8.3f %8.2f  %5d %7d\n", r.hand_over_p99, r.wall_mean, r.cpu_mean,
-                    r.cpu_mean / r.wall_mean, r.frags, r.objects);
+        std::printf(" %13.3f %9.3f %8.3f %8.2f %12.3f %8.2f  %5d %7d\n", r.hand_over_p99, r.wall_mean, r.cpu_mean,
+                    r.cpu_mean / r.wall_mean, r.one_thread_cpu_mean, r.cpu_mean / r.one_thread_cpu_mean, r.frags,
+                    r.objects);
     }
     std::printf("(milliseconds; frame = draw, post chain, hand-over, input, update, sound;\n"
                 " cpu = user and system time of all the process's threads)\n\n");
@@ -382,9 +400,10 @@ void WriteJson(double peak)
         for (int p = 0; p < PASS_COUNT; p++)
             std::fprintf(file, ", \"%s\": %.4f", PASSES[p].name, r.passes[p]);
         std::fprintf(file,
-                     ", \"hand-over p99\": %.4f, \"wall_mean_ms\": %.4f, \"cpu_mean_ms\": %.4f, \"frags\": %d, "
-                     "\"objects\": %d}%s\n",
-                     r.hand_over_p99, r.wall_mean, r.cpu_mean, r.frags, r.objects, s < 4 ? "," : "");
+                     ", \"hand-over p99\": %.4f, \"wall_mean_ms\": %.4f, \"cpu_mean_ms\": %.4f, "
+                     "\"one_thread_cpu_mean_ms\": %.4f, \"overhead\": %.4f, \"frags\": %d, \"objects\": %d}%s\n",
+                     r.hand_over_p99, r.wall_mean, r.cpu_mean, r.one_thread_cpu_mean,
+                     r.cpu_mean / r.one_thread_cpu_mean, r.frags, r.objects, s < 4 ? "," : "");
     }
     std::fprintf(file,
                  "  ],\n  \"start_to_menu_ms\": %.2f, \"LoadAssets_ms\": %.2f, \"InitSound_ms\": %.2f,\n"

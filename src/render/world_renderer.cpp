@@ -204,32 +204,69 @@ static void TransformObjects(World& world, ObjectPass& pass, float dt, int32_t f
     pass.shown_count[first / OBJECTS_PER_PART] = shown;
 }
 
-static void ListSprites(const World& world, const Assets& assets, ObjectPass& pass, const Frame& frame)
+static void ListSprites(const World& world, const Assets& assets, ObjectPass& pass, int32_t part, const Frame& frame)
 {
     const ObjectCamera& camera = pass.camera;
-    pass.sprites.clear();
-    for (int32_t part = 0; part * OBJECTS_PER_PART < world.ObjectCount; part++) {
-        const int32_t* shown = pass.shown_objects.data() + part * OBJECTS_PER_PART;
-        for (int32_t n = 0; n < pass.shown_count[part]; n++) {
-            const WorldObject& object = world.WorldObjects[shown[n]];
-            const KindLook& look = KIND_LOOKS[object.kind];
-            const Image* picture = look.picture(assets, object, camera.yaw);
-            if (!picture)
-                continue;
-            const Square square = Project(camera, object, look.size);
-            ShownSprite sprite;
-            if (ClipSprite(picture, square.left, square.top, square.size, square.size, &sprite.blit, frame)) {
-                sprite.depth = object.view.y;
-                sprite.position = object.position;
-                pass.sprites.push_back(sprite);
-            }
+    std::vector<ShownSprite>& sprites = pass.part_sprites[part];
+    sprites.clear();
+    const int32_t* shown = pass.shown_objects.data() + part * OBJECTS_PER_PART;
+    for (int32_t n = 0; n < pass.shown_count[part]; n++) {
+        const WorldObject& object = world.WorldObjects[shown[n]];
+        const KindLook& look = KIND_LOOKS[object.kind];
+        const Image* picture = look.picture(assets, object, camera.yaw);
+        if (!picture)
+            continue;
+        const Square square = Project(camera, object, look.size);
+        ShownSprite sprite;
+        if (ClipSprite(picture, square.left, square.top, square.size, square.size, &sprite.blit, frame)) {
+            sprite.depth = object.view.y;
+            sprite.position = object.position;
+            sprites.push_back(sprite);
         }
     }
 }
 
-// Rows of this many are drawn by one thread at a time, every sprite in
-// array order, so each pixel sees the same sequence of writes.
-constexpr int32_t ROWS_PER_PART = 8;
+// Each row is drawn by one thread, every sprite in array order, so each
+// pixel sees the same sequence of writes. Sprites crowd at the horizon:
+// the rows are cut by the pixels the sprites cover there, a row's look at
+// every sprite counted as a pixel more. Every band looks at every sprite:
+// a few bands a thread, and one band on one thread.
+constexpr int32_t BANDS_PER_THREAD = 6;
+
+void CutIntoBands(const std::vector<int64_t>& rowWork, int32_t bands, std::vector<int32_t>& bandEnds)
+{
+    const int32_t rows = (int32_t)rowWork.size();
+    int64_t total = 0;
+    for (const int64_t work : rowWork)
+        total += work;
+    bandEnds.clear();
+    int64_t done = 0;
+    for (int32_t row = 0; row < rows; row++) {
+        done += rowWork[row];
+        const bool shareDone = total > 0 && done * bands >= total * (int64_t)(bandEnds.size() + 1);
+        if (shareDone || row == rows - 1)
+            bandEnds.push_back(row + 1);
+    }
+}
+
+static void MeasureRowWork(ObjectPass& pass, int32_t parts, int32_t height)
+{
+    std::vector<int64_t>& work = pass.row_work;
+    work.assign((size_t)height + 1, 0);
+    int64_t sprites = 0;
+    for (int32_t part = 0; part < parts; part++)
+        for (const ShownSprite& sprite : pass.part_sprites[part]) {
+            work[sprite.blit.y0] += sprite.blit.dw;
+            work[sprite.blit.y0 + sprite.blit.dh] -= sprite.blit.dw;
+            sprites++;
+        }
+    work.pop_back();
+    int64_t covered = 0;
+    for (int64_t& row : work) {
+        covered += row;
+        row = covered + sprites;
+    }
+}
 
 static ObjectCamera FrameCamera(const World& world, const Frame& frame)
 {
@@ -259,11 +296,19 @@ void ViewWorldObjects(World& world, ObjectPass& pass, float dt, const Frame& fra
 
 void RenderWorldObjects(const World& world, const Assets& assets, ObjectPass& pass, Frame& frame)
 {
-    ListSprites(world, assets, pass, frame);
+    const int32_t parts = (world.ObjectCount + OBJECTS_PER_PART - 1) / OBJECTS_PER_PART;
+    ParallelFor(parts, 1, [&world, &assets, &pass, &frame](int32_t first, int32_t) {
+        ListSprites(world, assets, pass, first, frame);
+    });
+    MeasureRowWork(pass, parts, frame.height);
+    const int32_t threads = ParallelThreads();
+    CutIntoBands(pass.row_work, threads > 1 ? BANDS_PER_THREAD * threads : 1, pass.band_ends);
     const Vec4 forward = HeadingVector(pass.camera.yaw);
-    ParallelFor(frame.height, ROWS_PER_PART, [&forward, &pass, &frame](int32_t first, int32_t end) {
-        for (const ShownSprite& sprite : pass.sprites)
-            BlitSpriteRows(sprite.blit, sprite.depth, sprite.position, forward, first, end, frame);
+    ParallelFor((int32_t)pass.band_ends.size(), 1, [&forward, &pass, parts, &frame](int32_t band, int32_t) {
+        const int32_t first = band > 0 ? pass.band_ends[band - 1] : 0, end = pass.band_ends[band];
+        for (int32_t part = 0; part < parts; part++)
+            for (const ShownSprite& sprite : pass.part_sprites[part])
+                if (sprite.blit.y0 < end && sprite.blit.y0 + sprite.blit.dh > first)
+                    BlitSpriteRows(sprite.blit, sprite.depth, sprite.position, forward, first, end, frame);
     });
 }
-

@@ -39,9 +39,18 @@ struct ObjectPass {
     // sprite reaches the screen; shown_count how many.
     std::vector<int32_t> shown_objects = std::vector<int32_t>(OBJECT_CAPACITY);
     std::vector<int32_t> shown_count = std::vector<int32_t>(MAX_PARTS);
-    // The frame's sprites in array order.
-    std::vector<ShownSprite> sprites;
+    // Each part's sprites in array order.
+    std::vector<std::vector<ShownSprite>> part_sprites = std::vector<std::vector<ShownSprite>>(MAX_PARTS);
+    // The sprites' rows cut into bands of about equal work: band b holds
+    // the rows band_ends[b - 1] (0 for the first) to band_ends[b] - 1.
+    std::vector<int32_t> band_ends;
+    std::vector<int64_t> row_work;
 };
+
+// Cuts the rows 0 .. rowWork.size() - 1 into at most `bands` bands of
+// consecutive rows, each of about an equal share of the rows' work, no
+// band empty; writes the end of each band into bandEnds.
+void CutIntoBands(const std::vector<int64_t>& rowWork, int32_t bands, std::vector<int32_t>& bandEnds);
 
 // The object pass's writes to the world, before it draws: the camera
 // coordinates of each object that moves or may be drawn go into its view

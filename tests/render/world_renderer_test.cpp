@@ -1,5 +1,6 @@
 #include "render/world_renderer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -328,6 +329,44 @@ TEST_F(WorldRendering, EveryPixelOfAnObjectCarriesItsPositionAndFacesTheCamera)
 }
 
 #ifndef NDEBUG
+struct BandCase {
+    const char* name;
+    std::vector<int64_t> row_work;
+    int32_t bands;
+};
+
+// The sprites' rows fall into consecutive bands, none empty, at most as
+// many as asked, each holding no more than its share of the work and one row.
+TEST(SpriteBands, CoverEveryRowOnceInSharesOfTheWork)
+{
+    std::vector<int64_t> crowdedHorizon(130, 5);
+    for (int32_t row = 60; row < 70; row++)
+        crowdedHorizon[row] = 4000;
+    const BandCase cases[] = {
+        {"even", std::vector<int64_t>(130, 7), 48},     {"crowded horizon", crowdedHorizon, 48},
+        {"one row holds all", {0, 0, 0, 900, 0, 0}, 4}, {"no work", std::vector<int64_t>(25, 0), 48},
+        {"fewer rows than bands", {3, 1, 4, 1, 5}, 48}, {"one band", {2, 9, 4}, 1},
+    };
+    for (const BandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> ends;
+        CutIntoBands(c.row_work, c.bands, ends);
+        ASSERT_FALSE(ends.empty());
+        EXPECT_LE((int32_t)ends.size(), c.bands);
+        EXPECT_EQ(ends.back(), (int32_t)c.row_work.size());
+        int64_t total = 0, largestRow = 0;
+        for (const int64_t work : c.row_work)
+            total += work, largestRow = std::max(largestRow, work);
+        for (size_t band = 0, first = 0; band < ends.size(); first = (size_t)ends[band++]) {
+            ASSERT_GT((size_t)ends[band], first) << "band " << band;
+            int64_t work = 0;
+            for (size_t row = first; row < (size_t)ends[band]; row++)
+                work += c.row_work[row];
+            EXPECT_LE(work, total / c.bands + 1 + largestRow) << "band " << band;
+        }
+    }
+}
+
 TEST_F(WorldRendering, DirectionAnimationWithoutFramesIsRefused)
 {
     // The renderer's worker threads are running: the child starts afresh.
