@@ -5,6 +5,11 @@
 #include <functional>
 
 #include "platform/platform.h"
+#include "platform/thread_pool.h"
+
+// Hand-overs in a row that move the passes' threads by one: a few
+// milliseconds of frames, so a passing stall moves nothing.
+constexpr int32_t THREAD_SHARE_STREAK = 16;
 
 Presenter::~Presenter()
 {
@@ -38,18 +43,37 @@ static void AwaitTake(Presenter& presenter, uint32_t limitMs)
                                    [&] { return presenter.taken_generation == presenter.shared_generation; });
 }
 
+// Threads beyond what the console's pace needs only spin and switch: a
+// game that keeps waiting for the console gives one up, one that keeps the
+// console waiting takes one back. Every count draws the same frame.
+static void ShareThreads(Presenter& presenter, bool gameBound)
+{
+    int32_t& streak = gameBound ? presenter.game_bound_streak : presenter.console_bound_streak;
+    (gameBound ? presenter.console_bound_streak : presenter.game_bound_streak) = 0;
+    if (++streak < THREAD_SHARE_STREAK)
+        return;
+    streak = 0;
+    SetParallelThreads(ParallelThreads() + (gameBound ? 1 : -1));
+}
+
 void PresentFrame(Presenter& presenter, const Frame& frame)
 {
     if (!presenter.thread.joinable())
         presenter.thread = std::thread(PresenterLoop, std::ref(presenter));
+    bool gameBound;
     {
         std::lock_guard<std::mutex> lock(presenter.FrameLock);
         std::copy_n(frame.BackCells.data(), (size_t)frame.width * (size_t)frame.height, presenter.SharedCells.data());
         presenter.shared_generation++;
+        gameBound = presenter.awaiting_frame;
     }
     presenter.frame_handed_over.notify_one();
     PlatformFrameHandedOver(frame.BackCells.data(), frame.width, frame.height);
-    AwaitTake(presenter, PlatformHandOverWaitMs());
+    const uint32_t waitMs = PlatformHandOverWaitMs();
+    if (waitMs == 0)
+        return;
+    ShareThreads(presenter, gameBound);
+    AwaitTake(presenter, waitMs);
 }
 
 // Waits for a new frame rather than rewriting the same one without pause: a
@@ -65,9 +89,11 @@ void PresenterLoop(Presenter& presenter)
         int32_t width, height;
         {
             std::unique_lock<std::mutex> lock(presenter.FrameLock);
+            presenter.awaiting_frame = true;
             presenter.frame_handed_over.wait_for(lock, std::chrono::milliseconds(100), [&] {
                 return presenter.shared_generation != presenter.taken_generation || presenter.stopping;
             });
+            presenter.awaiting_frame = false;
             if (presenter.stopping)
                 return;
             presenter.taken_generation = presenter.shared_generation;

@@ -21,10 +21,15 @@ struct Presenter {
     int32_t shared_height = 0;
     uint64_t shared_generation = 0;  // frames handed over so far
     uint64_t taken_generation = 0;   // the last of them the presenter took
+    bool awaiting_frame = false;     // the presenter waits for the game
     bool stopping = false;
     std::condition_variable frame_handed_over;
     std::condition_variable frame_taken;
     std::thread thread;
+    // Main thread only: hand-overs in a row that found the presenter
+    // waiting for the game, or the game waiting for the console.
+    int32_t game_bound_streak = 0;
+    int32_t console_bound_streak = 0;
 
     Presenter() = default;
     Presenter(const Presenter&) = delete;
@@ -37,7 +42,8 @@ void ResizeSharedCells(Presenter& presenter, int32_t width, int32_t height);
 
 // Hands BackCells over to the presenter thread, starting it on the first
 // call; returns once the presenter has taken them, or the platform's wait
-// for that has passed.
+// for that has passed. Where the game keeps the console's pace it also sets
+// the threads the passes use to what that pace needs.
 void PresentFrame(Presenter& presenter, const Frame& frame);
 
 // The presenter thread's procedure; returns once the record is going.

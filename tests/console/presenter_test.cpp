@@ -15,6 +15,7 @@
 #include "console/console_size.h"
 #include "frame/frame.h"
 #include "platform/headless/headless.h"
+#include "platform/thread_pool.h"
 
 namespace {
 
@@ -131,6 +132,8 @@ namespace {
 // Far beyond any pause of a busy machine: within the test, a hand-over
 // ends only when the presenter took its frame.
 constexpr uint32_t PATIENT_WAIT_MS = 60000;
+// More than any pool has: the pool keeps as many as it has.
+constexpr int32_t MAX_THREADS_ASKED = 1000;
 
 }  // namespace
 
@@ -211,4 +214,49 @@ TEST(Presenter, AStuckWriterHoldsHandOversUpOnlyForTheWait)
         HeadlessSetWriteHook(nullptr);
         EXPECT_TRUE(done) << "five hand-overs behind a stuck writer, waiting " << waitMs << " ms each";
     }
+}
+
+// The passes' threads follow the console's pace: a console that keeps the
+// game waiting leaves it one thread, a game that keeps the console waiting
+// gets them all back. Each hand-over is made to find the presenter busy or
+// waiting as the case wants, so no timing decides the outcome.
+TEST(Presenter, ThePassesThreadsFollowWhoWaitsForWhom)
+{
+    SetParallelThreads(MAX_THREADS_ASKED);
+    const int32_t most = ParallelThreads();
+    if (most < 2)
+        GTEST_SKIP() << "one usable core: one thread whoever waits";
+    constexpr int FRAMES = 150;  // enough streaks to go from either end to the other
+    for (const bool consoleBound : {true, false}) {
+        HeadlessReset();
+        HeadlessSetHandOverWait(PATIENT_WAIT_MS);
+        SetParallelThreads(consoleBound ? most : 1);
+        Presenter presenter;
+        Frame frame;
+        ChangeFrameSize(presenter, BlankCellColors(), 4, 2, frame);
+        std::atomic<int> handedOver = 0;
+        std::atomic<bool> released = false;
+        HeadlessSetHandOverHook([&](uint64_t, const Cell*, int32_t, int32_t) { handedOver++; });
+        if (consoleBound)  // each frame written until the next is handed over
+            HeadlessSetWriteHook([&](const Cell* cells, int32_t, int32_t) {
+                const int serial = cells[0].spare;
+                WaitFor([&] { return released || serial == 0 || handedOver > serial; });
+            });
+        for (int serial = 1; serial <= FRAMES; serial++) {
+            if (!consoleBound && serial > 1) {
+                ASSERT_TRUE(WaitFor([&] {
+                    std::lock_guard<std::mutex> lock(presenter.FrameLock);
+                    return presenter.awaiting_frame;
+                })) << "the presenter waits for frame " << serial;
+            }
+            ComposeSizedFrame((uint8_t)serial, frame);
+            PresentFrame(presenter, frame);
+        }
+        released = true;
+        EXPECT_EQ(ParallelThreads(), consoleBound ? 1 : most)
+            << (consoleBound ? "the game kept waiting for the console" : "the console kept waiting for the game");
+        HeadlessSetWriteHook(nullptr);
+        HeadlessSetHandOverHook(nullptr);
+    }
+    SetParallelThreads(most);
 }
