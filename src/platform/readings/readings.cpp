@@ -104,9 +104,7 @@ void PlatformExit(int code)
         FinishRecording(Readings.writer, Readings.frames);
     }
     if (Readings.mode == ReadingsMode::Replayed)
-        EndReplay(
-            ReadingsLeft() ? "the game ended before the recording did" : "the game ended where the recording ends",
-            false);
+        EndReplayAtExit();
     BackendExit(code);
 }
 

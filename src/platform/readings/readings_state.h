@@ -42,4 +42,4 @@ extern ReadingsState& Readings;
 RecordedEvent SupplyReading(EventKind kind, int32_t subject);
 void CompareFrame(const void* cells, size_t size);
 [[noreturn]] void EndReplay(const std::string& ending, bool refused);
-bool ReadingsLeft();
+[[noreturn]] void EndReplayAtExit();

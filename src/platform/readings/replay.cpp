@@ -53,16 +53,20 @@ static bool FillChunk(ReplayState& replay)
     return true;
 }
 
-bool ReadingsLeft()
-{
-    return FillChunk(Readings.replay);
-}
-
-[[noreturn]] static void EndOfFile(const ReplayState& replay)
+[[noreturn]] static void EndOfFile(const ReplayState& replay, const char* ending)
 {
     if (replay.outcome == ChunkOutcome::Ended)
-        EndReplay("the recording ended", false);
+        EndReplay(ending, false);
     EndReplay(replay.reader.message, replay.outcome == ChunkOutcome::Refused);
+}
+
+// The rest of the file is read still, so that damage after the game's end
+// is told too.
+void EndReplayAtExit()
+{
+    if (FillChunk(Readings.replay))
+        EndReplay("the game ended before the recording did", false);
+    EndOfFile(Readings.replay, "the game ended where the recording ends");
 }
 
 static const char* const KIND_NAMES[EVENT_KIND_COUNT] = {"a clock reading", "a key", "the pointer",
@@ -97,7 +101,7 @@ RecordedEvent SupplyReading(EventKind kind, int32_t subject)
 {
     ReplayState& replay = Readings.replay;
     if (!FillChunk(replay))
-        EndOfFile(replay);
+        EndOfFile(replay, "the recording ended");
     const RecordedEvent event = replay.chunk.events[replay.next_event];
     if (event.kind != kind || event.subject != subject) {
         if (replay.report.first_difference == 0)
