@@ -98,10 +98,13 @@ def expect(name, got, status, pattern):
     return match
 
 
+def header_end(data):
+    return 5 + 4 + 4 + struct.unpack_from("<I", data, 9)[0] + 8 + 4
+
+
 def chunks(data):
     """Each chunk's offset and payload, after the header."""
-    offset = 5 + 4
-    offset += 4 + struct.unpack_from("<I", data, offset)[0] + 8 + 4
+    offset = header_end(data)
     while offset < len(data):
         length = struct.unpack_from("<I", data, offset)[0]
         yield offset, data[offset + 12:offset + 12 + length]
@@ -142,7 +145,7 @@ def check_copies(headless, game_dir, workdir, data, frames):
 
     last_cut = 0
     for share in (0.3, 0.6, 0.95):
-        cut = replay_of(data[:int(len(data) * share)])
+        cut = replay_of(data[:header_end(data) + int((len(data) - header_end(data)) * share)])
         told = expect("cut at %d%%" % (share * 100), cut, 0, r"replayed (\d+) frames: all \d+ frame hashes matched; "
                       r".* ends after frame (\d+)")
         if told and not (told.group(1) == told.group(2) and last_cut <= int(told.group(1)) < frames):
