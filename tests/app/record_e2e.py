@@ -176,7 +176,7 @@ def main():
             whole = expect("the headless replay", replay(headless, game_dir, played), 0,
                            MATCHED.pattern.replace("(.*)", "the game ended where the recording ends"))
             frames = int(whole.group(1)) if whole else 0
-            if whole and (frames < 50 or int(whole.group(2)) < frames // 4):
+            if whole and (frames < 50 or int(whole.group(2)) < 20):
                 failures.append("the replay should cover the whole game: " + whole.group(0))
             screen = in_pane("replay", game_dir, workdir, [binary, "--replay", played], lambda pane: pane.ended())
             if not re.search(r"murkmoor: replayed %d frames: all \d+ frame hashes matched.*\n.*status=0" % frames,

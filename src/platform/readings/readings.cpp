@@ -73,8 +73,10 @@ int32_t PlatformDesktopHeight()
 static void NoteFrame(const Cell* cells, size_t size)
 {
     RecordingWriter& writer = Readings.writer;
-    if (Readings.frames % FRAME_HASH_INTERVAL == 0)
+    if (Readings.frames == 1 || Readings.last_clock - Readings.hash_clock >= HASH_MILLISECONDS) {
         RecordFrameHash(writer, Readings.frames, cells, size);
+        Readings.hash_clock = Readings.last_clock;
+    }
     if (Readings.last_clock - Readings.chunk_clock >= CHUNK_MILLISECONDS) {
         EndRecordingChunk(writer, Readings.frames);
         Readings.chunk_clock = Readings.last_clock;

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <string>
 
-// Every this many frames a frame's hash is noted; a chunk of the recording
-// is written out once it holds this much game time.
-constexpr uint64_t FRAME_HASH_INTERVAL = 4;
+// A frame's hash is noted once this much game time has passed since the
+// last one noted (by time, not by frames: the frame rate runs from 25 to
+// over 1000 a second); a chunk of the recording is written out once it
+// holds this much game time.
+constexpr uint32_t HASH_MILLISECONDS = 100;
 constexpr uint32_t CHUNK_MILLISECONDS = 1000;
 
 // The statuses a replay ends with: all matched, 0; a frame or a reading

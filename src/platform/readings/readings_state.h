@@ -34,6 +34,7 @@ struct ReadingsState {
     uint64_t frames = 0;  // handed over
     uint32_t last_clock = 0;
     uint32_t chunk_clock = 0;  // the clock when the open chunk began
+    uint32_t hash_clock = 0;   // the clock at the last frame hashed
     ReplayState replay;
 };
 
