@@ -4,7 +4,7 @@ played with scripted keys under --record, replayed by the headless runner
 to the same frame hashes and by the game itself in the pane; a game cut by
 Ctrl+C, and copies cut at any byte, replay up to their cut; damaged copies
 are refused, and a copy whose recorded hash was changed is told at that
-frame.
+frame, and one whose recorded settings were changed differs.
 
     record_e2e.py GAME_BINARY HEADLESS_BINARY GAME_DIR"""
 
@@ -161,6 +161,12 @@ def check_copies(headless, game_dir, workdir, data, frames):
     ]
     for name, copy, told in damaged:
         expect(name, replay_of(copy), 3, re.escape(told))
+    # The replay runs the recorded settings: with other ones it parts.
+    end = header_end(data)
+    configuration = data[13:end - 12] + b"\nL_Skip_Menu = 1\n"
+    header = data[:9] + struct.pack("<I", len(configuration)) + configuration + data[end - 12:end - 4]
+    expect("other settings", replay_of(header + struct.pack("<I", zlib.crc32(header)) + data[end:]), 1,
+           r"frame \d+ is the first that differs")
     changed, frame = with_changed_hash(data)
     expect("a changed hash", replay_of(changed), 1, r"frame %d is the first that differs" % frame)
 
