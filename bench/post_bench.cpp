@@ -3,10 +3,8 @@
 #include "console/color_table.h"
 #include "core/settings.h"
 #include "platform/thread_pool.h"
-#include "post/bloom.h"
-#include "post/fog.h"
-#include "post/lighting.h"
 #include "post/post_chain.h"
+#include "post/scene_to_output.h"
 #include "world/lights.h"
 #include "world/world.h"
 
@@ -34,7 +32,9 @@ void EnableEveryPass()
 }
 
 // Ground that recedes toward the horizon in the top rows, with a strip of
-// water in the middle distance and the background above the horizon.
+// water in the middle distance, the background above the horizon, and
+// trees standing on the ground: like every sprite (and the background)
+// they give all their pixels one position and normal.
 void FillScene(Frame& frame)
 {
     const int32_t frameWidth = frame.width;
@@ -42,24 +42,38 @@ void FillScene(Frame& frame)
     for (int32_t r = 0; r < frame.height; r++) {
         for (int32_t c = 0; c < frameWidth; c++) {
             const int32_t i = r * frameWidth + c;
-            const float depth = (float)r < horizon ? (float)Settings.view_dist
-                                                   : 1.0f + 400.0f / ((float)r - horizon + 4.0f);
+            const bool background = (float)r < horizon;
+            const float depth = background ? (float)Settings.view_dist : 1.0f + 400.0f / ((float)r - horizon + 4.0f);
             const float height = depth > 30.0f && depth < 40.0f ? 10.0f : 14.0f;
             frame.ScenePixels[i] = Pixel{(uint8_t)(c * 7), (uint8_t)(120 + r), (uint8_t)(r * 3 + c), 0};
             frame.DepthBuffer[i] = depth;
             frame.PositionBuffer[i] = Vec4{1000.0f + 0.05f * (float)(c - frameWidth / 2) * depth, 1000.0f + depth, height, 0.0f};
             frame.NormalBuffer[i] = Vec4{0.1f, -0.2f, 0.97f, 0.0f};
+            if (background) {
+                frame.PositionBuffer[i] = Vec4{};
+                frame.NormalBuffer[i] = Vec4{-0.6f, -0.8f, 0.0f, 0.0f};
+            } else if (c % 20 < 8 && (float)r < horizon + 0.3f * (float)frame.height) {
+                frame.PositionBuffer[i] = Vec4{1000.0f + (float)(c / 20), 1030.0f, 14.0f, 0.0f};
+                frame.NormalBuffer[i] = Vec4{0.6f, 0.8f, 0.0f, 0.0f};
+            }
         }
     }
 }
 
-// The largest screen with every pass on, an explosion lighting the ground
+// The menu's largest and smallest screens.
+struct ScreenSize {
+    int32_t width, height;
+};
+const ScreenSize SCREEN_SIZES[] = {{240, 130}, {80, 25}};
+
+// A screen of the menu with every pass on, an explosion lighting the ground
 // just ahead of the eye, and the chain run once so that every buffer holds
 // what the passes find in a game.
 void PrepareFrame(benchmark::State& state, const CellColors& colors, Frame& frame)
 {
     SetParallelThreads((int32_t)state.range(0));
-    ResizeFrame(240, 130, frame);
+    const ScreenSize size = SCREEN_SIZES[state.range(1)];
+    ResizeFrame(size.width, size.height, frame);
     EnableEveryPass();
     FillScene(frame);
     world.lights.count = 0;
@@ -82,49 +96,26 @@ void BM_PostChain(benchmark::State& state)
     }
 }
 
-// Each pass alone, with the global light and the explosion in the table.
-void BM_Lighting(benchmark::State& state)
+// The chain's first walk alone (what the chain takes beyond it is the
+// second), with the global light and the explosion in the table.
+void BM_SceneToOutput(benchmark::State& state)
 {
     const CellColors colors = BlankCellColors();
     Frame frame;
     PrepareFrame(state, colors, frame);
     for (auto _ : state) {
-        ApplyLighting(world.lights, frame);
-        benchmark::DoNotOptimize(frame.LitPixels[0]);
-    }
-}
-
-void BM_Fog(benchmark::State& state)
-{
-    const CellColors colors = BlankCellColors();
-    Frame frame;
-    PrepareFrame(state, colors, frame);
-    for (auto _ : state) {
-        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B,
-                 frame);
+        SceneToOutput(world.lights, frame);
         benchmark::DoNotOptimize(frame.OutputPixels[0]);
     }
 }
 
-// The fog pass first each time: the bloom adds its glow to OutputPixels.
-void BM_FogAndBloom(benchmark::State& state)
+// The arguments are the number of threads and the screen (0: 240 x 130, 1: 80 x 25).
+void ThreadsAndSizes(benchmark::internal::Benchmark* bench)
 {
-    const CellColors colors = BlankCellColors();
-    Frame frame;
-    PrepareFrame(state, colors, frame);
-    for (auto _ : state) {
-        ApplyFog((float)Settings.view_dist, (float)Settings.L_Fog_R, (float)Settings.L_Fog_G, (float)Settings.L_Fog_B,
-                 frame);
-        ApplyBloom(frame);
-        benchmark::DoNotOptimize(frame.OutputPixels[0]);
-    }
+    bench->ArgsProduct({{1, 8}, {0, 1}})->Unit(benchmark::kMicrosecond);
 }
-
-// The argument is the number of threads.
-BENCHMARK(BM_PostChain)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Lighting)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Fog)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FogAndBloom)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostChain)->Apply(ThreadsAndSizes);
+BENCHMARK(BM_SceneToOutput)->Apply(ThreadsAndSizes);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/vector_math.h"
 #include "frame/frame.h"
+#include "platform/thread_pool.h"
 #include "render/terrain_renderer.h"
 #include "render/world_renderer.h"
 #include "world/assets.h"
@@ -121,7 +122,39 @@ void FrameSizes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 }
 
+// The terrain march alone on one thread, with each kernel this processor
+// runs: its samples' projection and the fill of the rows they reach.
+void TimeMarch(benchmark::State& state)
+{
+    const MarchKernel kernel = (MarchKernel)state.range(2);
+    if (!MarchKernelAvailable(kernel)) {
+        state.SkipWithError("this processor lacks the kernel's instructions");
+        return;
+    }
+    Frame frame;
+    if (!Prepare(state, frame))
+        return;
+    const int32_t threads = ParallelThreads();
+    SetParallelThreads(1);
+    for (auto _ : state) {
+        TurnCamera();
+        ClearDepth(frame);
+        RenderTerrainWith(kernel, world, world.player.position, HeadingVector(world.player.yaw), frame);
+        benchmark::ClobberMemory();
+    }
+    SetParallelThreads(threads);
+}
+
+void MarchKernels(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"width", "height", "kernel"});
+    for (MarchKernel kernel : {MarchKernelScalar, MarchKernelSse2, MarchKernelAvx2})
+        b->Args({240, 130, kernel})->Args({80, 25, kernel});
+    b->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
 BENCHMARK_CAPTURE(TimePass, DrawScene, ScenePass)->Apply(FrameSizes);
+BENCHMARK(TimeMarch)->Apply(MarchKernels);
 BENCHMARK_CAPTURE(TimePass, RenderTerrain, TerrainPass)->Apply(FrameSizes);
 BENCHMARK_CAPTURE(TimePass, RenderWorldObjects, ObjectsPass)->Apply(FrameSizes);
 

@@ -41,32 +41,27 @@ CellColors BlankCellColors()
 {
     CellColors colors;
     colors.ColorTable.assign(COLOR_TABLE_ENTRIES, Cell{});
-    for (int x = 0; x < 256; x++)
+    for (int x = 0; x < 256; x++) {
         colors.tone_levels[x] = ToneLevel((uint8_t)x);
+        colors.plain_levels[x] = (uint8_t)(x >> 2);
+    }
     return colors;
 }
 
-static inline int ColorIndex(int rLevel, int gLevel, int bLevel)
+// The tone curve and the plain cut to six bits are both tables, so the
+// loop is the same for either.
+void ConvertRun(const CellColors& colors, const Pixel* pixels, int toneMapped, int32_t count, Cell* cells)
 {
-    return rLevel * 4096 + gLevel * 64 + bLevel;
+    const Cell* table = colors.ColorTable.data();
+    const uint8_t* level = toneMapped ? colors.tone_levels : colors.plain_levels;
+    for (int32_t k = 0; k < count; k++) {
+        const Pixel p = pixels[k];
+        cells[k] = table[level[p.red] * 4096 + level[p.green] * 64 + level[p.blue]];
+    }
 }
 
 void ConvertToCells(const CellColors& colors, const Pixel* pixels, int toneMapped, Frame& frame)
 {
-    const int32_t count = frame.width * frame.height;
-    const Cell* table = colors.ColorTable.data();
-    Cell* cells = frame.BackCells.data();
+    ConvertRun(colors, pixels, toneMapped, frame.width * frame.height, frame.BackCells.data());
     frame.converted_from = pixels;
-    if (toneMapped) {
-        const uint8_t* level = colors.tone_levels;
-        for (int32_t i = 0; i < count; i++) {
-            const Pixel p = pixels[i];
-            cells[i] = table[ColorIndex(level[p.red], level[p.green], level[p.blue])];
-        }
-    } else {
-        for (int32_t i = 0; i < count; i++) {
-            const Pixel p = pixels[i];
-            cells[i] = table[ColorIndex(p.red >> 2, p.green >> 2, p.blue >> 2)];
-        }
-    }
 }

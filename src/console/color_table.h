@@ -13,6 +13,7 @@ constexpr int COLOR_TABLE_ENTRIES = 64 * 64 * 64;
 struct CellColors {
     std::vector<Cell> ColorTable;  // COLOR_TABLE_ENTRIES cells
     uint8_t tone_levels[256];      // ToneLevel of every byte
+    uint8_t plain_levels[256];     // the top six bits of every byte
 };
 
 // A table of blank cells with the tone curve, for the file to fill.
@@ -22,4 +23,8 @@ CellColors BlankCellColors();
 void LoadColorTable(const char* path, CellColors& colors);
 
 uint8_t ToneLevel(uint8_t channel);
+
+// The cells of a run of count pixels, through the tone curve if toneMapped.
+void ConvertRun(const CellColors& colors, const Pixel* pixels, int toneMapped, int32_t count, Cell* cells);
+// All of the frame's cells from pixels, which it notes as their source.
 void ConvertToCells(const CellColors& colors, const Pixel* pixels, int toneMapped, Frame& frame);

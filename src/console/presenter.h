@@ -20,8 +20,10 @@ struct Presenter {
     int32_t shared_width = 0;
     int32_t shared_height = 0;
     uint64_t shared_generation = 0;  // frames handed over so far
+    uint64_t taken_generation = 0;   // the last of them the presenter took
     bool stopping = false;
     std::condition_variable frame_handed_over;
+    std::condition_variable frame_taken;
     std::thread thread;
 
     Presenter() = default;
@@ -33,7 +35,9 @@ struct Presenter {
 // SharedCells afresh for the size, zeroed.
 void ResizeSharedCells(Presenter& presenter, int32_t width, int32_t height);
 
-// Hands BackCells over to the presenter thread, starting it on the first call.
+// Hands BackCells over to the presenter thread, starting it on the first
+// call; returns once the presenter has taken them, or the platform's wait
+// for that has passed.
 void PresentFrame(Presenter& presenter, const Frame& frame);
 
 // The presenter thread's procedure; returns once the record is going.

@@ -35,11 +35,13 @@ static void DigCraterTexel(World& world, Vec4 bomb, int i, int j)
     float floor = (float)((double)bomb.z - depth + 1.5);
     if (floor < 0.0f)
         floor = 0.0f;
-    Texel& texel = world.TerrainMap[TexelIndex((int)(bomb.x + (float)i), (int)(bomb.y + (float)j))];
+    const int tx = (int)(bomb.x + (float)i), ty = (int)(bomb.y + (float)j);
+    Texel& texel = world.TerrainMap[TexelIndex(tx, ty)];
     float height = (float)texel.height * 0.25f;
     if (height >= floor)
         height = floor;
     texel.height = (uint8_t)(int)(height * 4.0f);
+    RefreshHeightQuads(world, tx, ty);
     int base = 64 + Rand(world.random) % 32;
     texel.red = CraterShade(world.random, base);
     texel.green = CraterShade(world.random, base);

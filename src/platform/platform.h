@@ -49,6 +49,19 @@ void PlatformRestoreConsole();
 // or replays them; the backend fills in platform/backend.h for them.
 void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height);
 
+// How long a frame handed over waits at most for the presenter to take it:
+// where a console shows the frames, the game draws no faster than it takes
+// them. 0 where the game runs as fast as it can.
+uint32_t PlatformHandOverWaitMs();
+// A console that stops taking frames slows the game to ten frames a second,
+// no further: its keys, its signals and its end still come.
+constexpr uint32_t CONSOLE_HAND_OVER_WAIT_MS = 100;
+
+// On the presenter thread, before it takes the next frame: waits, within
+// bounds, until the console can take one, so that the frame taken is the
+// newest when it is written.
+void PlatformAwaitConsole();
+
 // Waits for one key, unechoed and without Enter; returns at once at end of input.
 void PlatformWaitForKey();
 

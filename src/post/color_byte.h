@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // A brightened colour value as a byte: truncated, capped at 255 (also when
 // it is not a number) and held at 0 when a negative factor pushed it below.
@@ -12,6 +15,17 @@ inline uint8_t ClampToByte(float value)
     const float held = capped < 0.0f ? 0.0f : capped;
     return (uint8_t)(int32_t)held;
 }
+
+#ifdef __SSE2__
+
+// ClampToByte in each lane, as a 32-bit integer: the minimum gives 255
+// also for a value that is not a number.
+inline __m128i ClampToByteLanes(__m128 value)
+{
+    return _mm_cvttps_epi32(_mm_max_ps(_mm_setzero_ps(), _mm_min_ps(value, _mm_set1_ps(255.0f))));
+}
+
+#endif
 
 // A sum of colour bytes, capped at 255.
 inline uint8_t CapByte(int32_t value)

@@ -1,7 +1,6 @@
 #include "post/damage_flash.h"
 
 #include "post/color_byte.h"
-#include "post/pixel_rows.h"
 
 constexpr float BITE_FLASH = 4.0f;
 
@@ -16,11 +15,8 @@ void AgeDamageFlash(DamageFlash& flash, float dt)
         flash.timer = flash.timer - dt;
 }
 
-void ApplyDamageFlash(Frame& frame)
+void FlashRun(Pixel* output, int32_t count)
 {
-    Pixel* output = frame.OutputPixels.data();
-    ForFramePixels([output](int32_t first, int32_t end) {
-        for (int32_t i = first; i < end; i++)
-            output[i].red = CapByte(output[i].red + 160);
-    }, frame);
+    for (int32_t k = 0; k < count; k++)
+        output[k].red = CapByte(output[k].red + 160);
 }

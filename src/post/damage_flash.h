@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "frame/frame.h"
 
 // The red flash of a bite, in units of dt: started by the bite, it flushes
@@ -12,5 +14,5 @@ void StartDamageFlash(DamageFlash& flash);
 // The flash is drawn also in the frame that runs the timer out.
 void AgeDamageFlash(DamageFlash& flash, float dt);
 
-// Flushes OutputPixels red.
-void ApplyDamageFlash(Frame& frame);
+// Flushes a run of count OutputPixels red.
+void FlashRun(Pixel* output, int32_t count);

@@ -1,6 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 #include "frame/frame.h"
 
-// D is the view distance, the fog colour in float components.
-void ApplyFog(float D, float fogRed, float fogGreen, float fogBlue, Frame& frame);
+// The fog of a frame: the view distance D and the fog colour, as floats.
+struct FogView {
+    float D;
+    float red, green, blue;
+};
+
+// Fogs a run of count LitPixels into OutputPixels; the pixels at or beyond
+// the view distance are taken from ScenePixels as drawn, those under the
+// water keep their tint.
+void FogRun(const FogView& fog, const float* depth, const Vec4* position, const Pixel* scene, const Pixel* lit,
+            int32_t count, Pixel* output);

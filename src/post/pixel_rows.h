@@ -4,10 +4,11 @@
 
 #include "frame/frame.h"
 #include "platform/thread_pool.h"
+#include "post/bloom.h"
 
 // Runs work(firstRow, endRow) over the rows of the frame, a stretch of
-// rows at a time on the worker threads. Every pass of the chain reads and
-// writes each pixel on its own, so the stretches never meet.
+// rows at a time on the worker threads. Each stretch writes only its own
+// rows' pixels, so the stretches never meet.
 template <typename Work>
 void ForFrameRows(Work work, const Frame& frame)
 {
@@ -15,10 +16,10 @@ void ForFrameRows(Work work, const Frame& frame)
     ParallelFor(frame.height, rowsPerPart, work);
 }
 
-// The same over pixel indices: work(firstPixel, endPixel).
+// The same over the bands of GLOW_BAND_ROWS rows, one band a part:
+// work(firstBand, endBand).
 template <typename Work>
-void ForFramePixels(Work work, const Frame& frame)
+void ForFrameBands(Work work, const Frame& frame)
 {
-    const int32_t W = frame.width;
-    ForFrameRows([&work, W](int32_t first, int32_t end) { work(first * W, end * W); }, frame);
+    ParallelFor((frame.height + GLOW_BAND_ROWS - 1) / GLOW_BAND_ROWS, 1, work);
 }

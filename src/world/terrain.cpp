@@ -77,16 +77,50 @@ static void ComputeNormalRows(World& world, int32_t firstRow, int32_t endRow)
     }
 }
 
+static uint32_t HeightQuadAt(const World& world, int32_t tx, int32_t ty)
+{
+    return (uint32_t)HeightStep(world, tx, ty) | (uint32_t)HeightStep(world, tx, ty + 1) << 8 |
+           (uint32_t)HeightStep(world, tx + 1, ty + 1) << 16 | (uint32_t)HeightStep(world, tx + 1, ty) << 24;
+}
+
+// HeightQuadAt over whole rows; inside a row the columns need no mask.
+static void ComputeHeightQuadRows(World& world, int32_t firstRow, int32_t endRow)
+{
+    for (int32_t tx = firstRow; tx < endRow; tx++) {
+        const Texel* row = world.TerrainMap + (size_t)tx * TERRAIN_SIZE;
+        const Texel* next = world.TerrainMap + (size_t)((tx + 1) & TERRAIN_MASK) * TERRAIN_SIZE;
+        uint32_t* quads = world.height_quads.get() + (size_t)tx * TERRAIN_SIZE;
+        for (int32_t ty = 0; ty < TERRAIN_MASK; ty++)
+            quads[ty] = (uint32_t)row[ty].height | (uint32_t)row[ty + 1].height << 8 |
+                        (uint32_t)next[ty + 1].height << 16 | (uint32_t)next[ty].height << 24;
+        quads[TERRAIN_MASK] = HeightQuadAt(world, tx, TERRAIN_MASK);
+    }
+}
+
+void RefreshHeightQuads(World& world, int32_t tx, int32_t ty)
+{
+    for (int32_t dx = -1; dx <= 0; dx++)
+        for (int32_t dy = -1; dy <= 0; dy++)
+            world.height_quads[TexelIndex(tx + dx, ty + dy)] = HeightQuadAt(world, tx + dx, ty + dy);
+}
+
 // Every texel is written by exactly one part from inputs no part changes,
 // so the result is the same as one pass in order.
 constexpr int32_t ROWS_PER_PART = 32;
 
 void BuildTerrainMaps(World& world, const Assets& assets)
 {
-    if (!world.TerrainMap || !world.NormalMap)
+    if (!world.TerrainMap || !world.NormalMap || !world.height_quads)
         PlatformFatal("Not enough memory for the terrain maps.\n");
     ParallelFor(TERRAIN_SIZE, ROWS_PER_PART,
                 [&world, &assets](int32_t first, int32_t end) { CopyPictureRows(world, assets, first, end); });
     ParallelFor(TERRAIN_SIZE, ROWS_PER_PART,
                 [&world](int32_t first, int32_t end) { ComputeNormalRows(world, first, end); });
+    ComputeHeightQuads(world);
+}
+
+void ComputeHeightQuads(World& world)
+{
+    ParallelFor(TERRAIN_SIZE, ROWS_PER_PART,
+                [&world](int32_t first, int32_t end) { ComputeHeightQuadRows(world, first, end); });
 }

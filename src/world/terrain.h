@@ -15,6 +15,14 @@ struct Assets;
 void BuildTerrainMaps(World& world, const Assets& assets);
 void ComputeTexelNormal(World& world, int32_t tx, int32_t ty);
 
+// The world's height quads: word TexelIndex(tx, ty) holds the height steps
+// of texels (tx, ty), (tx, ty + 1), (tx + 1, ty + 1) and (tx + 1, ty) in
+// bytes 0 to 3 (as a value: byte k is bits 8k to 8k + 7), the taps
+// i00, i01, i11 and i10 of BilinearAt.
+void ComputeHeightQuads(World& world);
+// After the height of texel (tx, ty) changed: the four quads that hold it.
+void RefreshHeightQuads(World& world, int32_t tx, int32_t ty);
+
 // The four texels around a world position and their weights. The integer
 // part is truncated toward zero, so between -1 and 0 the fraction is
 // negative and the weights extrapolate from texels 0 and 1.
@@ -47,9 +55,9 @@ inline BilinearTaps BilinearAt(float x, float y)
 inline float HeightAtTaps(const World& world, const BilinearTaps& t)
 {
     const Texel* map = world.TerrainMap;
-    return (t.w00 * (float)map[t.i00].height + t.w01 * (float)map[t.i01].height +
-            t.w11 * (float)map[t.i11].height + t.w10 * (float)map[t.i10].height) *
-           0.25f;
+    return (t.w00 * (float)map[t.i00].height + t.w01 * (float)map[t.i01].height + t.w11 * (float)map[t.i11].height +
+            t.w10 * (float)map[t.i10].height) *
+           HEIGHT_STEP_UNITS;
 }
 
 // Extrapolation can leave 0..255; the byte is capped rather than wrapped.

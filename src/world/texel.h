@@ -5,6 +5,9 @@
 #include "world/world_limits.h"
 
 constexpr int TERRAIN_MASK = TERRAIN_SIZE - 1;
+constexpr int TERRAIN_SHIFT = 11;
+static_assert(1 << TERRAIN_SHIFT == TERRAIN_SIZE);
+constexpr float HEIGHT_STEP_UNITS = 0.25f;  // world units of one height step
 constexpr int32_t TEXEL_COUNT = TERRAIN_SIZE * TERRAIN_SIZE;
 
 struct Texel {

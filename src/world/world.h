@@ -31,6 +31,10 @@ struct World {
     std::unique_ptr<Vec4[], FreeBlock> normal_block{(Vec4*)std::calloc(TEXEL_COUNT, sizeof(Vec4))};
     Texel* TerrainMap = terrain_block.get();
     Vec4* NormalMap = normal_block.get();
+    // The heights of each texel's bilinear taps in one word, so that the
+    // terrain march fetches a sample's four with one load; whatever changes
+    // a height keeps it in step (terrain.h).
+    std::unique_ptr<uint32_t[], FreeBlock> height_quads{(uint32_t*)std::calloc(TEXEL_COUNT, sizeof(uint32_t))};
     // The object table: the used slots 0..ObjectCount-1 of a block of
     // ObjectCapacity records. PopulateWorld gives the world its own block of
     // OBJECT_CAPACITY; a test may lend a smaller one.

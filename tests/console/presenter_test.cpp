@@ -1,8 +1,14 @@
 #include "console/presenter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -118,4 +124,91 @@ TEST(Presenter, StopsWithItsRecordAndAnotherShowsItsOwnFrames)
     EXPECT_TRUE(ShowsSerial(second, 30, 2)) << "the second presenter writes its frame";
     HeadlessSetWriteHook(nullptr);
     EXPECT_EQ(lateWrites.load(), 0);
+}
+
+namespace {
+
+// Far beyond any pause of a busy machine: within the test, a hand-over
+// ends only when the presenter took its frame.
+constexpr uint32_t PATIENT_WAIT_MS = 60000;
+
+}  // namespace
+
+// A writer slower than the game: on a console's pace every frame handed
+// over is written, in order, and the game never draws a frame while the
+// one before it waits untaken.
+TEST(Presenter, OnAConsolesPaceWritesEveryFrameAndRunsOneFrameAhead)
+{
+    HeadlessReset();
+    HeadlessSetHandOverWait(PATIENT_WAIT_MS);
+    Presenter presenter;
+    Frame frame;
+    ChangeFrameSize(presenter, BlankCellColors(), 4, 2, frame);
+    constexpr int FRAMES = 40;
+    std::atomic<int> handingOver = 0;
+    std::atomic<int> mostAhead = 0;
+    std::mutex writtenLock;
+    std::vector<int> written;
+    HeadlessSetWriteHook([&](const Cell* cells, int32_t, int32_t) {
+        const int serial = cells[0].spare;
+        if (serial == 0)
+            return;  // the cleared frame
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        mostAhead = std::max(mostAhead.load(), handingOver - serial);
+        std::lock_guard<std::mutex> lock(writtenLock);
+        written.push_back(serial);
+    });
+    for (int serial = 1; serial <= FRAMES; serial++) {
+        ComposeSizedFrame((uint8_t)serial, frame);
+        handingOver = serial;
+        PresentFrame(presenter, frame);
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> lock(writtenLock);
+        return !written.empty() && written.back() == FRAMES;
+    })) << "the last frame is written";
+    HeadlessSetWriteHook(nullptr);
+    // The presenter rewrites a frame now and then when no new one comes.
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    std::vector<int> everyFrame(FRAMES);
+    std::iota(everyFrame.begin(), everyFrame.end(), 1);
+    EXPECT_EQ(written, everyFrame);
+    EXPECT_LE(mostAhead.load(), 1) << "frames handed over beyond the one being written";
+}
+
+// A console that stops taking frames holds the game up for the wait at
+// most, never for good: the headless runner not at all, a console's
+// hand-over for its wait, so that keys and the way out still come.
+TEST(Presenter, AStuckWriterHoldsHandOversUpOnlyForTheWait)
+{
+    for (const uint32_t waitMs : {0u, 1u}) {
+        HeadlessReset();
+        HeadlessSetHandOverWait(waitMs);
+        Presenter presenter;
+        Frame frame;
+        ChangeFrameSize(presenter, BlankCellColors(), 4, 2, frame);
+        std::mutex stuckLock;
+        std::condition_variable freed;
+        bool writerFree = false;
+        HeadlessSetWriteHook([&](const Cell* cells, int32_t, int32_t) {
+            std::unique_lock<std::mutex> lock(stuckLock);
+            if (cells[0].spare != 0)
+                freed.wait_for(lock, std::chrono::seconds(60), [&] { return writerFree; });
+        });
+        auto handOvers = std::async(std::launch::async, [&] {
+            for (uint8_t serial = 1; serial <= 5; serial++) {
+                ComposeSizedFrame(serial, frame);
+                PresentFrame(presenter, frame);
+            }
+        });
+        const bool done = handOvers.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        {
+            std::lock_guard<std::mutex> lock(stuckLock);
+            writerFree = true;
+        }
+        freed.notify_all();
+        handOvers.wait();
+        HeadlessSetWriteHook(nullptr);
+        EXPECT_TRUE(done) << "five hand-overs behind a stuck writer, waiting " << waitMs << " ms each";
+    }
 }

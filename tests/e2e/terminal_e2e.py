@@ -7,8 +7,8 @@ pane and checks what the pane shows and how the terminal is left.
 CASE is one of: frame, resize, escape, interrupt, sigterm, sighup, crash,
 held-key and wait-key in tmux, each with a tmux server of its own (its own -L
 socket) that it stops; and without tmux: no-terminal, and kitty, kitty-exit,
-rest, mouse, mouse-cells, title and slow-drawing on a pseudo-terminal that
-plays a terminal with the features tmux lacks."""
+rest, mouse, mouse-cells, title, slow-drawing and hand-over on a
+pseudo-terminal that plays a terminal with the features tmux lacks."""
 
 import atexit
 import fcntl
@@ -403,6 +403,26 @@ def check_slow_drawing(probe, workdir):
         fail("the terminal held up to %d bytes, frames of %d" % (max(late or [0]), frame))
 
 
+def check_hand_over(probe, workdir):
+    """The game's presenter on a terminal that takes a moment for each
+    frame: frames are handed over no faster than the terminal takes them,
+    none drawn only to be dropped, and ESC still ends the run."""
+    terminal = FakeTerminal(probe, workdir, {}, argument="--hand-over")
+    terminal.wait_output(b"HANDING OVER")
+    time.sleep(1.0)
+    terminal.type([(b"\x1b", 0)])
+    status, output = terminal.finish()
+    if status != 0:
+        fail("exit status %d" % status)
+    handed = re.search(rb"HANDED OVER (\d+)", output)
+    written = output.count(BEGIN_UPDATE)
+    # One more for every 100 ms a starved machine keeps the presenter from
+    # taking a frame; a presenter that took frames before the terminal could
+    # take them, and dropped them, would hand over dozens more.
+    if not handed or written < 20 or int(handed.group(1)) > written + 10:
+        fail("%s handed over, %d written" % (handed.group(1).decode() if handed else "none", written))
+
+
 def leftover(output):
     return output[output.rfind(b"LEFTOVER[") + 9:output.rfind(b"]")]
 
@@ -549,6 +569,7 @@ WITHOUT_TMUX = {
     "mouse-cells": check_mouse_cells,
     "title": check_title,
     "slow-drawing": check_slow_drawing,
+    "hand-over": check_hand_over,
 }
 
 

@@ -7,6 +7,9 @@
 //                             position, turn; frames of 60 x 20 unless told
 //   terminal_probe --wait-key waits for one key as the configuration error does
 //   terminal_probe --rest     rests 50 ms, then until a key comes, as the screens do
+//   terminal_probe --hand-over  hands frames, each one new, to the game's
+//                             presenter as fast as it lets it; on ESC prints
+//                             how many, once the terminal is given back
 
 #include <unistd.h>
 
@@ -17,6 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "console/console_size.h"
+#include "console/presenter.h"
+#include "frame/frame.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 
@@ -63,10 +69,33 @@ static void ShowLine(const char* text)
     PlatformExit(0);
 }
 
+// The presenter lives until the process ends, as the game's does.
+[[noreturn]] static void HandOver()
+{
+    PlatformOpenConsole();
+    Presenter& presenter = *new Presenter;
+    Frame frame;
+    ResizeConsole(presenter, WIDTH, HEIGHT, frame);
+    for (uint32_t handed = 0;; handed++) {
+        char line[WIDTH + 1];
+        std::snprintf(line, sizeof line, "HANDING OVER %u", handed);
+        for (size_t i = 0; i < std::strlen(line); i++)
+            frame.BackCells[i] = {(uint8_t)line[i], 0, 0x0F};
+        PresentFrame(presenter, frame);
+        if (PlatformKeyState(KeyEscape)) {
+            PlatformRestoreConsole();
+            std::printf("HANDED OVER %u\n", handed + 1);
+            PlatformExit(0);
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--rest") == 0)
         Rest();
+    if (argc > 1 && std::strcmp(argv[1], "--hand-over") == 0)
+        HandOver();
     if (argc > 1 && std::strcmp(argv[1], "--wait-key") == 0) {
         std::printf("press a key\n");
         PlatformWaitForKey();

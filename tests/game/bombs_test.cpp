@@ -6,6 +6,7 @@
 
 #include "game/detonate.h"
 #include "game_fixture.h"
+#include "world/terrain.h"
 #include "world/world.h"
 
 class BombTest : public GameTest {
@@ -175,6 +176,25 @@ TEST_F(BombTest, ACraterAtTheWorldEdgeWrapsAround)
     for (const auto& texel : ChangedTexels().recoloured)
         rows.insert(texel.first);
     EXPECT_EQ(rows, (std::set<int32_t>{2045, 2046, 2047, 0, 1, 2, 3, 4, 5}));
+}
+
+// The terrain march reads the heights through the quads: each crater,
+// also one across the map's edges, must leave them as a fresh build would.
+TEST_F(BombTest, CratersKeepTheHeightQuadsInStep)
+{
+    ShapeGround([](int32_t tx, int32_t ty) { return (uint8_t)(DRY_HEIGHT + (tx * 7 + ty * 3) % 9); });
+    ComputeHeightQuads(world);
+    for (Vec4 at : {Vec4{1500.0f, 1200.0f, DRY_GROUND, 0.0f}, Vec4{0.5f, 2047.5f, DRY_GROUND, 0.0f},
+                    Vec4{2046.0f, 3.0f, DRY_GROUND, 0.0f}})
+        Detonate(world, audio, &AddBomb(at));
+    ASSERT_LT(TexelAt(1500, 1200).height, DRY_HEIGHT);
+    ASSERT_LT(TexelAt(0, 2047).height, DRY_HEIGHT);
+    const std::vector<uint32_t> kept(world.height_quads.get(), world.height_quads.get() + TEXEL_COUNT);
+    ComputeHeightQuads(world);
+    int32_t stale = 0;
+    for (int32_t i = 0; i < TEXEL_COUNT; i++)
+        stale += kept[(size_t)i] != world.height_quads[i];
+    EXPECT_EQ(stale, 0);
 }
 
 TEST_F(BombTest, ABombHighInTheAirDigsNothingAndHarmsNothingBelow)

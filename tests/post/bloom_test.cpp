@@ -19,10 +19,16 @@ struct Bloom : SmallFrame {
         Settings.L_Bloom_Low = low;
         Settings.L_Bloom_High = high;
     }
+    // With every other pass off the output is the scene.
     void FillOutput(Pixel colour)
     {
         for (int32_t i = 0; i < Count(); i++)
-            frame.OutputPixels[i] = colour;
+            frame.ScenePixels[i] = colour;
+    }
+    void ApplyBloom()
+    {
+        Settings.L_Bloom_Enabled = 1;
+        RunPostChain(world, flash, colors, frame);
     }
 };
 
@@ -31,7 +37,7 @@ TEST_F(Bloom, ABlackFrameStaysBlackWhateverTheFactors)
     Allocate(8, 6);
     SetFactors(0, 50.0f, 50.0f);
     FillOutput(Grey(0, 3));
-    ApplyBloom(frame);
+    ApplyBloom();
     for (int32_t i = 0; i < Count(); i++)
         ASSERT_PRED2(SamePixel, frame.OutputPixels[i], Grey(0, 3)) << "pixel " << i;
 }
@@ -42,7 +48,7 @@ TEST_F(Bloom, AWhiteBlockSumsToOneQuarterSizeTexelAndStaysWhite)
 {
     Allocate(4, 4);
     FillOutput(Grey(255, 7));
-    ApplyBloom(frame);
+    ApplyBloom();
     EXPECT_EQ(frame.BloomPixels[0].blue, 192);
     EXPECT_EQ(frame.BloomPixels[0].green, 192);
     EXPECT_EQ(frame.BloomPixels[0].red, 192);
@@ -55,11 +61,11 @@ TEST_F(Bloom, AnAverageBelowTheThresholdUsesTheLowFactorAndOneAtItTheHigh)
     Allocate(4, 4);
     SetFactors(200, 0.125f, 0.05f);
     FillOutput(Pixel{0, 100, 199, 0});  // average 99 (the remainder dropped), below 200
-    ApplyBloom(frame);
+    ApplyBloom();
     EXPECT_EQ(frame.BloomPixels[0].green, 16 * 12);  // trunc(99 x 0.125) = 12
     SetFactors(99, 0.125f, 0.05f);
     FillOutput(Pixel{0, 100, 199, 0});
-    ApplyBloom(frame);
+    ApplyBloom();
     EXPECT_EQ(frame.BloomPixels[0].green, 16 * 4);  // trunc(99 x 0.05) = 4
 }
 
@@ -68,7 +74,7 @@ TEST_F(Bloom, SumsAboveAByteAreCappedAt255)
     Allocate(4, 4);
     SetFactors(0, 0.0f, 1.0f);
     FillOutput(Grey(100));
-    ApplyBloom(frame);
+    ApplyBloom();
     EXPECT_EQ(frame.BloomPixels[0].red, 255);
     EXPECT_EQ(frame.OutputPixels[0].red, 255);
 }
@@ -84,8 +90,8 @@ TEST_F(Bloom, TheGlowIsEnlargedBilinearlyOverEveryPixel)
     SetFactors(50, 0.0f, 0.1f);
     const Pixel bright = {90, 100, 110, 5};
     for (int32_t i = 0; i < Count(); i++)
-        frame.OutputPixels[i] = i % 8 < 4 ? Grey(0, 5) : bright;
-    ApplyBloom(frame);
+        frame.ScenePixels[i] = i % 8 < 4 ? Grey(0, 5) : bright;
+    ApplyBloom();
     const int glow[4][8] = {
         {0, 40, 80, 120, 160, 130, 100, 70},
         {0, 30, 60, 90, 120, 100, 80, 60},
@@ -108,7 +114,7 @@ TEST_F(Bloom, SizesThatAreNotMultiplesOfFourStillGetTheGlowEverywhere)
     Allocate(6, 5);
     SetFactors(0, 0.0f, 0.25f);
     FillOutput(Grey(40));
-    ApplyBloom(frame);
+    ApplyBloom();
     EXPECT_EQ(frame.OutputPixels[0].red, 40 + 160);
     EXPECT_EQ(frame.OutputPixels[4 * 6 + 5].red, 40 + 40);  // samples half-size texels only
     for (int32_t i = 0; i < Count(); i++)
@@ -120,7 +126,7 @@ TEST_F(Bloom, AScreenOfOneRowIsLeftAlone)
     Allocate(5, 1);
     SetFactors(0, 0.0f, 0.25f);
     FillOutput(Grey(40));
-    ApplyBloom(frame);
+    ApplyBloom();
     for (int32_t i = 0; i < Count(); i++)
         EXPECT_PRED2(SamePixel, frame.OutputPixels[i], Grey(40)) << "pixel " << i;
 }

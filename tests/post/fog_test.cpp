@@ -43,7 +43,16 @@ const FogCase FOG_CASES[] = {
     {"below the water beyond the view distance", 100.0f, 0.0f, {100, 60, 200, 5}, {11, 22, 33, 44}},
 };
 
-struct ApplyFogTest : SmallFrame, ::testing::WithParamInterface<FogCase> {};
+// The fog pass over the whole small frame.
+struct Fogged : SmallFrame {
+    void Fog(const FogView& view)
+    {
+        FogRun(view, frame.DepthBuffer.data(), frame.PositionBuffer.data(), frame.ScenePixels.data(),
+               frame.LitPixels.data(), Count(), frame.OutputPixels.data());
+    }
+};
+
+struct ApplyFogTest : Fogged, ::testing::WithParamInterface<FogCase> {};
 
 TEST_P(ApplyFogTest, OutputPixel)
 {
@@ -55,20 +64,20 @@ TEST_P(ApplyFogTest, OutputPixel)
     frame.OutputPixels[0] = Pixel{1, 2, 3, 9};
     frame.DepthBuffer[0] = c.depth;
     frame.PositionBuffer[0] = Vec4{0.0f, 0.0f, c.height, 0.0f};
-    ApplyFog(100.0f, 100.0f, 255.0f, 0.0f, frame);
+    Fog(FogView{100.0f, 100.0f, 255.0f, 0.0f});
     EXPECT_PRED2(SamePixel, frame.OutputPixels[0], c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyFogTest, ::testing::ValuesIn(FOG_CASES), CaseName());
 
-TEST_F(SmallFrame, FogTurnsADistantGreyWallTheFogColourChannelByChannel)
+TEST_F(Fogged, FogTurnsADistantGreyWallTheFogColourChannelByChannel)
 {
     Allocate(3, 1);
     for (int32_t i = 0; i < 3; i++) {
         frame.LitPixels[i] = Grey(128);
         frame.DepthBuffer[i] = 25.0f + 30.0f * (float)i;
     }
-    ApplyFog(100.0f, 0.0f, 255.0f, 0.0f, frame);
+    Fog(FogView{100.0f, 0.0f, 255.0f, 0.0f});
     const uint8_t expectedGreen[] = {159, 197, 235};  // 128 x keep / 100 + trunc(d x 2.55)
     const uint8_t expectedOther[] = {96, 57, 19};     // 128 x keep / 100
     for (int32_t i = 0; i < 3; i++) {

@@ -1,5 +1,3 @@
-#include "post/lighting.h"
-
 #include <initializer_list>
 #include <limits>
 
@@ -47,25 +45,40 @@ const LightingCase LIGHTING_CASES[] = {
     {"an ambient that is not a number", NA_N, {0, 0, 10, 0}, 1, 1, UP, {200, 0, 100, 7}, {255, 255, 255, 9}},
 };
 
-struct ApplyLightingTest : SmallFrame, ::testing::WithParamInterface<LightingCase> {};
+// The chain with lighting alone on, nothing under the water, and the
+// lights set by each test.
+struct Lighting : SmallFrame {
+    void SetUp() override
+    {
+        SmallFrame::SetUp();
+        Settings.L_Light_Enabled = 1;
+    }
+    void Light() { RunPostChain(world, flash, colors, frame); }
+};
 
+struct ApplyLightingTest : Lighting, ::testing::WithParamInterface<LightingCase> {};
+
+// Five pixels alike: four are lit at once, the fifth alone.
 TEST_P(ApplyLightingTest, LitColour)
 {
     const LightingCase& c = GetParam();
-    Allocate(1, 1);
+    Allocate(5, 1);
     Settings.L_Light_Abmient = c.ambient;
-    frame.ScenePixels[0] = c.scene;
-    frame.PositionBuffer[0] = ORIGIN;
-    frame.NormalBuffer[0] = c.normal;
-    frame.LitPixels[0] = Pixel{1, 2, 3, 9};
+    for (int32_t i = 0; i < Count(); i++) {
+        frame.ScenePixels[i] = c.scene;
+        frame.PositionBuffer[i] = ORIGIN;
+        frame.NormalBuffer[i] = c.normal;
+        frame.LitPixels[i] = Pixel{1, 2, 3, 9};
+    }
     AddLight(world.lights, c.light_position, c.radius_sq, c.intensity, 1.0f);
-    ApplyLighting(world.lights, frame);
-    EXPECT_PRED2(SamePixel, frame.LitPixels[0], c.expected);
+    Light();
+    for (int32_t i = 0; i < Count(); i++)
+        EXPECT_PRED2(SamePixel, frame.LitPixels[i], c.expected) << "pixel " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyLightingTest, ::testing::ValuesIn(LIGHTING_CASES), CaseName());
 
-TEST_F(SmallFrame, LightsAddUpAndEachPixelUsesItsOwnPositionAndNormal)
+TEST_F(Lighting, LightsAddUpAndEachPixelUsesItsOwnPositionAndNormal)
 {
     Allocate(3, 1);
     Settings.L_Light_Abmient = 0.25f;
@@ -74,7 +87,7 @@ TEST_F(SmallFrame, LightsAddUpAndEachPixelUsesItsOwnPositionAndNormal)
     frame.NormalBuffer[2] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};      // faces away from both
     AddLight(world.lights, Vec4{0.0f, 0.0f, 5.0f, 0.0f}, 225.0f, 2.0f, 1.0f);
     AddLight(world.lights, Vec4{100.0f, 0.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
-    ApplyLighting(world.lights, frame);
+    Light();
     // 70 x (0.25 + 0.6666667 x 2 + 0.6666667 x 0.995037): the global light
     // is not straight above the first pixel.
     EXPECT_EQ(frame.LitPixels[0].red, 157);
@@ -82,7 +95,7 @@ TEST_F(SmallFrame, LightsAddUpAndEachPixelUsesItsOwnPositionAndNormal)
     EXPECT_EQ(frame.LitPixels[2].red, 17);  // 70 x 0.25
 }
 
-TEST_F(SmallFrame, TheGlobalLightReachesMostOfTheWorldButNotTheFarCorner)
+TEST_F(Lighting, TheGlobalLightReachesMostOfTheWorldButNotTheFarCorner)
 {
     Allocate(2, 1);
     Settings.L_Light_Abmient = 0.0f;
@@ -90,7 +103,7 @@ TEST_F(SmallFrame, TheGlobalLightReachesMostOfTheWorldButNotTheFarCorner)
     frame.PositionBuffer[0] = Vec4{2048.0f, 2048.0f, 0.0f, 0.0f};
     frame.PositionBuffer[1] = Vec4{1024.0f, 1024.0f, 0.0f, 0.0f};
     AddLight(world.lights, Vec4{0.0f, -2048.0f, 1000.0f, 0.0f}, 16777216.0f, 1.0f, 0.0f);
-    ApplyLighting(world.lights, frame);
+    Light();
     EXPECT_EQ(frame.LitPixels[0].green, 0);
     EXPECT_GT(frame.LitPixels[1].green, 0);
 }

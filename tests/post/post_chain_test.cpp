@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -106,20 +107,25 @@ const TintCase TINT_CASES[] = {
 
 struct TintTest : PostChain, ::testing::WithParamInterface<TintCase> {};
 
+// Five pixels alike: four are tinted at once, the fifth alone.
 TEST_P(TintTest, LitPixel)
 {
     const TintCase& c = GetParam();
-    Allocate(1, 1);
+    Allocate(5, 1);
     Settings.waterlevel = 2.0f;
     Settings.L_Light_Enabled = c.lighting;
     Settings.L_Light_Abmient = 0.5f;
-    frame.ScenePixels[0] = Pixel{255, 200, 240, 6};
-    frame.LitPixels[0] = Pixel{0, 0, 0, 6};  // the lighting pass leaves the spare byte
-    frame.PositionBuffer[0] = Vec4{0.0f, 0.0f, c.height, 0.0f};
-    frame.NormalBuffer[0] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};  // away from the global light
+    for (int32_t i = 0; i < Count(); i++) {
+        frame.ScenePixels[i] = Pixel{255, 200, 240, 6};
+        frame.LitPixels[i] = Pixel{0, 0, 0, 6};  // the lighting pass leaves the spare byte
+        frame.PositionBuffer[i] = Vec4{0.0f, 0.0f, c.height, 0.0f};
+        frame.NormalBuffer[i] = Vec4{0.0f, 0.0f, -1.0f, 0.0f};  // away from the global light
+    }
     RunChain();
-    EXPECT_PRED2(SamePixel, frame.LitPixels[0], c.expected);
-    EXPECT_PRED2(SamePixel, frame.OutputPixels[0], c.expected);
+    for (int32_t i = 0; i < Count(); i++) {
+        EXPECT_PRED2(SamePixel, frame.LitPixels[i], c.expected) << "pixel " << i;
+        EXPECT_PRED2(SamePixel, frame.OutputPixels[i], c.expected) << "pixel " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TintTest, ::testing::ValuesIn(TINT_CASES), CaseName());
@@ -323,6 +329,93 @@ TEST_F(ChainAgainstReference, GameSizedFramesLeaveIdenticalBuffers)
     }
     SetParallelThreads(cores);
 }
+
+struct SpriteCase {
+    const char* name;
+    int32_t width, height;
+    float timer;  // the damage flash's
+};
+
+void PrintTo(const SpriteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Sizes whose halves and quarters, last columns and last rows fall inside
+// and at the edges of the runs the chain lights and the blocks it makes
+// the glow in.
+const SpriteCase SPRITE_CASES[] = {
+    {"the largest screen", 240, 130, 0.0f},
+    {"the largest screen in a flash", 240, 130, 2.0f},
+    {"the smallest screen in a flash", 80, 25, 2.0f},
+    {"odd sizes in a flash", 161, 97, 2.0f},
+    {"sixty-five columns", 65, 9, 1.0f},
+    {"ninety-seven columns", 97, 6, 0.0f},
+    {"127 columns", 127, 11, 1.0f},
+    {"wider than any screen", 530, 9, 1.0f},
+};
+
+// The game's frames are mostly sprites and the background, which give all
+// their pixels one position and normal: runs of them over a game-like
+// frame, across the chain's blocks, the background at the origin under the
+// water, and neighbours alike in position alone, in normal alone, or in
+// everything but the sign of a zero.
+struct SpritesAgainstReference : ChainAgainstReference, ::testing::WithParamInterface<SpriteCase> {
+    void PaintRun(int32_t first, int32_t length, Vec4 position, Vec4 normal, float depth)
+    {
+        for (int32_t i = first; i < std::min(first + length, Count()); i++) {
+            frame.PositionBuffer[i] = position;
+            frame.NormalBuffer[i] = normal;
+            frame.DepthBuffer[i] = depth;
+        }
+    }
+    void PaintSprites()
+    {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const float D = (float)Settings.view_dist;
+        PaintRun(0, 2 * frame.width + 5, Vec4{}, Vec4{0.0f, 0.0f, 1.0f, 0.0f}, D);  // the background
+        for (int32_t n = 0; n < Count() / 12; n++) {
+            const Vec4 at = {2048.0f * unit(random), 2048.0f * unit(random),
+                             Settings.waterlevel + 6.0f * unit(random) - 1.0f, 0.0f};
+            const Vec4 facing = {unit(random) - 0.5f, -unit(random), 0.0f, 0.0f};
+            const int32_t first = (int32_t)(random() % (uint32_t)Count());
+            const int32_t length = 1 + (int32_t)(random() % 90);
+            PaintRun(first, length, at, facing, D * unit(random));
+            const Vec4 places[] = {{at.x + 1.0f, at.y, at.z, 0.0f}, at, {0.0f, at.y, at.z, 0.0f}};
+            const Vec4 facings[] = {facing, {facing.x, facing.y, 1.0f, 0.0f}, facing};
+            PaintRun(first + length, 3, places[n % 3], facings[n % 3], D * unit(random));
+            if (n % 3 == 2)  // the same place to the eye, another to the bits
+                PaintRun(first + length + 3, 2, Vec4{-0.0f, at.y, at.z, 0.0f}, facing, D * unit(random));
+        }
+    }
+};
+
+TEST_P(SpritesAgainstReference, LeaveIdenticalBuffers)
+{
+    const SpriteCase& c = GetParam();
+    Allocate(c.width, c.height);
+    Settings.waterlevel = 12.0f;
+    Settings.L_Light_Enabled = Settings.L_Fog_Enabled = Settings.L_Bloom_Enabled = 1;
+    Settings.L_Light_Abmient = 0.6f;
+    Settings.L_Fog_R = 132;
+    Settings.L_Fog_G = 142;
+    Settings.L_Fog_B = 150;
+    Settings.L_Bloom_Threshold = 170;
+    Settings.L_Bloom_High = 0.3f;
+    Settings.L_Bloom_Low = 0.012f;
+    const int32_t cores = std::min(8, PlatformUsableCores());
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        Settings.L_HDR_Nonlinear_Tonemaping_Enabled = run;
+        SetParallelThreads(run ? 1 : cores);
+        FillGameLikeFrame();
+        PaintSprites();
+        ExpectSameAsReference(c.timer);
+    }
+    SetParallelThreads(cores);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpritesAgainstReference, ::testing::ValuesIn(SPRITE_CASES), CaseName());
 
 struct EdgeCase {
     const char* name;

@@ -42,6 +42,7 @@ static void FillPattern(World& world)
     for (int32_t tx = 0; tx < TERRAIN_SIZE; tx++)
         for (int32_t ty = 0; ty < TERRAIN_SIZE; ty++)
             ComputeTexelNormal(world, tx, ty);
+    ComputeHeightQuads(world);
 }
 
 void FillRealSizedTerrain(World& world)

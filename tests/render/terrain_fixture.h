@@ -14,6 +14,7 @@ inline void FillFlatTerrain(World& world, uint8_t height, Rgb colour)
         world.TerrainMap[i] = Texel{colour.blue, colour.green, colour.red, height};
         world.NormalMap[i] = Vec4{0.0f, 0.0f, 1.0f, 0.0f};
     }
+    ComputeHeightQuads(world);
 }
 
 // The generated maps when data/ holds them, else a deterministic pattern of

@@ -323,4 +323,93 @@ TEST_F(TerrainAgainstReference, RandomCamerasLeaveIdenticalBuffers)
     EXPECT_GT(camerasThatDrew, 30);
 }
 
+// Where the kernels could part from the plain march: rays over the map's
+// edges into negative coordinates (where the weights extrapolate), eyes under
+// water or under the ground, a group narrower than the kernel's registers,
+// and craters just dug, which only the height quads tell the march about.
+struct KernelCase {
+    const char* name;
+    int32_t width, height;
+    Vec4 eye;  // z above the ground below it
+    float yaw, waterlevel;
+    bool craters;
+};
+void PrintTo(const KernelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const KernelCase KERNEL_CASES[] = {
+    {"map corner towards negative x and y", 240, 130, {1.5f, 2.5f, 4.0f, 0.0f}, 2.4f, 0.0f, false},
+    {"negative coordinates", 240, 130, {-5.5f, -700.25f, 3.0f, 0.0f}, 4.0f, 8.0f, false},
+    {"past the far edges", 33, 17, {2047.5f, 4095.0f, 2.5f, 0.0f}, 0.3f, 12.0f, false},
+    {"eye under water", 240, 130, {900.0f, 300.0f, -0.5f, 0.0f}, 1.0f, 60.0f, false},
+    {"eye under the ground", 81, 25, {1200.0f, 1700.0f, -1.5f, 0.0f}, 5.5f, 10.0f, false},
+    {"after craters", 240, 130, {600.0f, 600.0f, 2.0f, 0.0f}, 0.7f, 5.0f, true},
+    {"one column", 1, 40, {10.0f, 20.0f, 3.0f, 0.0f}, 3.0f, 12.0f, false},
+};
+
+class TerrainKernels : public TerrainAgainstReference, public testing::WithParamInterface<KernelCase> {
+protected:
+    // Digs bowls ahead of the eye the way a bomb does: heights lowered,
+    // then the quads refreshed texel by texel; returns what to put back.
+    static std::vector<std::pair<int32_t, Texel>> DigCraters(Vec4 eye, Vec4 ahead)
+    {
+        std::vector<std::pair<int32_t, Texel>> dug;
+        for (float distance : {6.0f, 14.0f, 30.0f})
+            for (int32_t i = -4; i <= 4; i++)
+                for (int32_t j = -4; j <= 4; j++) {
+                    const int32_t tx = (int32_t)(eye.x + distance * ahead.x) + i;
+                    const int32_t ty = (int32_t)(eye.y + distance * ahead.y) + j;
+                    Texel& texel = world.TerrainMap[TexelIndex(tx, ty)];
+                    dug.push_back({TexelIndex(tx, ty), texel});
+                    texel.height = (uint8_t)(texel.height / (2 + (i * i + j * j) % 3));
+                    RefreshHeightQuads(world, tx, ty);
+                }
+        return dug;
+    }
+
+    static void Restore(const std::vector<std::pair<int32_t, Texel>>& dug)
+    {
+        for (auto it = dug.rbegin(); it != dug.rend(); ++it) {
+            world.TerrainMap[it->first] = it->second;
+            RefreshHeightQuads(world, it->first / TERRAIN_SIZE, it->first % TERRAIN_SIZE);
+        }
+    }
+};
+
+TEST_P(TerrainKernels, EveryKernelLeavesThePlainMarchsBuffers)
+{
+    const KernelCase c = GetParam();
+    const Vec4 ahead = {-std::sin(c.yaw), std::cos(c.yaw), 0.0f, 0.0f};
+    Vec4 eye = c.eye;
+    eye.z += TerrainHeightAt(world, eye.x, eye.y);
+    const auto dug = c.craters ? DigCraters(eye, ahead) : std::vector<std::pair<int32_t, Texel>>{};
+    UseSettings(100, c.waterlevel);
+    TestScreen reference(c.width, c.height);
+    ReferenceRenderTerrain(world, eye, ahead, reference.frame);
+    int kernels = 0;
+    for (MarchKernel kernel : {MarchKernelScalar, MarchKernelSse2, MarchKernelAvx2}) {
+        if (!MarchKernelAvailable(kernel))
+            continue;
+        kernels++;
+        SCOPED_TRACE(testing::Message() << "kernel " << kernel);
+        TestScreen fast(c.width, c.height);
+        RenderTerrainWith(kernel, world, eye, ahead, fast.frame);
+        const size_t n = fast.depth.size();
+        EXPECT_EQ(FirstDifference(fast.scene.data(), reference.scene.data(), n, sizeof(Pixel)), n);
+        EXPECT_EQ(FirstDifference(fast.depth.data(), reference.depth.data(), n, sizeof(float)), n);
+        EXPECT_EQ(FirstDifference(fast.position.data(), reference.position.data(), n, sizeof(Vec4)), n);
+        EXPECT_EQ(FirstDifference(fast.normal.data(), reference.normal.data(), n, sizeof(Vec4)), n);
+    }
+    Restore(dug);
+    EXPECT_GE(kernels, 1);
+    int drawn = 0;
+    for (size_t p = 0; p < reference.depth.size(); p++)
+        drawn += !reference.Untouched(p);
+    EXPECT_GT(drawn, c.width * c.height / 8) << "the case shows too little terrain to compare";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, TerrainKernels, testing::ValuesIn(KERNEL_CASES));
+
 }  // namespace

@@ -16,14 +16,17 @@ struct CapturedFrame {
     std::vector<Cell> cells;
 };
 
-// Back to the start: clock 0, no clock step, keys released, cursor at the
-// desktop's centre, no frames, no hooks.
+// Back to the start: clock 0, no clock step, no wait at hand-overs, keys
+// released, cursor at the desktop's centre, no frames, no hooks.
 void HeadlessReset();
 
 void HeadlessSetClock(uint32_t milliseconds);
 void HeadlessAdvanceClock(uint32_t milliseconds);
 // How far the clock advances at every frame hand-over.
 void HeadlessSetClockStep(uint32_t milliseconds);
+// How long a hand-over waits at most for the presenter to take its frame,
+// as on a console; 0 (the start) runs as fast as the machine can.
+void HeadlessSetHandOverWait(uint32_t milliseconds);
 
 void HeadlessSetKey(int virtualKey, bool down);
 void HeadlessMoveCursor(int32_t dx, int32_t dy);

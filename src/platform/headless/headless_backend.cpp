@@ -29,6 +29,7 @@ struct HeadlessBackend {
     int32_t cursor_x = DESKTOP_WIDTH / 2;
     int32_t cursor_y = DESKTOP_HEIGHT / 2;
     uint64_t frames_handed_over = 0;
+    uint32_t hand_over_wait_ms = 0;
     HandOverHook hand_over_hook;
     RestHook rest_hook;
     CapturedFrame last_handed_over;
@@ -56,6 +57,7 @@ void HeadlessReset()
     Headless.hand_over_hook = nullptr;
     Headless.rest_hook = nullptr;
     Headless.frames_handed_over = 0;
+    Headless.hand_over_wait_ms = 0;
     Headless.last_handed_over = CapturedFrame();
     std::lock_guard<std::mutex> lock(Headless.console.lock);
     Headless.console.write_hook = nullptr;
@@ -65,6 +67,10 @@ void HeadlessReset()
 void HeadlessSetClock(uint32_t milliseconds) { Headless.clock_now = milliseconds; }
 void HeadlessAdvanceClock(uint32_t milliseconds) { Headless.clock_now += milliseconds; }
 void HeadlessSetClockStep(uint32_t milliseconds) { Headless.clock_step = milliseconds; }
+void HeadlessSetHandOverWait(uint32_t milliseconds)
+{
+    Headless.hand_over_wait_ms = milliseconds;
+}
 
 void HeadlessSetKey(int virtualKey, bool down)
 {
@@ -172,6 +178,12 @@ void BackendFrameHandedOver(const Cell* cells, int32_t width, int32_t height)
     if (Headless.hand_over_hook)
         Headless.hand_over_hook(Headless.frames_handed_over, cells, width, height);
 }
+
+uint32_t PlatformHandOverWaitMs()
+{
+    return Headless.hand_over_wait_ms;
+}
+void PlatformAwaitConsole() {}
 
 void PlatformWaitForKey() {}
 

@@ -67,6 +67,16 @@ void PlatformRestoreConsole() {}
 // Told of every frame handed over to the presenter.
 void BackendFrameHandedOver(const Cell* /*cells*/, int32_t /*width*/, int32_t /*height*/) {}
 
+// CONSOLE_HAND_OVER_WAIT_MS where a console shows the frames, so that the
+// game draws at its pace; 0 to draw as fast as the machine can.
+uint32_t PlatformHandOverWaitMs()
+{
+    return 0;
+}
+
+// On the presenter thread: returns once the console can take another frame.
+void PlatformAwaitConsole() {}
+
 // One key, unechoed and without Enter; at once at the end of input, which
 // is where a host without a keyboard always is.
 void PlatformWaitForKey() {}

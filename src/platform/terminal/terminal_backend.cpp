@@ -302,6 +302,21 @@ static void WriteFrame(Presenter& p)
     p.paced_since = 0;
 }
 
+uint32_t PlatformHandOverWaitMs()
+{
+    return CONSOLE_HAND_OVER_WAIT_MS;
+}
+
+// The write waits in the same way for writers that do not call this first;
+// after this its waits end at once.
+void PlatformAwaitConsole()
+{
+    if (!Terminal.presenter || !ScreenTakenOver())
+        return;
+    AwaitTerminal(*Terminal.presenter);
+    AwaitDrawing(*Terminal.presenter);
+}
+
 void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
 {
     if (!Terminal.presenter || !ScreenTakenOver())

@@ -192,6 +192,14 @@ void PlatformSetConsoleSize(int32_t width, int32_t height)
     SetWindowsConsoleSize(width, height);
 }
 
+uint32_t PlatformHandOverWaitMs()
+{
+    return CONSOLE_HAND_OVER_WAIT_MS;
+}
+
+// The console holds a frame once its write returns.
+void PlatformAwaitConsole() {}
+
 void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
 {
     WriteWindowsConsole(cells, width, height);
