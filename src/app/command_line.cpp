@@ -8,8 +8,10 @@
 #include "app/settings_reader.h"
 #include "platform/game_folders.h"
 #include "platform/platform.h"
+#include "platform/readings/readings.h"
 
-static const char* const USAGE = "Usage: murkmoor [--init-config | --help | --version]\n";
+static const char* const USAGE =
+    "Usage: murkmoor [--record FILE | --replay FILE | --init-config | --help | --version]\n";
 
 static const char* const ABOUT =
     "An action game drawn in software into a text terminal: walk a wrapping\n"
@@ -29,6 +31,9 @@ static const char* const ABOUT =
 static const char* const OPTIONS =
     "\n"
     "Options:\n"
+    "  --record FILE  play, and record the game into FILE (every key, the clock,\n"
+    "                 the mouse, the settings), to replay it\n"
+    "  --replay FILE  show a recorded game at its pace; Esc ends it\n"
     "  --init-config  copy the config.lua that came with the game into your own\n"
     "                 folder, to edit\n"
     "  --help         show this help and exit\n"
@@ -122,10 +127,50 @@ static const Option OPTION_TABLE[] = {
     {"--init-config", InitConfig},
 };
 
+static void RecordGame(const char* path)
+{
+    RecordReadingsTo(path);
+}
+
+static void ShowReplayEnd(const ReplayReport& report)
+{
+    PlatformRestoreConsole();
+    std::printf("murkmoor: %s\n", DescribeReplay(report).c_str());
+    PlatformExit(ReplayStatus(report));
+}
+
+static void ReplayGame(const char* path)
+{
+    std::string problem;
+    if (ReplayReadingsFrom(path, true, ShowReplayEnd, &problem))
+        return;
+    std::fprintf(stderr, "murkmoor: %s\n", problem.c_str());
+    std::exit(REPLAY_REFUSED_STATUS);
+}
+
+// Options that name a file and let the game start.
+struct FileOption {
+    const char* name;
+    void (*take)(const char* path);
+};
+
+static const FileOption FILE_OPTION_TABLE[] = {
+    {"--record", RecordGame},
+    {"--replay", ReplayGame},
+};
+
 void HandleCommandLine(int argc, char** argv)
 {
     if (argc < 2)
         return;
+    for (const FileOption& option : FILE_OPTION_TABLE) {
+        if (std::strcmp(argv[1], option.name) != 0)
+            continue;
+        if (argc != 3)
+            BadArgument(argc < 3 ? "a file name is missing after" : "unexpected argument", argv[argc < 3 ? 1 : 3]);
+        option.take(argv[2]);
+        return;
+    }
     for (const Option& option : OPTION_TABLE) {
         if (std::strcmp(argv[1], option.name) != 0)
             continue;

@@ -19,6 +19,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/readings/readings.h"
 #include "world/world_objects.h"
 
 struct RunnerOptions {
@@ -32,6 +33,8 @@ struct RunnerOptions {
     std::set<uint64_t> dump_at;
     bool dump_all = false;
     bool pixels = false;
+    std::string replay;  // a recording to play in place of the script
+    std::string record;  // where to record the run
 };
 
 // One run: what it was asked for and the script's input still to come.
@@ -46,7 +49,10 @@ struct Runner {
     std::fprintf(stderr,
                  "murkmoor-headless: %s\n"
                  "usage: murkmoor-headless [--dir DIR] [--clock MS] [--step MS] [--script FILE]\n"
-                 "                         [--frames N] [--games N] [--dump DIR] [--dump-at LIST] [--pixels]\n",
+                 "                         [--frames N] [--games N] [--dump DIR] [--dump-at LIST] [--pixels]\n"
+                 "                         [--record FILE]\n"
+                 "       murkmoor-headless --replay FILE [--dir DIR] [--frames N] [--dump DIR] [--dump-at LIST]\n"
+                 "                         [--pixels]\n",
                  fault);
     std::exit(2);
 }
@@ -102,17 +108,28 @@ static void ParseArguments(int argc, char** argv, RunnerOptions& options)
             options.dump_dir = value;
         else if (option == "--dump-at")
             ParseDumpList(value, options);
+        else if (option == "--replay")
+            options.replay = value;
+        else if (option == "--record")
+            options.record = value;
         else
             Usage(("unknown option: " + option).c_str());
     }
+    if (!options.replay.empty() && !options.script.empty())
+        Usage("--replay plays its recording's input: it takes no --script");
+    if (!options.replay.empty() && !options.record.empty())
+        Usage("--replay and --record go apart");
     if (options.pixels && options.dump_dir.empty())
         Usage("--pixels needs --dump");
     if (!options.dump_dir.empty() && !options.dump_all && options.dump_at.empty())
         Usage("--dump needs --dump-at");
 }
 
-static std::vector<ScriptEvent> LoadScript(const std::string& script)
+// The recording holds every reading: no script input at all.
+static std::vector<ScriptEvent> LoadScript(const std::string& script, bool replaying)
 {
+    if (replaying)
+        return {};
     // Without a script ENTER starts the first game and is let go in play.
     if (script.empty())
         return {{0, ScriptKeyDown, KeyEnter}, {3, ScriptKeyUp, KeyEnter}};
@@ -210,12 +227,31 @@ static void OnHandOver(Runner& runner, const Session& session, uint64_t frame, c
     ApplyEvents(runner, frame);
 }
 
+static void TellReplayEnd(const ReplayReport& report)
+{
+    std::printf("%s\n", DescribeReplay(report).c_str());
+    PlatformExit(ReplayStatus(report));
+}
+
+// Opened before the directory is entered, so that its name is the caller's.
+static void OpenReplay(const std::string& path)
+{
+    std::string problem;
+    if (path.empty() || ReplayReadingsFrom(path, false, TellReplayEnd, &problem))
+        return;
+    std::fprintf(stderr, "murkmoor-headless: %s\n", problem.c_str());
+    std::exit(REPLAY_REFUSED_STATUS);
+}
+
 int main(int argc, char** argv)
 {
     Runner runner;
     ParseArguments(argc, argv, runner.options);
-    runner.events = LoadScript(runner.options.script);
     const RunnerOptions& options = runner.options;
+    runner.events = LoadScript(options.script, !options.replay.empty());
+    OpenReplay(options.replay);
+    if (!options.record.empty())
+        RecordReadingsTo(options.record);
     if (!PlatformChangeDirectory(options.dir.c_str()))
         Usage(("cannot enter the game directory " + options.dir).c_str());
     // No sound device is probed: OpenAL mixes into its null output.

@@ -206,7 +206,7 @@ static std::string LimitMessage(ConfigLimit limit)
 // The script's text as Lua is to read it: a byte order mark (Notepad may
 // write one) skipped, and a first line starting with # blanked out, as the
 // stand-alone interpreter does, keeping the line numbers.
-static std::string ReadScript(const char* path)
+std::string ReadSettingsScript(const char* path)
 {
     OpenFailure failure;
     FILE* file = PlatformOpenRegularFile(path, &failure);
@@ -250,7 +250,11 @@ void ReadSettings()
 
 void ReadSettingsFrom(const char* path)
 {
-    const std::string script = ReadScript(path);
+    RunSettingsScript(ReadSettingsScript(path));
+}
+
+void RunSettingsScript(const std::string& script)
+{
     ConfigBudget budget;
     lua_State* L = NewLimitedState(budget);
     if (L == nullptr)

@@ -14,6 +14,8 @@
 
 // Milliseconds since some fixed moment; wraps at 32 bits like timeGetTime.
 uint32_t PlatformTime();
+// The seed of a new run, from the clock.
+uint32_t PlatformSeed();
 void PlatformSleep(uint32_t milliseconds);
 
 // The cores this process may run on (at least 1), for sizing thread pools.
@@ -42,6 +44,9 @@ void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height);
 void PlatformRestoreConsole();
 
 // Told of every frame handed over to the presenter, on the main thread.
+// The reading of the clock, the keys, the pointer and the desktop, the seed,
+// the hand-over and the exit pass through platform/readings/, which records
+// or replays them; the backend fills in platform/backend.h for them.
 void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height);
 
 // The mix of a sound output that no device of the host plays (OpenAL Soft

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-USAGE = "Usage: murkmoor [--init-config | --help | --version]\n"
+USAGE = "Usage: murkmoor [--record FILE | --replay FILE | --init-config | --help | --version]\n"
 TRY = "Try 'murkmoor --help' for more information.\n"
 failures = []
 
@@ -51,15 +51,23 @@ def options(binary, source, work):
     folders = ("  1\\. %s \\(the working folder\\)\n  2\\. %s \\(your own folder\\)\n  3\\. %s \\(the program's folder\\)\n"
                "  4\\. .*/share/games/murkmoor \\(the installed folder\\)\n" % (re.escape(work), player, program))
     check("--help", run(binary, ["--help"], work, home), 0,
-          re.escape(USAGE) + ".*\nKeys:\n.*  Space +throw a bomb\n.*" + folders + ".*\nOptions:\n.*--init-config.*"
+          re.escape(USAGE) + ".*\nKeys:\n.*  Space +throw a bomb\n.*" + folders + ".*\nOptions:\n.*--record FILE.*--replay FILE.*Esc ends it.*--init-config.*"
           "--help.*--version.*man murkmoor.*")
     check("--version", run(binary, ["--version"], work, home), 0,
           "murkmoor \\d+\\.\\d+\\.\\d+ \\(commit %s\\)\n" % commit(source))
     bad = [(["--bogus"], "unknown option '--bogus'"), (["play"], "unknown option 'play'"),
-           (["--help", "now"], "unexpected argument 'now'"), (["--version", "--help"], "unexpected argument '--help'")]
+           (["--help", "now"], "unexpected argument 'now'"), (["--version", "--help"], "unexpected argument '--help'"),
+           (["--record"], "a file name is missing after '--record'"),
+           (["--replay", "a", "b"], "unexpected argument 'b'")]
     for arguments, fault in bad:
         check(" ".join(arguments), run(binary, arguments, work, home), 2, "",
               re.escape("murkmoor: %s\n" % fault + USAGE + TRY))
+    # A file that is no recording is refused before the terminal is taken.
+    with open(os.path.join(work, "foreign"), "w") as f:
+        f.write("-- config.lua\n")
+    for name, told in (("missing", "cannot be opened"), ("foreign", "is not a recording")):
+        check("--replay " + name, run(binary, ["--replay", name], work, home), 3, "",
+              re.escape("murkmoor: %s %s" % (name, told)) + ".*\n")
 
 
 def init_config(binary, source, work):

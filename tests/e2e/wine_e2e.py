@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The zip's murkmoor.exe under Wine, as a player runs it.
 
-    wine_e2e.py tmux|desktop ZIP CONSOLE_TEXT_EXE WORKDIR
+    wine_e2e.py tmux|desktop ZIP CONSOLE_TEXT_EXE WORKDIR [NATIVE_HEADLESS]
 
-tmux: `wine murkmoor/murkmoor.exe` from the zip's parent folder, as a
-shortcut without a working folder starts it, in a 120 x 50 tmux pane without
-a display, where Wine draws the console into the pane and delivers keys as
-console events: the menu (config.lua and data found beside the exe), ENTER,
-the HUD and a walk, ESC ESC and exit status 0.
+tmux: `wine murkmoor/murkmoor.exe --record FILE` from the zip's parent
+folder, as a shortcut without a working folder starts it, in a 120 x 50 tmux
+pane without a display, where Wine draws the console into the pane and
+delivers keys as console events: the menu (config.lua and data found beside
+the exe), ENTER, the HUD and a walk, ESC ESC and exit status 0; then the
+native headless runner replays the recording to the same frame hashes.
 
 desktop: murkmoor.exe in a Wine console window inside a virtual desktop on
 a display of its own (Xvfb), twice from a batch file: the menu, ENTER, W
@@ -98,10 +99,15 @@ def unpack(zip_path, workdir):
     return game
 
 
+RECORDING = "played.mmrec"
+REPLAYED = re.compile(r"replayed (\d+) frames: all (\d+) frame hashes matched; the game ended where the recording ends")
+
+
 def play_in_tmux(session, game):
     script = os.path.join(session.workdir, "run.sh")
     with open(script, "w") as f:
-        f.write("cd '%s'\nwine murkmoor/murkmoor.exe\necho status=$?\nexec sleep 600\n" % os.path.dirname(game))
+        f.write("cd '%s'\nwine murkmoor/murkmoor.exe --record %s\necho status=$?\nexec sleep 600\n"
+                % (os.path.dirname(game), RECORDING))
     pane = TmuxPane("murkmoor-wine-e2e-%d" % os.getpid(), (120, 50), script, env=session.environment)
     try:
         def screen_shows(what, predicate):
@@ -126,6 +132,17 @@ def play_in_tmux(session, game):
             fail("the game should end with status 0; the pane shows:\n" + pane.screen())
     finally:
         pane.close()
+
+
+def replay_on_linux(native, game):
+    result = subprocess.run([native, "--dir", game, "--replay", os.path.join(os.path.dirname(game), RECORDING)],
+                            env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"), stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True, timeout=120)
+    replayed = REPLAYED.search(result.stdout)
+    if result.returncode != 0 or not replayed or int(replayed.group(1)) < 50:
+        fail("the recording made under Wine should replay here to its hashes: status %d\n%s"
+             % (result.returncode, result.stdout))
+    print("recorded under Wine, %s" % replayed.group(0))
 
 
 DESKTOP = "/desktop=murkmoor,1600x1000"
@@ -405,6 +422,7 @@ def play_on_desktop(session, game, console_text):
 
 def main():
     case, zip_path, console_text, workdir = sys.argv[1:5]
+    native = sys.argv[5] if len(sys.argv) > 5 else None
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir)
     session = WineSession(workdir)
@@ -413,6 +431,8 @@ def main():
         session.boot()
         if case == "tmux":
             play_in_tmux(session, game)
+            if native:
+                replay_on_linux(native, game)
         else:
             play_on_desktop(session, game, os.path.abspath(console_text))
     except WaitTimedOut as timeout:

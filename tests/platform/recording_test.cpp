@@ -118,8 +118,15 @@ static std::vector<ScriptChunk> SmallRecording()
         AddFrame(script[1].events, 4000000000u + 4 * frame, frame == 3 ? 975 : 960, frame >= 5);
     script[1].pictures = {"frame five", "frame six"};
     script[1].frames_done = 6;
-    AddFrame(script[2].events, 4000000100u, 930, false);
-    script[2].frames_done = 7;
+    // A run of four, a millisecond apart or less, then a run of one.
+    uint32_t clock = 4000000100u;
+    AddFrame(script[2].events, clock, 930, false);
+    for (uint32_t step : {1u, 0u, 3u, 1u})
+        AddFrame(script[2].events, clock += step, 930, false);
+    AddFrame(script[2].events, clock += 5, 935, false);
+    AddFrame(script[2].events, clock += 2, 935, false);
+    AddFrame(script[2].events, clock += 2, 940, false);
+    script[2].frames_done = 14;
     return script;
 }
 
@@ -360,6 +367,8 @@ static std::vector<LimitCase> LimitCases()
     // Each hash its frame 0 (one byte) and eight bytes of hash.
     std::vector<uint8_t> manyHashes = Payload(MAX_CHUNK_EVENTS + 1, {});
     manyHashes.resize(manyHashes.size() + (MAX_CHUNK_EVENTS + 1) * 9, 0);
+    std::vector<uint64_t> runTooLong = KeysUp(MAX_STRETCH_EVENTS);
+    runTooLong.push_back((MAX_CHUNK_EVENTS / (MAX_STRETCH_EVENTS + 1) + 1) << 2 | 3);
     std::vector<uint64_t> changePastTheEnd = KeysUp(3);
     changePastTheEnd.insert(changePastTheEnd.end(), {1, 1, 3, 2});
     return {
@@ -368,7 +377,10 @@ static std::vector<LimitCase> LimitCases()
         {"repeats beyond the readings a chunk may hold", Payload(0, manyRepeats), "holds more readings than a chunk may"},
         {"more frame hashes than a chunk may hold", manyHashes, "has a damaged list of frame hashes"},
         {"a change past its stretch's end", Payload(0, changePastTheEnd), "changes a reading past its stretch's end"},
-        {"a stretch of an unknown form", Payload(0, {3}), "holds a stretch of an unknown form"},
+        {"a run of one", Payload(0, {1 << 2 | 3}), "holds a run longer than a chunk may hold or shorter than two"},
+        {"a run beyond the readings a chunk may hold", Payload(0, runTooLong),
+         "holds a run longer than a chunk may hold or shorter than two"},
+        {"a run without its clock steps", Payload(0, {2 << 2 | 3}), "ends inside a stretch"},
         {"a key that answered 2", Payload(0, {2, 1, (uint64_t)EventKind::Key, 2 * (uint64_t)KeyEnter, 4}),
          "holds a reading out of its range"},
         {"a clock step beyond the clock's range", Payload(0, {((uint64_t)UINT32_MAX + 2) << 2}),

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/key_state.h"
 #include "platform/platform.h"
@@ -120,11 +121,11 @@ int32_t HeadlessConsoleHeight()
     return Headless.console.height;
 }
 
-uint32_t PlatformTime() { return Headless.clock_now; }
+uint32_t BackendTime() { return Headless.clock_now; }
 void PlatformSleep(uint32_t milliseconds) { Headless.clock_now += milliseconds; }
-int16_t PlatformKeyState(int virtualKey) { return QueryKey(Headless.keys, virtualKey, Headless.clock_now); }
+int16_t BackendKeyState(int virtualKey) { return QueryKey(Headless.keys, virtualKey, Headless.clock_now); }
 
-void PlatformGetCursor(int32_t* x, int32_t* y)
+void BackendGetCursor(int32_t* x, int32_t* y)
 {
     *x = Headless.cursor_x;
     *y = Headless.cursor_y;
@@ -142,8 +143,8 @@ void PlatformCentreCursor()
     Headless.cursor_y = DESKTOP_HEIGHT / 2;
 }
 
-int32_t PlatformDesktopWidth() { return DESKTOP_WIDTH; }
-int32_t PlatformDesktopHeight() { return DESKTOP_HEIGHT; }
+int32_t BackendDesktopWidth() { return DESKTOP_WIDTH; }
+int32_t BackendDesktopHeight() { return DESKTOP_HEIGHT; }
 
 void PlatformOpenConsole() {}
 void PlatformRestoreConsole() {}
@@ -172,7 +173,7 @@ void PlatformWriteCells(const Cell* cells, int32_t width, int32_t height)
 // No one listens to a headless game.
 void PlatformPlayMix(const int16_t*, int32_t, int32_t) {}
 
-void PlatformFrameHandedOver(const Cell* cells, int32_t width, int32_t height)
+void BackendFrameHandedOver(const Cell* cells, int32_t width, int32_t height)
 {
     Headless.clock_now += Headless.clock_step;
     Headless.frames_handed_over++;
@@ -199,7 +200,7 @@ void PlatformRest(uint32_t milliseconds)
 
 // Ends without running static destructors, which other threads (the
 // presenter, the sound mixer) may still be using.
-void PlatformExit(int code)
+void BackendExit(int code)
 {
     std::fflush(stdout);
     std::fflush(stderr);

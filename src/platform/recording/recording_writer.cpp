@@ -44,10 +44,20 @@ bool StartRecording(RecordingWriter& writer, const char* path, const std::string
     return !writer.failed;
 }
 
+static void CloseRun(RecordingWriter& writer)
+{
+    if (!writer.run.empty())
+        EncodeRun(writer.run, writer.stretches);
+    writer.run.clear();
+}
+
 static void CloseStretch(RecordingWriter& writer)
 {
-    if (writer.current.clocked || !writer.current.others.empty())
+    if ((writer.current.clocked || !writer.current.others.empty()) &&
+        !JoinRun(writer.model, writer.current, writer.run)) {
+        CloseRun(writer);
         EncodeStretch(writer.model, writer.current, writer.stretches);
+    }
     writer.current = Stretch{};
 }
 
@@ -93,6 +103,7 @@ static void WriteChunk(RecordingWriter& writer, const std::vector<uint8_t>& payl
 bool EndRecordingChunk(RecordingWriter& writer, uint64_t framesDone)
 {
     CloseStretch(writer);
+    CloseRun(writer);
     writer.frames_done = framesDone;
     std::vector<uint8_t> payload;
     PutVarint(payload, framesDone);
@@ -111,7 +122,7 @@ bool EndRecordingChunk(RecordingWriter& writer, uint64_t framesDone)
 
 static bool Pending(const RecordingWriter& writer, uint64_t framesDone)
 {
-    return writer.current.clocked || !writer.current.others.empty() || !writer.stretches.empty() ||
+    return writer.current.clocked || !writer.current.others.empty() || !writer.run.empty() || !writer.stretches.empty() ||
            !writer.hashes.empty() || framesDone != writer.frames_done;
 }
 

@@ -19,6 +19,7 @@ struct RecordingWriter {
     StretchModel model;
     Stretch current;
     std::vector<uint8_t> stretches;  // the open chunk's, encoded
+    std::vector<uint8_t> run;        // the clock steps of a run not yet encoded
     std::vector<FrameHash> hashes;   // the open chunk's
     size_t chunk_events = 0;          // readings and hashes in the open chunk
     uint64_t frames_done = 0;         // as the caller last said

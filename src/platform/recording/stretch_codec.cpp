@@ -7,8 +7,14 @@ enum StretchForm : uint64_t {
     FormRepeat,    // as in the stretch before
     FormChanges,   // as in the stretch before, but for the values listed
     FormExplicit,  // each reading in full
+    FormRun,       // stretches as the one before, but for clock steps of 0 to 3 ms
     FormCount
 };
+
+// A run's clock steps, four to a byte, the first in the low bits.
+constexpr uint32_t RUN_STEP_BITS = 2;
+constexpr uint32_t RUN_STEPS_PER_BYTE = 8 / RUN_STEP_BITS;
+constexpr uint32_t MAX_RUN_STEP = (1u << RUN_STEP_BITS) - 1;
 
 static bool HasSubject(EventKind kind)
 {
@@ -98,6 +104,32 @@ void EncodeStretch(StretchModel& model, const Stretch& stretch, std::vector<uint
     Follow(model, stretch.clocked, stretch.clock, stretch.others.data(), stretch.others.size());
 }
 
+bool JoinRun(StretchModel& model, const Stretch& stretch, std::vector<uint8_t>& run)
+{
+    const uint32_t step = stretch.clock - model.clock;
+    if (!stretch.clocked || step > MAX_RUN_STEP || stretch.others != model.previous)
+        return false;
+    run.push_back((uint8_t)step);
+    model.clock = stretch.clock;
+    return true;
+}
+
+// A run of one is written as a repeat: one byte, not two.
+void EncodeRun(const std::vector<uint8_t>& run, std::vector<uint8_t>& out)
+{
+    if (run.size() == 1) {
+        PutVarint(out, (uint64_t)(run[0] + 1) << 2 | FormRepeat);
+        return;
+    }
+    PutVarint(out, (uint64_t)run.size() << 2 | FormRun);
+    for (size_t i = 0; i < run.size(); i += RUN_STEPS_PER_BYTE) {
+        uint8_t packed = 0;
+        for (size_t j = 0; j < RUN_STEPS_PER_BYTE && i + j < run.size(); j++)
+            packed |= (uint8_t)(run[i + j] << (j * RUN_STEP_BITS));
+        out.push_back(packed);
+    }
+}
+
 static bool Refuse(const char** problem, const char* reason)
 {
     *problem = reason;
@@ -167,14 +199,30 @@ static bool TakeOthers(StretchForm form, ByteReader& in, const StretchModel& mod
     return true;
 }
 
+static bool TakeRun(StretchModel& model, ByteReader& in, uint64_t count, size_t room,
+                    std::vector<RecordedEvent>& events, const char** problem)
+{
+    if (count < 2 || count > room / (model.previous.size() + 1))
+        return Refuse(problem, "holds a run longer than a chunk may hold or shorter than two");
+    uint64_t packed = 0;
+    for (uint64_t i = 0; i < count && !in.failed; i++) {
+        if (i % RUN_STEPS_PER_BYTE == 0)
+            packed = TakeFixed(in, 1);
+        model.clock += (uint32_t)(packed >> (i % RUN_STEPS_PER_BYTE * RUN_STEP_BITS)) & MAX_RUN_STEP;
+        events.push_back(ClockEvent(model.clock));
+        events.insert(events.end(), model.previous.begin(), model.previous.end());
+    }
+    return in.failed ? Refuse(problem, "ends inside a stretch") : true;
+}
+
 bool DecodeStretch(StretchModel& model, ByteReader& in, size_t room, std::vector<RecordedEvent>& events,
                    const char** problem)
 {
     const uint64_t head = TakeVarint(in);
     const uint64_t form = head & 3;
     const uint64_t clockPart = head >> 2;
-    if (form >= FormCount)
-        return Refuse(problem, "holds a stretch of an unknown form");
+    if (form == FormRun)
+        return TakeRun(model, in, clockPart, room, events, problem);
     if (clockPart > (uint64_t)UINT32_MAX + 1)
         return Refuse(problem, "holds a clock step beyond the clock's range");
     const bool clocked = clockPart != 0;

@@ -32,6 +32,13 @@ struct StretchModel {
 
 void EncodeStretch(StretchModel& model, const Stretch& stretch, std::vector<uint8_t>& out);
 
+// At a high frame rate most stretches repeat the one before, a millisecond
+// or none later: such a stretch joins a run (its clock step noted, the model
+// moved on) instead of being encoded; false when it cannot. A run is written
+// whole before any other stretch and at a chunk's end.
+bool JoinRun(StretchModel& model, const Stretch& stretch, std::vector<uint8_t>& run);
+void EncodeRun(const std::vector<uint8_t>& run, std::vector<uint8_t>& out);
+
 // Appends a stretch's readings, its clock reading first, at most `room` of
 // them; false, with the reason, when the bytes are not a stretch.
 bool DecodeStretch(StretchModel& model, ByteReader& in, size_t room, std::vector<RecordedEvent>& events,

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 constexpr int32_t DESKTOP_WIDTH = 1920;
@@ -22,7 +23,7 @@ constexpr int32_t DESKTOP_HEIGHT = 1080;
 
 // Milliseconds since some fixed moment, wrapping at 32 bits; the frame
 // clock and the random seed come from it.
-uint32_t PlatformTime()
+uint32_t BackendTime()
 {
     const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
     return (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
@@ -36,20 +37,20 @@ void PlatformSleep(uint32_t milliseconds)
 // Non-zero when the key (a Windows virtual-key code, see keys.h) is held
 // now, or was pressed since the last query of that key; the query clears
 // that latch (key_state.h keeps such a table). No keyboard here.
-int16_t PlatformKeyState(int /*virtualKey*/) { return 0; }
+int16_t BackendKeyState(int /*virtualKey*/) { return 0; }
 
 // The mouse as a cursor on a desktop of the given size, in pixels: the
 // game reads it and puts it back to the centre every frame. No mouse here:
 // it stays at the centre.
-void PlatformGetCursor(int32_t* x, int32_t* y)
+void BackendGetCursor(int32_t* x, int32_t* y)
 {
     *x = DESKTOP_WIDTH / 2;
     *y = DESKTOP_HEIGHT / 2;
 }
 
 void PlatformSetCursor(int32_t /*x*/, int32_t /*y*/) {}
-int32_t PlatformDesktopWidth() { return DESKTOP_WIDTH; }
-int32_t PlatformDesktopHeight() { return DESKTOP_HEIGHT; }
+int32_t BackendDesktopWidth() { return DESKTOP_WIDTH; }
+int32_t BackendDesktopHeight() { return DESKTOP_HEIGHT; }
 // Before a game's first frame and when the menu closes: the next reading
 // of the cursor must give the desktop's centre.
 void PlatformCentreCursor() {}
@@ -64,7 +65,7 @@ void PlatformWriteCells(const Cell* /*cells*/, int32_t /*width*/, int32_t /*heig
 void PlatformRestoreConsole() {}
 
 // Told of every frame handed over to the presenter.
-void PlatformFrameHandedOver(const Cell* /*cells*/, int32_t /*width*/, int32_t /*height*/) {}
+void BackendFrameHandedOver(const Cell* /*cells*/, int32_t /*width*/, int32_t /*height*/) {}
 
 // On the sound worker's thread: the mix of a sound output that no device
 // plays (no sound device found), for a host that plays sound itself;
@@ -93,7 +94,7 @@ void PlatformRest(uint32_t milliseconds)
 }
 
 // Ends the process with the console restored; other threads may still run.
-void PlatformExit(int code)
+void BackendExit(int code)
 {
     PlatformRestoreConsole();
     std::fflush(stdout);

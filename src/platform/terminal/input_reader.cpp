@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/terminal_session.h"
@@ -43,9 +44,9 @@ static void Act(TerminalInput& input, const InputListener& listener)
 // Reads and drops input until no key awaits its release, or the wait ends.
 static void DropReleases(int fd, TerminalInput& input, KeyStateTable& keys)
 {
-    const uint32_t start = PlatformTime();
+    const uint32_t start = BackendTime();
     for (uint32_t waited = 0; waited < EXIT_RELEASE_WAIT_MS && AwaitingRelease(input, keys);
-         waited = PlatformTime() - start) {
+         waited = BackendTime() - start) {
         pollfd ready = {fd, POLLIN, 0};
         uint8_t bytes[256];
         if (poll(&ready, 1, (int)(EXIT_RELEASE_WAIT_MS - waited)) <= 0)
@@ -53,7 +54,7 @@ static void DropReleases(int fd, TerminalInput& input, KeyStateTable& keys)
         const ssize_t count = read(fd, bytes, sizeof bytes);
         if (count <= 0)
             break;
-        FeedTerminalInput(input, keys, bytes, (size_t)count, PlatformTime());
+        FeedTerminalInput(input, keys, bytes, (size_t)count, BackendTime());
     }
 }
 
@@ -74,17 +75,17 @@ static void ReadInput(int fd, KeyStateTable* keys, InputListener listener)
         NoteSize(fd, *input);
         uint8_t bytes[256];
         pollfd ready[2] = {{fd, POLLIN, 0}, {READER.finish_request[0], POLLIN, 0}};
-        const uint32_t wait = std::min<uint32_t>(TerminalInputWait(*input, PlatformTime()), 250);
+        const uint32_t wait = std::min<uint32_t>(TerminalInputWait(*input, BackendTime()), 250);
         if (poll(ready, 2, (int)wait) > 0) {
             if (ready[1].revents != 0)
                 break;
             const ssize_t count = read(fd, bytes, sizeof bytes);
             if (count > 0)
-                FeedTerminalInput(*input, *keys, bytes, (size_t)count, PlatformTime());
+                FeedTerminalInput(*input, *keys, bytes, (size_t)count, BackendTime());
             else if (count == 0 || (errno != EINTR && errno != EAGAIN))
                 nanosleep(&pause, nullptr);  // the terminal is gone; its hangup signal ends us
         }
-        TickTerminalInput(*input, *keys, PlatformTime());
+        TickTerminalInput(*input, *keys, BackendTime());
         Act(*input, listener);
         if (input->key_events != 0) {
             input->key_events = 0;

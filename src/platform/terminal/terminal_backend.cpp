@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/key_state.h"
 #include "platform/platform.h"
 #include "platform/terminal/frame_encoder.h"
@@ -68,7 +69,7 @@ struct Presenter {
 
 // Time stopped for the shell does not pass for the game: a frame after a
 // stop of a minute is a frame, not a minute of play.
-uint32_t PlatformTime()
+uint32_t BackendTime()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -83,10 +84,10 @@ void PlatformSleep(uint32_t milliseconds)
     }
 }
 
-int16_t PlatformKeyState(int virtualKey)
+int16_t BackendKeyState(int virtualKey)
 {
     Terminal.keys_looked_at = Terminal.arrivals->keys;
-    return QueryKey(Terminal.keys, virtualKey, PlatformTime());
+    return QueryKey(Terminal.keys, virtualKey, BackendTime());
 }
 
 static void Count(std::atomic<uint64_t>& arrived)
@@ -118,7 +119,7 @@ static int32_t OnDesktop(int32_t value, int32_t size)
     return std::clamp(value, 0, size - 1);
 }
 
-void PlatformGetCursor(int32_t* x, int32_t* y)
+void BackendGetCursor(int32_t* x, int32_t* y)
 {
     *x = Terminal.cursor_x;
     *y = Terminal.cursor_y;
@@ -151,8 +152,8 @@ static void MoveCursor(int32_t dx, int32_t dy)
     MoveOnDesktop(Terminal.cursor_y, dy, DESKTOP_HEIGHT);
 }
 
-int32_t PlatformDesktopWidth() { return DESKTOP_WIDTH; }
-int32_t PlatformDesktopHeight() { return DESKTOP_HEIGHT; }
+int32_t BackendDesktopWidth() { return DESKTOP_WIDTH; }
+int32_t BackendDesktopHeight() { return DESKTOP_HEIGHT; }
 
 static void TerminalSize(int32_t* columns, int32_t* rows)
 {
@@ -351,7 +352,7 @@ void PlatformRestoreConsole()
 // OpenAL Soft plays on the host's device; without one the mix is dropped.
 void PlatformPlayMix(const int16_t*, int32_t, int32_t) {}
 
-void PlatformFrameHandedOver(const Cell*, int32_t, int32_t)
+void BackendFrameHandedOver(const Cell*, int32_t, int32_t)
 {
     Terminal.frames_handed_over++;
     if (TakeScreenRetaken() && Terminal.title[0] != '\0')
@@ -386,7 +387,7 @@ void PlatformWaitForKey()
     RestoreTerminalMode();
 }
 
-void PlatformExit(int code)
+void BackendExit(int code)
 {
     RestoreTerminal();
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 
 // The desktop the game holds the cursor on; the page turns pointer-lock
@@ -23,7 +24,7 @@ WebBackend& Web()
     return backend;
 }
 
-uint32_t PlatformTime()
+uint32_t BackendTime()
 {
     const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
     return (uint32_t)std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
@@ -35,12 +36,12 @@ void PlatformSleep(uint32_t milliseconds)
 }
 
 // The page reports each key down and up as it happens: no hold to estimate.
-int16_t PlatformKeyState(int virtualKey)
+int16_t BackendKeyState(int virtualKey)
 {
-    return QueryKey(Web().keys, virtualKey, PlatformTime());
+    return QueryKey(Web().keys, virtualKey, BackendTime());
 }
 
-void PlatformGetCursor(int32_t* x, int32_t* y)
+void BackendGetCursor(int32_t* x, int32_t* y)
 {
     WebBackend& web = Web();
     web.cursor_x += web.mouse_dx.exchange(0);
@@ -55,11 +56,11 @@ void PlatformSetCursor(int32_t x, int32_t y)
     Web().cursor_y = y;
 }
 
-int32_t PlatformDesktopWidth()
+int32_t BackendDesktopWidth()
 {
     return DESKTOP_WIDTH;
 }
-int32_t PlatformDesktopHeight()
+int32_t BackendDesktopHeight()
 {
     return DESKTOP_HEIGHT;
 }
@@ -109,7 +110,7 @@ uint32_t PlatformHandOverWaitMs()
 }
 void PlatformAwaitConsole() {}
 
-void PlatformFrameHandedOver(const Cell* /*cells*/, int32_t /*width*/, int32_t /*height*/)
+void BackendFrameHandedOver(const Cell* /*cells*/, int32_t /*width*/, int32_t /*height*/)
 {
     Web().frames_handed_over++;
 }
@@ -146,7 +147,7 @@ void PlatformWaitForKey()
 }
 
 // The page shows the end; other threads may still run, so no destructors.
-void PlatformExit(int code)
+void BackendExit(int code)
 {
     std::fflush(stdout);
     std::fflush(stderr);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/backend.h"
 #include "platform/key_state.h"
 #include "platform/platform.h"
 #include "platform/windows/console_host.h"
@@ -31,7 +32,7 @@ static void FineTimer()
     (void)asked;
 }
 
-uint32_t PlatformTime()
+uint32_t BackendTime()
 {
     FineTimer();
     return timeGetTime();
@@ -59,7 +60,7 @@ static void FollowFocus()
     Windows.pointer_home_known = Windows.focused && PointerHome(&Windows.pointer_home);
 }
 
-int16_t PlatformKeyState(int virtualKey)
+int16_t BackendKeyState(int virtualKey)
 {
     const int16_t async = Windows.focused ? GetAsyncKeyState(virtualKey) : 0;
     const bool held = (async & 0x8000) != 0;
@@ -70,7 +71,7 @@ int16_t PlatformKeyState(int virtualKey)
             StateShowsPress(*Windows.presses, virtualKey);
         Windows.state_held[virtualKey] = held;
     }
-    const int16_t events = QueryKey(Windows.keys, virtualKey, PlatformTime());
+    const int16_t events = QueryKey(Windows.keys, virtualKey, BackendTime());
     if (!Windows.focused)
         return 0;
     // Where the keyboard's state works it alone says what is held: a key-up
@@ -82,12 +83,12 @@ int16_t PlatformKeyState(int virtualKey)
 // held at the console window's, so that a click lands in the game.
 static POINT DesktopCentre()
 {
-    return {PlatformDesktopWidth() / 2, PlatformDesktopHeight() / 2};
+    return {BackendDesktopWidth() / 2, BackendDesktopHeight() / 2};
 }
 
 static void Settle(bool atHome)
 {
-    const uint32_t now = PlatformTime();
+    const uint32_t now = BackendTime();
     if (atHome && !Windows.pointer_at_home)
         Windows.at_home_since = now;
     Windows.pointer_at_home = atHome;
@@ -95,7 +96,7 @@ static void Settle(bool atHome)
     Windows.pointer_settles = !still && !TimeReached(now, Windows.settling_since + POINTER_SETTLE_MS);
 }
 
-void PlatformGetCursor(int32_t* x, int32_t* y)
+void BackendGetCursor(int32_t* x, int32_t* y)
 {
     const POINT centre = DesktopCentre();
     *x = centre.x;
@@ -123,11 +124,11 @@ void PlatformCentreCursor()
 {
     Windows.pointer_settles = true;
     Windows.pointer_at_home = false;
-    Windows.settling_since = PlatformTime();
+    Windows.settling_since = BackendTime();
 }
 
-int32_t PlatformDesktopWidth() { return GetSystemMetrics(SM_CXSCREEN); }
-int32_t PlatformDesktopHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+int32_t BackendDesktopWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int32_t BackendDesktopHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
 // A console opened for the game alone, as by a double-click, closes with
 // it: the message waits there for the player to read it. Asked as the
@@ -212,7 +213,7 @@ void PlatformRestoreConsole()
 // OpenAL Soft plays on the host's device; without one the mix is dropped.
 void PlatformPlayMix(const int16_t*, int32_t, int32_t) {}
 
-void PlatformFrameHandedOver(const Cell*, int32_t, int32_t)
+void BackendFrameHandedOver(const Cell*, int32_t, int32_t)
 {
     FollowFocus();
 }
@@ -237,7 +238,7 @@ void PlatformRest(uint32_t milliseconds)
     RestUntilConsoleInput(milliseconds);
 }
 
-void PlatformExit(int code)
+void BackendExit(int code)
 {
     RestoreWindowsConsole();
     std::fflush(stdout);

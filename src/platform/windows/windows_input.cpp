@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/windows/console_host.h"
 #include "platform/windows/console_keys.h"
@@ -31,17 +32,17 @@ static void ReadInput(HANDLE input, KeyStateTable* keys, KeyPresses* presses, co
     INPUT_RECORD records[RECORDS_PER_READ];
     ConsoleKeyEvent events[RECORDS_PER_READ];
     for (;;) {
-        const uint32_t wait = std::min<uint32_t>(TimeToNextRelease(*holds, PlatformTime()), 250);
+        const uint32_t wait = std::min<uint32_t>(TimeToNextRelease(*holds, BackendTime()), 250);
         const DWORD woke = WaitForSingleObject(input, wait);
         DWORD count = 0;
         if (woke == WAIT_OBJECT_0 && ReadConsoleInputA(input, records, RECORDS_PER_READ, &count)) {
             FeedConsoleKeys(*holds, *keys, *presses, events, KeyEvents(records, count, events), *asyncKeysWork,
-                            PlatformTime());
+                            BackendTime());
             SetEvent(Windows.input_arrived);
         } else if (woke != WAIT_TIMEOUT) {
             Sleep(250);  // standard input is no console: nothing to read, but no need to spin
         }
-        ExpireKeyHolds(*holds, *keys, PlatformTime());
+        ExpireKeyHolds(*holds, *keys, BackendTime());
     }
 }
 
