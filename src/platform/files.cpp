@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +55,33 @@ FILE* PlatformOpenRegularFile(const char* path, OpenFailure* failure)
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE* file = fdopen(fd, "rb");
     return file ? file : Refuse(failure, std::strerror(errno), fd);
+}
+
+// Locked before it is emptied; the lock goes with the last descriptor, so
+// a run killed mid-write leaves the file free for the next. Not blocking,
+// as for reading, so that a FIFO is refused rather than waited on.
+FILE* PlatformCreateOwnFile(const char* path, std::string* reason)
+{
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *reason = "it is not a regular file";
+    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *reason = errno == EWOULDBLOCK ? "another run is writing it" : std::strerror(errno);
+    } else if (ftruncate(fd, 0) != 0) {
+        *reason = std::strerror(errno);
+    } else {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (FILE* file = fdopen(fd, "wb"))
+            return file;
+        *reason = std::strerror(errno);
+    }
+    close(fd);
+    return nullptr;
 }
 
 const char* PlatformMissingDataHint()

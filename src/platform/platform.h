@@ -117,6 +117,11 @@ struct OpenFailure {
 // never waited on (a FIFO, a device): null then, with the failure filled in.
 FILE* PlatformOpenRegularFile(const char* path, OpenFailure* failure);
 
+// Creates or empties a file for binary writing that this process alone
+// writes while it is open: a second run naming the same file is refused
+// (null, with the reason) before it empties what the first is writing.
+FILE* PlatformCreateOwnFile(const char* path, std::string* reason);
+
 // What to tell a player whose data folder or colour table is missing.
 const char* PlatformMissingDataHint();
 

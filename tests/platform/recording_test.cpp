@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -390,6 +391,33 @@ static std::vector<LimitCase> LimitCases()
 
 // However the bytes of a chunk add up, the reader holds them to its limits
 // and says which one they break.
+// Two games told to record into one file: the second is refused before it
+// empties the file, and the first keeps it whole; a FIFO is refused at once
+// rather than waited on.
+TEST_F(Recording, AFileBeingRecordedOrNoFileIsRefusedToASecondWriter)
+{
+    RecordingWriter first, second, later;
+    std::string problem;
+    ASSERT_TRUE(StartRecording(first, path.c_str(), CONFIGURATION, DATA_HASH, &problem)) << problem;
+    RecordEvent(first, ClockEvent(5));
+    ASSERT_TRUE(EndRecordingChunk(first, 1));
+    EXPECT_FALSE(StartRecording(second, path.c_str(), CONFIGURATION, DATA_HASH, &problem));
+    EXPECT_NE(problem.find("another run is writing it"), std::string::npos) << problem;
+    ASSERT_TRUE(FinishRecording(first, 1));
+    const ReadBack back = ReadAll(path);
+    EXPECT_EQ(back.outcome, ChunkOutcome::Ended) << back.message;
+    EXPECT_EQ(back.events, std::vector<RecordedEvent>{ClockEvent(5)});
+    EXPECT_TRUE(StartRecording(later, path.c_str(), CONFIGURATION, DATA_HASH, &problem)) << "free once written: " << problem;
+    EXPECT_TRUE(FinishRecording(later, 0));
+
+    const std::string fifo = path + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    RecordingWriter toFifo;
+    EXPECT_FALSE(StartRecording(toFifo, fifo.c_str(), CONFIGURATION, DATA_HASH, &problem));
+    EXPECT_NE(problem.find("cannot write " + fifo), std::string::npos) << problem;
+    std::remove(fifo.c_str());
+}
+
 TEST_F(Recording, AChunkBeyondItsLimitsIsRefusedSayingWhy)
 {
     for (const LimitCase& test : LimitCases()) {

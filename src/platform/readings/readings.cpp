@@ -1,5 +1,7 @@
 #include "platform/readings/readings.h"
 
+#include <cstring>
+
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/readings/readings_state.h"
@@ -83,7 +85,8 @@ static void NoteFrame(const Cell* cells, size_t size)
     }
     if (writer.failed) {
         Readings.mode = ReadingsMode::Live;
-        PlatformFatal("cannot write the recording %s\n", Readings.record_path.c_str());
+        PlatformFatal("cannot write the recording %s: %s\n", Readings.record_path.c_str(),
+                      std::strerror(writer.failed_errno));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "platform/recording/byte_codes.h"
 #include "platform/recording/checksums.h"
 
@@ -10,8 +11,10 @@ static void WriteBytes(RecordingWriter& writer, const std::vector<uint8_t>& byte
 {
     if (writer.failed)
         return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), writer.file) != bytes.size() || std::fflush(writer.file) != 0)
+    if (std::fwrite(bytes.data(), 1, bytes.size(), writer.file) != bytes.size() || std::fflush(writer.file) != 0) {
         writer.failed = true;
+        writer.failed_errno = errno;
+    }
 }
 
 static std::vector<uint8_t> HeaderBytes(const std::string& configuration, uint64_t dataHash)
@@ -33,14 +36,15 @@ bool StartRecording(RecordingWriter& writer, const char* path, const std::string
         return false;
     }
     writer = RecordingWriter{};
-    writer.file = std::fopen(path, "wb");
+    std::string reason;
+    writer.file = PlatformCreateOwnFile(path, &reason);
     if (writer.file == nullptr) {
-        *problem = std::string("cannot write ") + path + ": " + std::strerror(errno);
+        *problem = std::string("cannot write ") + path + ": " + reason;
         return false;
     }
     WriteBytes(writer, HeaderBytes(configuration, dataHash));
     if (writer.failed)
-        *problem = std::string("cannot write ") + path;
+        *problem = std::string("cannot write ") + path + ": " + std::strerror(writer.failed_errno);
     return !writer.failed;
 }
 
@@ -131,8 +135,10 @@ bool FinishRecording(RecordingWriter& writer, uint64_t framesDone)
     if (Pending(writer, framesDone))
         EndRecordingChunk(writer, framesDone);
     WriteChunk(writer, {});
-    if (std::fclose(writer.file) != 0)
+    if (std::fclose(writer.file) != 0 && !writer.failed) {
         writer.failed = true;
+        writer.failed_errno = errno;
+    }
     writer.file = nullptr;
     return !writer.failed;
 }

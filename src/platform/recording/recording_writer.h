@@ -24,6 +24,7 @@ struct RecordingWriter {
     size_t chunk_events = 0;          // readings and hashes in the open chunk
     uint64_t frames_done = 0;         // as the caller last said
     bool failed = false;             // a write failed: nothing more is written
+    int failed_errno = 0;            // the system's reason for it
 };
 
 // Creates the file and writes its header; false, with the reason, when the

@@ -1,4 +1,6 @@
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -29,6 +31,37 @@ FILE* PlatformOpenRegularFile(const char* path, OpenFailure* failure)
         failure->reason = "it is not a regular file of at most 1 GiB";
         std::fclose(file);
         return nullptr;
+    }
+    return file;
+}
+
+// Shared for reading only, so a second run's open fails before it empties
+// the file; the share ends with the handle, also when a run is killed.
+FILE* PlatformCreateOwnFile(const char* path, std::string* reason)
+{
+    HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        *reason = error == ERROR_SHARING_VIOLATION ? "another run is writing it"
+                  : error == ERROR_ACCESS_DENIED   ? "Permission denied"
+                                                   : "Windows error " + std::to_string(error);
+        return nullptr;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK || !SetEndOfFile(handle)) {
+        *reason = "it is not a regular file";
+        CloseHandle(handle);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle((intptr_t)handle, _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        *reason = std::strerror(errno);
+        return nullptr;
+    }
+    FILE* file = _fdopen(fd, "wb");
+    if (!file) {
+        *reason = std::strerror(errno);
+        _close(fd);
     }
     return file;
 }
