@@ -410,12 +410,14 @@ TEST_F(Recording, AFileBeingRecordedOrNoFileIsRefusedToASecondWriter)
     EXPECT_TRUE(StartRecording(later, path.c_str(), CONFIGURATION, DATA_HASH, &problem)) << "free once written: " << problem;
     EXPECT_TRUE(FinishRecording(later, 0));
 
+#ifndef _WIN32
     const std::string fifo = path + ".fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     RecordingWriter toFifo;
     EXPECT_FALSE(StartRecording(toFifo, fifo.c_str(), CONFIGURATION, DATA_HASH, &problem));
     EXPECT_NE(problem.find("cannot write " + fifo), std::string::npos) << problem;
     std::remove(fifo.c_str());
+#endif
 }
 
 TEST_F(Recording, AChunkBeyondItsLimitsIsRefusedSayingWhy)
