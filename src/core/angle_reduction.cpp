@@ -14,6 +14,13 @@ const uint64_t TWO_OVER_PI_BITS[TWO_OVER_PI_WORDS] = {
 
 namespace {
 
+// pi/2 cut into two pieces of 47 bits: for the at most 41 quarter turns
+// below SHORT_REDUCTION_LIMIT, k times a piece is exact, and x minus k times
+// the first is exact, as the two lie within a factor 2.
+constexpr double HALF_PI_PIECE_1 = 0x1.921fb54442d00p+0;
+constexpr double HALF_PI_PIECE_2 = 0x1.8469898cc5140p-48;
+constexpr double TWO_OVER_PI = 0x1.45f306dc9c883p-1;
+
 // Bits first+1 .. first+64 after the binary point of 2/pi; bits before the
 // point are zero.
 uint64_t TwoOverPiBits(int first)
@@ -94,4 +101,14 @@ ReducedAngle ReduceAngle(float x)
     }
     const DoubleDouble r = FractionValue(fraction) * HALF_PI_DD;
     return {quarterTurns & 3, roundsUp ? -r : r};
+}
+
+// The nearest float to a multiple of pi/2 below 64 lies more than 2^-27
+// from it, so the rest of pi/2 after the two pieces (below 2^-94) moves r
+// by less than 2^-60 of itself, and one rounding gives r.hi.
+ReducedAngle ShortReduceAngle(float x)
+{
+    const int32_t k = (int32_t)((double)x * TWO_OVER_PI + 0.5);
+    const double turns = (double)k;
+    return {(uint32_t)k & 3, {((double)x - turns * HALF_PI_PIECE_1) - turns * HALF_PI_PIECE_2, 0.0}};
 }

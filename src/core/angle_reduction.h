@@ -18,6 +18,12 @@ struct ReducedAngle {
 
 ReducedAngle ReduceAngle(float x);
 
+// The same for pi/4 < x < SHORT_REDUCTION_LIMIT from two pieces of pi/2,
+// for the double evaluations: r.hi lies within 2^-53 and a hair relative
+// of r, and r.lo is 0.
+constexpr float SHORT_REDUCTION_LIMIT = 64.0f;
+ReducedAngle ShortReduceAngle(float x);
+
 // The bits of 2/pi after the binary point, most significant first.
 constexpr int TWO_OVER_PI_WORDS = 6;
 extern const uint64_t TWO_OVER_PI_BITS[TWO_OVER_PI_WORDS];

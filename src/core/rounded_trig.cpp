@@ -12,13 +12,14 @@
 // Each function first evaluates in double; only when that leaves the
 // rounding in doubt, about once in three million calls, it evaluates again
 // in double-double. The relative error bounds, by TrigEvaluation:
-// - fast sin, cos: the reduced angle carries 2^-53 (rounding its 102 bits),
+// - fast sin, cos: the reduced angle carries 2^-53 and a hair (its rounding),
 //   which sin and cos pass on at most whole (|r cot r|, |r tan r| <= 1); the
 //   series' truncation 2^-60; its evaluation some 4 roundings on a part
 //   below 0.31 of the result, the last addition one: below 2^-50 in all.
-// - fast atan2: the ratio 2^-53, each halving 3 roundings more (atan passes
-//   relative errors on at most whole), the series and the scaling 2, the
-//   turns by pi/2 and pi on results >= pi/4 2 each: below 16 * 2^-53.
+// - fast atan2: the ratio 2^-53; the table's atan c 2 (its rounding, on at
+//   most twice the result); the step u 3 roundings and its series 1, on at
+//   most the result; the last addition 1; the turns by pi/2 and pi on
+//   results >= pi/4 2 each: below 13 * 2^-53.
 // - double-double: some 40 operations of 2^-104 each, and the truncations
 //   below 2^-102: below 2^-98.
 // Each bound used is 8 times the sum or more.
@@ -33,10 +34,12 @@ constexpr float EIGHTH_TURN_BELOW = 0x1.921fb4p-1f;
 constexpr int TAYLOR_TERMS = 30;
 constexpr int FAST_TAYLOR_TERMS = 20;
 // atan u for u <= tan(pi/32) after three halvings: up to u^33 leaves below
-// 2^-104, the double evaluation stops at u^19.
+// 2^-104. The double evaluation steps to |u| <= 1/128 instead, where up to
+// u^9 leaves below 2^-70.
 constexpr int ATAN_TERMS = 17;
-constexpr int FAST_ATAN_TERMS = 10;
+constexpr int FAST_ATAN_TERMS = 5;
 constexpr int ATAN_HALVINGS = 3;
+constexpr int ATAN_STEPS = 64;
 
 struct Coefficients {
     std::array<DoubleDouble, TAYLOR_TERMS> inverse_factorial;  // 1 / k!
@@ -96,10 +99,12 @@ DoubleDouble ExactSinOrCos(DoubleDouble r, bool cosine)
     return r + r * (z * ExactSeries(z, 1));
 }
 
-ReducedAngle Reduced(float magnitude)
+ReducedAngle Reduced(float magnitude, TrigEvaluation evaluation)
 {
     if (magnitude <= EIGHTH_TURN_BELOW)
         return {0, Dd(magnitude)};
+    if (evaluation == TrigEvaluation::Fast && magnitude < SHORT_REDUCTION_LIMIT)
+        return ShortReduceAngle(magnitude);
     return ReduceAngle(magnitude);
 }
 
@@ -123,25 +128,8 @@ TrigRounding SinOrCosOfReduced(ReducedAngle a, bool cosine, bool negate, TrigEva
 
 float SinOrCos(float x, bool cosine)
 {
-    if (!std::isfinite(x))
-        return std::numeric_limits<float>::quiet_NaN();
-    const ReducedAngle a = Reduced(std::fabs(x));
-    const bool negate = !cosine && std::signbit(x);
-    const TrigRounding fast = SinOrCosOfReduced(a, cosine, negate, TrigEvaluation::Fast);
-    return fast.sure ? fast.value : SinOrCosOfReduced(a, cosine, negate, TrigEvaluation::Exact).value;
-}
-
-// atan t = 2 atan(t / (1 + sqrt(1 + t^2))), so three halvings bring t <= 1
-// below tan(pi/32), then atan u = u + u w A(w), w = u^2, |w A| < 0.004.
-double FastAtan(double t)
-{
-    for (int i = 0; i < ATAN_HALVINGS; i++)
-        t = t / (1.0 + std::sqrt(1.0 + t * t));
-    const double w = t * t;
-    double sum = 0.0;
-    for (int k = FAST_ATAN_TERMS - 1; k >= 1; k--)
-        sum = TERMS.atan_term[k].hi + w * sum;
-    return (t + t * (w * sum)) * (1 << ATAN_HALVINGS);
+    const TrigRounding fast = RoundedSinOrCosBy(x, cosine, TrigEvaluation::Fast);
+    return fast.sure ? fast.value : RoundedSinOrCosBy(x, cosine, TrigEvaluation::Exact).value;
 }
 
 DoubleDouble ExactAtan(DoubleDouble t)
@@ -154,6 +142,27 @@ DoubleDouble ExactAtan(DoubleDouble t)
         sum = TERMS.atan_term[k] + w * sum;
     const DoubleDouble atan = t + t * (w * sum);
     return {atan.hi * (1 << ATAN_HALVINGS), atan.lo * (1 << ATAN_HALVINGS)};
+}
+
+// atan(i / ATAN_STEPS) rounded to double, from the exact evaluation.
+const std::array<double, ATAN_STEPS + 1> ATAN_OF_STEP = [] {
+    std::array<double, ATAN_STEPS + 1> table{};
+    for (int i = 0; i <= ATAN_STEPS; i++)
+        table[i] = ExactAtan(Dd((double)i / ATAN_STEPS)).hi;
+    return table;
+}();
+
+// atan t = atan c + atan u, u = (t - c) / (1 + t c), for the step c nearest
+// t <= 1: t - c is exact (they lie within a factor 2) and |u| <= 1/128.
+double FastAtan(double t)
+{
+    const int i = (int)(t * ATAN_STEPS + 0.5);
+    const double c = (double)i / ATAN_STEPS;
+    const double u = (t - c) / (1.0 + t * c), w = u * u;
+    double sum = 0.0;
+    for (int k = FAST_ATAN_TERMS - 1; k >= 1; k--)
+        sum = TERMS.atan_term[k].hi + w * sum;
+    return ATAN_OF_STEP[i] + (u + u * (w * sum));
 }
 
 // The angle of (x, y) for x, y >= 0 from atan of the smaller over the
@@ -199,13 +208,23 @@ float RoundedSin(float x) { return SinOrCos(x, false); }
 
 float RoundedCos(float x) { return SinOrCos(x, true); }
 
-SineCosine RoundedSinCos(float x) { return {SinOrCos(x, false), SinOrCos(x, true)}; }
+// Both from one reduction, which is half the work of either.
+SineCosine RoundedSinCos(float x)
+{
+    if (!std::isfinite(x))
+        return {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    const ReducedAngle a = Reduced(std::fabs(x), TrigEvaluation::Fast);
+    const TrigRounding sine = SinOrCosOfReduced(a, false, std::signbit(x), TrigEvaluation::Fast);
+    const TrigRounding cosine = SinOrCosOfReduced(a, true, false, TrigEvaluation::Fast);
+    return {sine.sure ? sine.value : RoundedSinOrCosBy(x, false, TrigEvaluation::Exact).value,
+            cosine.sure ? cosine.value : RoundedSinOrCosBy(x, true, TrigEvaluation::Exact).value};
+}
 
 TrigRounding RoundedSinOrCosBy(float x, bool cosine, TrigEvaluation evaluation)
 {
     if (!std::isfinite(x))
         return {std::numeric_limits<float>::quiet_NaN(), true};
-    return SinOrCosOfReduced(Reduced(std::fabs(x)), cosine, !cosine && std::signbit(x), evaluation);
+    return SinOrCosOfReduced(Reduced(std::fabs(x), evaluation), cosine, !cosine && std::signbit(x), evaluation);
 }
 
 TrigRounding RoundedAtan2By(float y, float x, TrigEvaluation evaluation)

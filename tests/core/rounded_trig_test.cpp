@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,30 @@ TEST(RoundedTrig, TheHardestSinesAndCosinesRoundCorrectly)
 }
 
 // The reduction's table against 2/pi from MPFR's pi.
+// The double evaluations reduce small angles by pieces of pi/2: every 61st
+// float from pi/4 to 64, and the floats around each multiple of pi/2 there,
+// must take the same quarter turns and r.hi within 2^-53 relative of r.
+TEST(RoundedTrig, TheShortReductionAgreesWithTheLongOne)
+{
+    std::vector<float> inputs;
+    for (uint32_t bits = Bits(0x1.921fb6p-1f); bits < Bits(SHORT_REDUCTION_LIMIT); bits += 61)
+        inputs.push_back(std::bit_cast<float>(bits));
+    for (int k = 1; k * HALF_PI_DD.hi < SHORT_REDUCTION_LIMIT; k++)
+        for (int step = -2000; step <= 2000; step++)
+            inputs.push_back(std::bit_cast<float>(Bits((float)(k * HALF_PI_DD.hi)) + (uint32_t)step));
+    int wrong = 0;
+    for (float x : inputs) {
+        const ReducedAngle shortly = ShortReduceAngle(x), exactly = ReduceAngle(x);
+        const DoubleDouble error = DoubleDouble{shortly.r.hi, 0.0} - exactly.r;
+        const bool agree =
+            shortly.quarter_turns == exactly.quarter_turns && std::fabs(error.hi) <= 0x1p-53 * std::fabs(exactly.r.hi);
+        if (!agree && wrong++ < 10)
+            ADD_FAILURE() << std::hexfloat << x << ": " << shortly.quarter_turns << " turns and " << shortly.r.hi
+                          << ", " << exactly.quarter_turns << " turns and " << exactly.r.hi;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(RoundedTrig, TheBitsOfTwoOverPiAreRight)
 {
     mpfr_t twoOverPi, word;
