@@ -10,6 +10,9 @@
 // Hand-overs in a row that move the passes' threads by one: a few
 // milliseconds of frames, so a passing stall moves nothing.
 constexpr int32_t THREAD_SHARE_STREAK = 16;
+// The most frames a second a display shows: a game that hands over more
+// than that has threads to spare, whatever the console takes.
+constexpr double FRAMES_A_SECOND_SEEN = 240.0;
 
 Presenter::~Presenter()
 {
@@ -43,17 +46,34 @@ static void AwaitTake(Presenter& presenter, uint32_t limitMs)
                                    [&] { return presenter.taken_generation == presenter.shared_generation; });
 }
 
-// Threads beyond what the console's pace needs only spin and switch: a
-// game that keeps waiting for the console gives one up, one that keeps the
-// console waiting takes one back. Every count draws the same frame.
+// Threads beyond what the console's pace and a display need only spin and
+// switch. A game that keeps waiting for the console gives one up; one that
+// keeps the console waiting takes one back while it draws fewer frames than
+// a display shows, and gives one up while one fewer would still draw enough
+// even if the threads shared the work perfectly. Every count draws the same frame.
+static int32_t SharedThreads(int32_t threads, bool gameBound, double framesASecond)
+{
+    if (!gameBound)
+        return threads - 1;
+    if (framesASecond < FRAMES_A_SECOND_SEEN)
+        return threads + 1;
+    if (framesASecond * (threads - 1) >= FRAMES_A_SECOND_SEEN * threads)
+        return threads - 1;
+    return threads;
+}
+
 static void ShareThreads(Presenter& presenter, bool gameBound)
 {
-    int32_t& streak = gameBound ? presenter.game_bound_streak : presenter.console_bound_streak;
-    (gameBound ? presenter.console_bound_streak : presenter.game_bound_streak) = 0;
-    if (++streak < THREAD_SHARE_STREAK)
+    if (presenter.streak == 0 || presenter.streak_game_bound != gameBound) {
+        presenter.streak = 0;
+        presenter.streak_game_bound = gameBound;
+        presenter.streak_start = presenter.clock();
+    }
+    if (++presenter.streak < THREAD_SHARE_STREAK)
         return;
-    streak = 0;
-    SetParallelThreads(ParallelThreads() + (gameBound ? 1 : -1));
+    presenter.streak = 0;
+    const double seconds = std::chrono::duration<double>(presenter.clock() - presenter.streak_start).count();
+    SetParallelThreads(SharedThreads(ParallelThreads(), gameBound, (THREAD_SHARE_STREAK - 1) / seconds));
 }
 
 void PresentFrame(Presenter& presenter, const Frame& frame)

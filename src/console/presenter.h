@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -27,9 +28,13 @@ struct Presenter {
     std::condition_variable frame_taken;
     std::thread thread;
     // Main thread only: hand-overs in a row that found the presenter
-    // waiting for the game, or the game waiting for the console.
-    int32_t game_bound_streak = 0;
-    int32_t console_bound_streak = 0;
+    // waiting for the game (game bound) or the game waiting for the
+    // console, and when the first of them came by `clock`, which only
+    // paces the threads (a test sets its own).
+    int32_t streak = 0;
+    bool streak_game_bound = false;
+    std::chrono::steady_clock::time_point streak_start;
+    std::chrono::steady_clock::time_point (*clock)() = std::chrono::steady_clock::now;
 
     Presenter() = default;
     Presenter(const Presenter&) = delete;
@@ -43,7 +48,7 @@ void ResizeSharedCells(Presenter& presenter, int32_t width, int32_t height);
 // Hands BackCells over to the presenter thread, starting it on the first
 // call; returns once the presenter has taken them, or the platform's wait
 // for that has passed. Where the game keeps the console's pace it also sets
-// the threads the passes use to what that pace needs.
+// the threads the passes use to what that pace and a display need.
 void PresentFrame(Presenter& presenter, const Frame& frame);
 
 // The presenter thread's procedure; returns once the record is going.

@@ -216,45 +216,64 @@ TEST(Presenter, AStuckWriterHoldsHandOversUpOnlyForTheWait)
     }
 }
 
-// The passes' threads follow the console's pace: a console that keeps the
-// game waiting leaves it one thread, a game that keeps the console waiting
-// gets them all back. Each hand-over is made to find the presenter busy or
-// waiting as the case wants, so no timing decides the outcome.
-TEST(Presenter, ThePassesThreadsFollowWhoWaitsForWhom)
+// The game's time for the thread share, moved on by the test at each hand-over.
+static std::chrono::steady_clock::time_point FakeNow;
+
+// The passes' threads follow the console's pace and what a display shows: a
+// console that keeps the game waiting leaves it one thread; a game that
+// keeps the console waiting gets them all back while it draws fewer frames
+// a second than a display shows, gives them up while it draws so many more
+// that one thread fewer would still draw enough, and keeps them in between.
+// Each hand-over is made to find the presenter busy or waiting as the case
+// wants, and the clock moves by the case's frame time, so no timing decides.
+TEST(Presenter, ThePassesThreadsFollowWhoWaitsForWhomAndTheFramesSeen)
 {
     SetParallelThreads(MAX_THREADS_ASKED);
     const int32_t most = ParallelThreads();
     if (most < 2)
         GTEST_SKIP() << "one usable core: one thread whoever waits";
     constexpr int FRAMES = 150;  // enough streaks to go from either end to the other
-    for (const bool consoleBound : {true, false}) {
+    struct Case {
+        bool consoleBound;
+        std::chrono::microseconds frameTime;
+        bool startWithMost, endWithMost;
+        const char* what;
+    };
+    const Case cases[] = {
+        {true, std::chrono::microseconds(1000), true, false, "the game kept waiting for the console"},
+        {false, std::chrono::microseconds(10000), false, true, "the console waited for 100 frames a second"},
+        {false, std::chrono::microseconds(100), true, false, "the console waited for 10,000 frames a second"},
+        {false, std::chrono::microseconds(4000), true, true, "250 frames a second, not enough for one thread fewer"},
+    };
+    for (const Case& c : cases) {
         HeadlessReset();
         HeadlessSetHandOverWait(PATIENT_WAIT_MS);
-        SetParallelThreads(consoleBound ? most : 1);
+        SetParallelThreads(c.startWithMost ? most : 1);
         Presenter presenter;
+        presenter.clock = [] { return FakeNow; };
         Frame frame;
         ChangeFrameSize(presenter, BlankCellColors(), 4, 2, frame);
         std::atomic<int> handedOver = 0;
         std::atomic<bool> released = false;
         HeadlessSetHandOverHook([&](uint64_t, const Cell*, int32_t, int32_t) { handedOver++; });
-        if (consoleBound)  // each frame written until the next is handed over
+        if (c.consoleBound)  // each frame written until the next is handed over
             HeadlessSetWriteHook([&](const Cell* cells, int32_t, int32_t) {
                 const int serial = cells[0].spare;
                 WaitFor([&] { return released || serial == 0 || handedOver > serial; });
             });
         for (int serial = 1; serial <= FRAMES; serial++) {
-            if (!consoleBound && serial > 1) {
+            if (!c.consoleBound && serial > 1) {
                 ASSERT_TRUE(WaitFor([&] {
                     std::lock_guard<std::mutex> lock(presenter.FrameLock);
                     return presenter.awaiting_frame;
                 })) << "the presenter waits for frame " << serial;
             }
+            FakeNow += c.frameTime;
             ComposeSizedFrame((uint8_t)serial, frame);
             PresentFrame(presenter, frame);
         }
         released = true;
-        EXPECT_EQ(ParallelThreads(), consoleBound ? 1 : most)
-            << (consoleBound ? "the game kept waiting for the console" : "the console kept waiting for the game");
+        EXPECT_EQ(ParallelThreads(), c.endWithMost ? most : 1) << c.what;
         HeadlessSetWriteHook(nullptr);
         HeadlessSetHandOverHook(nullptr);
     }
