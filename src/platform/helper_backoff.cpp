@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-// A window with more than one lost run in this many gives up a worker; a
-// passing stall costs one window, not a worker.
-constexpr int32_t LOST_SHARE = 4;
-// Clean windows in a row before one more worker is tried: the try costs at
-// most one window in this many when the machine stays busy.
-constexpr int32_t CLEAN_WINDOWS_TO_RAISE = 8;
-
 bool RunWasLost(int64_t runNs, int64_t callerNs, int32_t callerParts, int32_t parts)
 {
     return callerParts > 0 && runNs * callerParts > callerNs * parts;

@@ -17,6 +17,12 @@ struct HelperBackoff {
 
 // Runs judged together, about three frames' worth.
 constexpr int32_t BACKOFF_WINDOW_RUNS = 32;
+// A window with more than one lost run in this many gives up a worker; a
+// passing stall costs one window, not a worker.
+constexpr int32_t LOST_SHARE = 4;
+// Clean windows in a row before one more worker is tried: the try costs at
+// most one window in this many when the machine stays busy.
+constexpr int32_t CLEAN_WINDOWS_TO_RAISE = 8;
 
 // Lost when the run took longer than the caller's own parts' time spread
 // over all the parts. A caller that took no part cannot tell.

@@ -99,8 +99,8 @@ static bool ClaimPart(int32_t index, ClaimedPart& claimed)
         const int32_t count = run.count.load(std::memory_order_relaxed);
         const int32_t parts = run.parts.load(std::memory_order_relaxed);
         const int32_t helpers = run.helpers.load(std::memory_order_relaxed);
-        claimed = {run.work.load(std::memory_order_relaxed), run.context.load(std::memory_order_relaxed),
-                   part * grain, 0};
+        claimed = {run.work.load(std::memory_order_relaxed), run.context.load(std::memory_order_relaxed), part * grain,
+                   0};
         claimed.end = std::min(claimed.first + grain, count);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (part >= parts || index >= helpers)
@@ -218,8 +218,7 @@ static int64_t Nanoseconds(std::chrono::steady_clock::duration span)
 
 // The caller takes parts beside the helpers, then waits for the parts that
 // others still hold; how long each took tells whether the helpers paid.
-static bool RunWithHelpers(PartWork work, void* context, int32_t count, int32_t grain, int32_t parts,
-                           int32_t helpers)
+static bool RunWithHelpers(PartWork work, void* context, int32_t count, int32_t grain, int32_t parts, int32_t helpers)
 {
     const auto start = std::chrono::steady_clock::now();
     PublishRun(work, context, count, grain, parts, helpers);
