@@ -13,16 +13,22 @@ struct HelperBackoff {
     int32_t cap;  // helpers a run may take
     int32_t runs = 0, lost = 0;
     int32_t clean_windows = 0;
+    int32_t raise_after;  // clean windows before the next try
+    bool trying = false;  // this window tries one worker more
 };
 
 // Runs judged together, about three frames' worth.
 constexpr int32_t BACKOFF_WINDOW_RUNS = 32;
-// A window with more than one lost run in this many gives up a worker; a
-// passing stall costs one window, not a worker.
-constexpr int32_t LOST_SHARE = 4;
-// Clean windows in a row before one more worker is tried: the try costs at
-// most one window in this many when the machine stays busy.
+// More than a quarter of a window lost gives up a worker at once; a passing
+// stall costs a few runs, not a worker.
+constexpr int32_t LOST_RUNS_TO_DROP = BACKOFF_WINDOW_RUNS / 4 + 1;
+// Clean windows in a row before one more worker is tried. Each try that
+// fails doubles the wait, up to the most: on a machine that stays busy the
+// tries cost about one window in that many.
 constexpr int32_t CLEAN_WINDOWS_TO_RAISE = 8;
+constexpr int32_t MOST_CLEAN_WINDOWS_TO_RAISE = 64;
+
+HelperBackoff FullBackoff(int32_t mostHelpers);
 
 // Lost when the run took longer than the caller's own parts' time spread
 // over all the parts. A caller that took no part cannot tell.

@@ -53,7 +53,7 @@ struct ThreadPool {
     std::once_flag started;
     int32_t workers_started;
     std::atomic<int32_t> threads_taking_part{1};
-    HelperBackoff backoff{MAX_THREADS - 1};  // the caller's alone
+    HelperBackoff backoff = FullBackoff(MAX_THREADS - 1);  // the caller's alone
     RunVerdict verdict_hook = nullptr;
     // Never destroyed: detached workers sleep on them until the process ends.
     std::mutex& sleep_lock = *new std::mutex;
@@ -182,13 +182,18 @@ void SetParallelThreads(int32_t threads)
     std::call_once(Pool.started, StartPool);
     const int32_t clamped = std::clamp(threads, 1, Pool.workers_started + 1);
     if (Pool.threads_taking_part.exchange(clamped, std::memory_order_relaxed) != clamped)
-        Pool.backoff = {MAX_THREADS - 1};
+        Pool.backoff = FullBackoff(MAX_THREADS - 1);
+}
+
+int32_t ThreadsForNextRun()
+{
+    return std::min(ParallelThreads(), Pool.backoff.cap + 1);
 }
 
 void SetParallelVerdictHook(RunVerdict lost)
 {
     Pool.verdict_hook = lost;
-    Pool.backoff = {MAX_THREADS - 1};
+    Pool.backoff = FullBackoff(MAX_THREADS - 1);
 }
 
 // The record is rewritten only under a closed word, and the parts open

@@ -34,6 +34,10 @@ void ParallelFor(int32_t count, int32_t grain, Work work)
 int32_t ParallelThreads();
 void SetParallelThreads(int32_t threads);
 
+// Threads the next run of many parts takes: fewer than set while the runs
+// have given workers up. For the caller, to cut work into parts to match.
+int32_t ThreadsForNextRun();
+
 // For tests: whether each run with helpers was lost, in place of the clock's
 // verdict; nullptr gives the clock back. Either gives back every worker.
 using RunVerdict = bool (*)();

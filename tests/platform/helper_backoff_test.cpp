@@ -25,58 +25,98 @@ TEST(HelperBackoff, ARunIsLostWhenTheCallerAloneWouldHaveEndedSooner)
             << t.runNs << " ns, caller " << t.callerNs << " ns for " << t.callerParts << " of " << t.parts;
 }
 
-// A window of runs of which `lost` were lost.
+void NoteRuns(HelperBackoff& backoff, int32_t runs, bool lost, int32_t mostHelpers)
+{
+    for (int32_t run = 0; run < runs; run++)
+        NoteRun(backoff, lost, mostHelpers);
+}
+
+// A whole window of which `lost` runs (too few to end it early) were lost.
 void NoteWindow(HelperBackoff& backoff, int32_t lost, int32_t mostHelpers)
 {
-    for (int32_t run = 0; run < BACKOFF_WINDOW_RUNS; run++)
-        NoteRun(backoff, run < lost, mostHelpers);
+    NoteRuns(backoff, lost, true, mostHelpers);
+    NoteRuns(backoff, BACKOFF_WINDOW_RUNS - lost, false, mostHelpers);
+}
+
+// A window that ends early, lost.
+void NoteLostWindow(HelperBackoff& backoff, int32_t mostHelpers)
+{
+    NoteRuns(backoff, LOST_RUNS_TO_DROP, true, mostHelpers);
 }
 
 constexpr int32_t MOST = 7;
-constexpr int32_t MANY_LOST = BACKOFF_WINDOW_RUNS / LOST_SHARE + 1;
 
 TEST(HelperBackoff, LostWindowsGiveUpAWorkerEachDownToTheCallerAlone)
 {
-    HelperBackoff backoff{MOST};
+    HelperBackoff backoff = FullBackoff(MOST);
     for (int32_t window = 1; window <= MOST + 2; window++) {
-        NoteWindow(backoff, MANY_LOST, MOST);
+        NoteRuns(backoff, LOST_RUNS_TO_DROP - 1, true, MOST);
+        EXPECT_EQ(backoff.cap, std::max(MOST - window + 1, 0)) << "a run before lost window " << window << " ends";
+        NoteRun(backoff, true, MOST);
         EXPECT_EQ(backoff.cap, std::max(MOST - window, 0)) << "after " << window << " lost windows";
     }
 }
 
 TEST(HelperBackoff, APassingStallKeepsTheWorkers)
 {
-    HelperBackoff backoff{MOST};
+    HelperBackoff backoff = FullBackoff(MOST);
     for (int32_t window = 0; window < 3 * CLEAN_WINDOWS_TO_RAISE; window++)
-        NoteWindow(backoff, MANY_LOST - 1, MOST);
+        NoteWindow(backoff, LOST_RUNS_TO_DROP - 1, MOST);
     EXPECT_EQ(backoff.cap, MOST);
+}
+
+// Clean windows from a raise, or from the last lost window, to the next raise.
+int32_t WindowsToRaise(HelperBackoff& backoff, int32_t mostHelpers)
+{
+    const int32_t cap = backoff.cap;
+    for (int32_t window = 1; window <= 2 * MOST_CLEAN_WINDOWS_TO_RAISE; window++) {
+        NoteWindow(backoff, 0, mostHelpers);
+        if (backoff.cap != cap)
+            return window;
+    }
+    return 0;
 }
 
 // After a busy spell, each run of clean windows tries one worker more, up
 // to what the threads set allow; one lost window takes the try back.
 TEST(HelperBackoff, CleanWindowsTryOneMoreWorkerAtATime)
 {
-    HelperBackoff backoff{MOST};
+    HelperBackoff backoff = FullBackoff(MOST);
     for (int32_t window = 0; window < MOST; window++)
-        NoteWindow(backoff, BACKOFF_WINDOW_RUNS, MOST);
+        NoteLostWindow(backoff, MOST);
     ASSERT_EQ(backoff.cap, 0);
-    for (int32_t tries = 1; tries <= MOST + 1; tries++) {
-        for (int32_t window = 1; window < CLEAN_WINDOWS_TO_RAISE; window++)
-            NoteWindow(backoff, 0, MOST);
-        EXPECT_EQ(backoff.cap, std::min(tries - 1, MOST)) << "a window before try " << tries;
-        NoteWindow(backoff, 0, MOST);
-        EXPECT_EQ(backoff.cap, std::min(tries, MOST)) << "try " << tries;
+    for (int32_t tries = 1; tries <= MOST; tries++) {
+        EXPECT_EQ(WindowsToRaise(backoff, MOST), CLEAN_WINDOWS_TO_RAISE) << "try " << tries;
+        EXPECT_EQ(backoff.cap, tries);
     }
-    NoteWindow(backoff, MANY_LOST, MOST);
+    EXPECT_EQ(WindowsToRaise(backoff, MOST), 0) << "more than the threads set";
+    NoteLostWindow(backoff, MOST);
     EXPECT_EQ(backoff.cap, MOST - 1);
+}
+
+// On a machine that stays busy each failed try doubles the wait for the
+// next, up to the most; a try that holds brings the wait back.
+TEST(HelperBackoff, FailedTriesComeEverMoreRarely)
+{
+    HelperBackoff backoff = FullBackoff(1);
+    NoteLostWindow(backoff, 1);
+    ASSERT_EQ(backoff.cap, 0);
+    for (const int32_t windows : {8, 16, 32, 64, 64}) {
+        EXPECT_EQ(WindowsToRaise(backoff, 1), windows);
+        NoteLostWindow(backoff, 1);
+    }
+    EXPECT_EQ(WindowsToRaise(backoff, 1), MOST_CLEAN_WINDOWS_TO_RAISE);
+    NoteWindow(backoff, 0, 1);  // the try holds
+    NoteLostWindow(backoff, 1);
+    EXPECT_EQ(WindowsToRaise(backoff, 1), CLEAN_WINDOWS_TO_RAISE);
 }
 
 TEST(HelperBackoff, FewerThreadsSetLowerTheCapAtTheWindowsEnd)
 {
-    HelperBackoff backoff{MOST};
+    HelperBackoff backoff = FullBackoff(MOST);
     NoteWindow(backoff, 0, 2);
     EXPECT_EQ(backoff.cap, 2);
-    NoteWindow(backoff, MANY_LOST, 2);
+    NoteLostWindow(backoff, 2);
     EXPECT_EQ(backoff.cap, 1);
 }
 

@@ -148,7 +148,7 @@ TEST_F(ThreadPool, RunsThatKeepLosingFallBackOnTheCaller)
     if (most < 2)
         GTEST_SKIP() << "one core: every part runs on the caller";
     SetParallelVerdictHook(AlwaysLost);
-    for (int32_t run = 1; run < BACKOFF_WINDOW_RUNS * (most - 1); run++)
+    for (int32_t run = 1; run < LOST_RUNS_TO_DROP * (most - 1); run++)
         ParallelFor(64, 1, [](int32_t, int32_t) {});
     EXPECT_GT(PartsOfWorkers("the last run with a worker"), 0);
     EXPECT_EQ(PartsOfWorkers("every run lost", false), 0);
