@@ -49,6 +49,7 @@ struct ThreadPool {
     ParallelRun current_run;
     std::atomic<uint64_t> claim{CLOSED_RUN};
     std::atomic<uint64_t> run_number{0};
+    std::atomic<uint64_t> rest_after_run{0};  // the last run before the caller goes on alone
     std::atomic<int32_t> parts_done;
     std::once_flag started;
     int32_t workers_started;
@@ -126,12 +127,13 @@ static bool SitsOut(int32_t index)
     return index + 1 >= Pool.threads_taking_part.load(std::memory_order_relaxed);
 }
 
-// Spins a while (unless this worker sits out every run), then sleeps,
-// until a run other than `seen` is published.
+// Spins a while (unless this worker sits out every run, or the caller
+// goes on alone after `seen`), then sleeps, until a run other than `seen`
+// is published.
 static uint64_t AwaitRun(int32_t index, uint64_t seen)
 {
     const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
-    for (int32_t i = 1; !SitsOut(index); i++) {
+    for (int32_t i = 1; !SitsOut(index) && Pool.rest_after_run.load(std::memory_order_relaxed) != seen; i++) {
         const uint64_t number = Pool.run_number.load(std::memory_order_acquire);
         if (number != seen)
             return number;
@@ -183,6 +185,11 @@ void SetParallelThreads(int32_t threads)
     const int32_t clamped = std::clamp(threads, 1, Pool.workers_started + 1);
     if (Pool.threads_taking_part.exchange(clamped, std::memory_order_relaxed) != clamped)
         Pool.backoff = FullBackoff(MAX_THREADS - 1);
+}
+
+void RestParallelWorkers()
+{
+    Pool.rest_after_run.store(Pool.run_number.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 int32_t ThreadsForNextRun()

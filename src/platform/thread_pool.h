@@ -34,6 +34,10 @@ void ParallelFor(int32_t count, int32_t grain, Work work)
 int32_t ParallelThreads();
 void SetParallelThreads(int32_t threads);
 
+// No run follows for longer than workers wait for one: they sleep now
+// rather than spin through what the caller does alone.
+void RestParallelWorkers();
+
 // Threads the next run of many parts takes: fewer than set while the runs
 // have given workers up. For the caller, to cut work into parts to match.
 int32_t ThreadsForNextRun();

@@ -130,13 +130,20 @@ int32_t PartsOfWorkers(const char* round, bool awaitWorker = true)
     return partsOfWorkers;
 }
 
+// Workers sleep after a pause longer than they wait, or at once when told
+// that the caller goes on alone; either way the next run wakes them.
 TEST_F(ThreadPool, WorkersThatWentToSleepTakePartsAgain)
 {
     if (most < 2)
         GTEST_SKIP() << "one core: every part runs on the caller";
-    for (const char* round : {"round 0", "round 1", "round 2"}) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_GT(PartsOfWorkers(round), 0) << "no worker woke in " << round;
+    for (const char* round : {"pause 0", "rest 0", "pause 1", "rest 1", "pause 2", "rest 2"}) {
+        if (round[0] == 'r') {
+            ParallelFor(64, 1, [](int32_t, int32_t) {});
+            RestParallelWorkers();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_GT(PartsOfWorkers(round), 0) << "no worker woke after " << round;
     }
 }
 
