@@ -21,7 +21,9 @@ constexpr auto SPIN_TIME = std::chrono::microseconds(30);
 // Parts are claimed from one word: the run's tag above, the next part
 // below. A worker reads the run's record between loading the word and
 // claiming with it, as a reader of a sequence lock does; the caller closes
-// the word under a new tag before it rewrites the record. So a worker late
+// the word under a new tag before it rewrites the record (each field a
+// release store, read back with acquire: a worker that reads any new field
+// fails its claim). So a worker late
 // from the last run never claims a part of the next with the last one's
 // record, and the caller never waits for it to leave.
 constexpr uint64_t CLOSED_RUN = 0xffffffffull;
@@ -96,14 +98,13 @@ static bool ClaimPart(int32_t index, ClaimedPart& claimed)
         if ((word & CLOSED_RUN) == CLOSED_RUN)
             return false;
         const int32_t part = (int32_t)(word & CLOSED_RUN);
-        const int32_t grain = run.grain.load(std::memory_order_relaxed);
-        const int32_t count = run.count.load(std::memory_order_relaxed);
-        const int32_t parts = run.parts.load(std::memory_order_relaxed);
-        const int32_t helpers = run.helpers.load(std::memory_order_relaxed);
-        claimed = {run.work.load(std::memory_order_relaxed), run.context.load(std::memory_order_relaxed), part * grain,
+        const int32_t grain = run.grain.load(std::memory_order_acquire);
+        const int32_t count = run.count.load(std::memory_order_acquire);
+        const int32_t parts = run.parts.load(std::memory_order_acquire);
+        const int32_t helpers = run.helpers.load(std::memory_order_acquire);
+        claimed = {run.work.load(std::memory_order_acquire), run.context.load(std::memory_order_acquire), part * grain,
                    0};
         claimed.end = std::min(claimed.first + grain, count);
-        std::atomic_thread_fence(std::memory_order_acquire);
         if (part >= parts || index >= helpers)
             return false;
         if (Pool.claim.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
@@ -210,14 +211,13 @@ static void PublishRun(PartWork work, void* context, int32_t count, int32_t grai
     const uint64_t number = Pool.run_number.load(std::memory_order_relaxed) + 1;
     const uint64_t tag = number << 32;
     Pool.claim.store(tag | CLOSED_RUN, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     ParallelRun& run = Pool.current_run;
-    run.work.store(work, std::memory_order_relaxed);
-    run.context.store(context, std::memory_order_relaxed);
-    run.count.store(count, std::memory_order_relaxed);
-    run.grain.store(grain, std::memory_order_relaxed);
-    run.parts.store(parts, std::memory_order_relaxed);
-    run.helpers.store(helpers, std::memory_order_relaxed);
+    run.work.store(work, std::memory_order_release);
+    run.context.store(context, std::memory_order_release);
+    run.count.store(count, std::memory_order_release);
+    run.grain.store(grain, std::memory_order_release);
+    run.parts.store(parts, std::memory_order_release);
+    run.helpers.store(helpers, std::memory_order_release);
     Pool.parts_done.store(0, std::memory_order_relaxed);
     Pool.claim.store(tag, std::memory_order_release);
     Pool.run_number.store(number, std::memory_order_release);
