@@ -23,9 +23,9 @@ constexpr auto SPIN_TIME = std::chrono::microseconds(30);
 // claiming with it, as a reader of a sequence lock does; the caller closes
 // the word under a new tag before it rewrites the record (each field a
 // release store, read back with acquire: a worker that reads any new field
-// fails its claim). So a worker late
-// from the last run never claims a part of the next with the last one's
-// record, and the caller never waits for it to leave.
+// fails its claim). So a worker late from the last run never claims a part
+// of the next with the last one's record, and the caller never waits for
+// it to leave.
 constexpr uint64_t CLOSED_RUN = 0xffffffffull;
 
 struct ParallelRun {
@@ -56,7 +56,7 @@ struct ThreadPool {
     std::once_flag started;
     int32_t workers_started;
     std::atomic<int32_t> threads_taking_part{1};
-    HelperBackoff backoff = FullBackoff(MAX_THREADS - 1);  // the caller's alone
+    HelperBackoff backoff = FullBackoff(MAX_THREADS - 1);  // read and written by the calling thread only
     RunVerdict verdict_hook = nullptr;
     // Never destroyed: detached workers sleep on them until the process ends.
     std::mutex& sleep_lock = *new std::mutex;
