@@ -5,8 +5,8 @@
 namespace {
 
 struct Timing {
-    int64_t runNs, callerNs;
-    int32_t callerParts, parts;
+    int64_t run_ns, caller_ns;
+    int32_t caller_parts, parts;
     bool lost;
 };
 
@@ -21,8 +21,8 @@ TEST(HelperBackoff, ARunIsLostWhenTheCallerAloneWouldHaveEndedSooner)
         {100, 100, 8, 8, false},   // the caller took every part
     };
     for (const Timing& t : timings)
-        EXPECT_EQ(RunWasLost(t.runNs, t.callerNs, t.callerParts, t.parts), t.lost)
-            << t.runNs << " ns, caller " << t.callerNs << " ns for " << t.callerParts << " of " << t.parts;
+        EXPECT_EQ(RunWasLost(t.run_ns, t.caller_ns, t.caller_parts, t.parts), t.lost)
+            << t.run_ns << " ns, caller " << t.caller_ns << " ns for " << t.caller_parts << " of " << t.parts;
 }
 
 void NoteRuns(HelperBackoff& backoff, int32_t runs, bool lost, int32_t mostHelpers)
