@@ -9,6 +9,7 @@
 #include "game/objects_update.h"
 #include "game/player_control.h"
 #include "platform/platform.h"
+#include "platform/thread_pool.h"
 #include "post/post_chain.h"
 #include "render/background.h"
 #include "render/figure.h"
@@ -83,6 +84,7 @@ static void FinishPicture(Session& session)
 {
     AddGlobalLight(session.world.lights);
     RunPostChain(session.world, session.flash, session.colors, session.frame);
+    RestParallelWorkers();  // the hand-over and the update are the caller's alone
     AgeDamageFlash(session.flash, session.clock.dt);
     MarkFrameStep(session.frame_log, StepPostChain);
     RecordFrameRate(session.hud, session.clock);

@@ -301,7 +301,7 @@ void RenderWorldObjects(const World& world, const Assets& assets, ObjectPass& pa
         ListSprites(world, assets, pass, first, frame);
     });
     MeasureRowWork(pass, parts, frame.height);
-    const int32_t threads = ParallelThreads();
+    const int32_t threads = ThreadsForNextRun();
     CutIntoBands(pass.row_work, threads > 1 ? BANDS_PER_THREAD * threads : 1, pass.band_ends);
     const Vec4 forward = HeadingVector(pass.camera.yaw);
     ParallelFor((int32_t)pass.band_ends.size(), 1, [&forward, &pass, parts, &frame](int32_t band, int32_t) {

@@ -16,20 +16,38 @@
 #include <thread>
 #include <vector>
 
+#include "platform/helper_backoff.h"
 #include "platform/platform.h"
 #include "platform/thread_pool.h"
 
 namespace {
 
+bool NeverLost()
+{
+    return false;
+}
+
+bool AlwaysLost()
+{
+    return true;
+}
+
+// Every run is judged won, so that a slow machine never takes workers away
+// from a test that counts them.
 class ThreadPool : public testing::Test {
 protected:
     int32_t most = 0;
     void SetUp() override
     {
+        SetParallelVerdictHook(NeverLost);
         SetParallelThreads(1000);
         most = ParallelThreads();
     }
-    void TearDown() override { SetParallelThreads(most); }
+    void TearDown() override
+    {
+        SetParallelThreads(most);
+        SetParallelVerdictHook(nullptr);
+    }
 };
 
 TEST_F(ThreadPool, TakesAtMostEightThreadsAndNoMoreThanTheCores)
@@ -87,29 +105,63 @@ TEST_F(ThreadPool, BackToBackRunsSeeEachOthersResults)
     EXPECT_EQ(std::count(values.begin(), values.end(), 3000), (long)values.size());
 }
 
+// The parts of one run of 64 that workers took. Awaiting a worker, the
+// caller holds on to its parts until a worker has taken one: a busy machine
+// may be slow to wake a worker, never unable to. Else it holds each for
+// 0.1 ms, time enough for a woken worker to take some. A worker quick off
+// the mark may take every part.
+int32_t PartsOfWorkers(const char* round, bool awaitWorker = true)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::thread::id> ids(64);
+    std::atomic<int32_t> partsOfWorkers{0};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    ParallelFor(64, 1, [&](int32_t first, int32_t) {
+        ids[(size_t)first] = std::this_thread::get_id();
+        if (ids[(size_t)first] != caller)
+            partsOfWorkers++;
+        else if (!awaitWorker)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        while (awaitWorker && ids[(size_t)first] == caller && partsOfWorkers == 0 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), std::thread::id()), 0) << round;
+    return partsOfWorkers;
+}
+
+// Workers sleep after a pause longer than they wait, or at once when told
+// that the caller goes on alone; either way the next run wakes them.
 TEST_F(ThreadPool, WorkersThatWentToSleepTakePartsAgain)
 {
     if (most < 2)
         GTEST_SKIP() << "one core: every part runs on the caller";
-    const std::thread::id caller = std::this_thread::get_id();
-    for (int round = 0; round < 3; round++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::vector<std::thread::id> ids(64);
-        std::atomic<int32_t> partsOfWorkers{0};
-        // The caller holds on to its parts until a worker has taken one: a
-        // busy machine may be slow to wake a worker, never unable to.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        ParallelFor(64, 1, [&](int32_t first, int32_t) {
-            ids[(size_t)first] = std::this_thread::get_id();
-            if (ids[(size_t)first] != caller)
-                partsOfWorkers++;
-            while (ids[(size_t)first] == caller && partsOfWorkers == 0 && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
-        // A worker quick off the mark may take every part, the caller none.
-        EXPECT_GT(partsOfWorkers.load(), 0) << "no worker woke in round " << round;
-        EXPECT_EQ(std::count(ids.begin(), ids.end(), std::thread::id()), 0) << "round " << round;
+    for (const char* round : {"pause 0", "rest 0", "pause 1", "rest 1", "pause 2", "rest 2"}) {
+        if (round[0] == 'r') {
+            ParallelFor(64, 1, [](int32_t, int32_t) {});
+            RestParallelWorkers();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_GT(PartsOfWorkers(round), 0) << "no worker woke after " << round;
     }
+}
+
+// Runs that keep ending later than the caller alone would have end up on the
+// caller alone, one window of runs a worker; a new count of threads gives
+// the workers back at once.
+TEST_F(ThreadPool, RunsThatKeepLosingFallBackOnTheCaller)
+{
+    if (most < 2)
+        GTEST_SKIP() << "one core: every part runs on the caller";
+    SetParallelVerdictHook(AlwaysLost);
+    for (int32_t run = 1; run < LOST_RUNS_TO_DROP * (most - 1); run++)
+        ParallelFor(64, 1, [](int32_t, int32_t) {});
+    EXPECT_GT(PartsOfWorkers("the last run with a worker"), 0);
+    EXPECT_EQ(PartsOfWorkers("every run lost", false), 0);
+    SetParallelThreads(1);
+    SetParallelThreads(most);
+    EXPECT_GT(PartsOfWorkers("the threads set again"), 0);
 }
 
 // Each part holds its thread until every thread has one: only when every
