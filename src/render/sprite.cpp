@@ -203,6 +203,31 @@ static void BlitRun(const uint8_t* line, const int32_t* offsets, int32_t count, 
 }
 #endif
 
+// The first destination column whose source column sx + j * sw / dw is at
+// least `column`; dw when there is none.
+static int32_t FirstColumnShowing(const SpriteBlit& blit, int32_t column)
+{
+    const int64_t ahead = (int64_t)column - blit.sx;
+    if (ahead <= 0)
+        return 0;
+    if (blit.sw == 0)
+        return blit.dw;
+    return (int32_t)std::min<int64_t>((ahead * blit.dw + blit.sw - 1) / blit.sw, blit.dw);
+}
+
+// The chunk's columns first .. end - 1 whose source pixels in the stored row
+// may differ from the key.
+static void OpaqueColumns(const SpriteBlit& blit, int32_t storedRow, int32_t chunk, int32_t count, int32_t* first,
+                          int32_t* end)
+{
+    *first = 0, *end = count;
+    if (!blit.image->opaque_spans)
+        return;
+    const OpaqueSpan span = blit.image->opaque_spans[storedRow];
+    *first = std::clamp(FirstColumnShowing(blit, span.first) - chunk, 0, count);
+    *end = std::clamp(FirstColumnShowing(blit, span.end) - chunk, 0, count);
+}
+
 void BlitSpriteRows(const SpriteBlit& blit, float depth, Vec4 position, Vec4 normal,
                     int32_t firstRow, int32_t endRow, Frame& frame)
 {
@@ -219,11 +244,16 @@ void BlitSpriteRows(const SpriteBlit& blit, float depth, Vec4 position, Vec4 nor
         SteppedDivision pictureRow = StartDivision(firstLine, blit.sh, blit.dh);
         for (int32_t i = firstLine; i < endLine; i++, StepDivision(pictureRow)) {
             const int32_t ry = blit.sy + (int32_t)pictureRow.quotient;
-            const uint8_t* line = image->pixels + (int64_t)(image->height - 1 - ry) * image->stride;
-            const int64_t p = (int64_t)(blit.y0 + i) * frame.width + blit.x0 + first;
+            const int32_t storedRow = image->height - 1 - ry;
+            int32_t from, to;
+            OpaqueColumns(blit, storedRow, first, count, &from, &to);
+            if (from >= to)
+                continue;
+            const uint8_t* line = image->pixels + (int64_t)storedRow * image->stride;
+            const int64_t p = (int64_t)(blit.y0 + i) * frame.width + blit.x0 + first + from;
             const RowBuffers row = {frame.ScenePixels.data() + p, frame.DepthBuffer.data() + p,
                                     frame.NormalBuffer.data() + p, frame.PositionBuffer.data() + p};
-            BlitRun(line, offsets, count, ry == 0, image->pixels, surface, row);
+            BlitRun(line, offsets + from, to - from, ry == 0, image->pixels, surface, row);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "world/image.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -96,6 +97,30 @@ Image* LoadImage(const char* path)
     image->stride = (image->width * 3 + 3) / 4 * 4;
     image->file_data = data;
     image->pixels = data + ReadU32(data + 10);
+    return image;
+}
+
+void FindOpaqueSpans(const Image& image, OpaqueSpan* spans)
+{
+    const uint8_t* key = image.pixels;
+    for (int32_t r = 0; r < image.height; r++) {
+        const uint8_t* row = image.pixels + (int64_t)r * image.stride;
+        OpaqueSpan span = {image.width, 0};
+        for (int32_t c = 0; c < image.width; c++)
+            if (row[3 * c] != key[0] || row[3 * c + 1] != key[1] || row[3 * c + 2] != key[2]) {
+                span.first = std::min(span.first, c);
+                span.end = c + 1;
+            }
+        spans[r] = span;
+    }
+}
+
+Image* LoadKeyedImage(const char* path)
+{
+    Image* image = LoadImage(path);
+    OpaqueSpan* spans = new OpaqueSpan[(size_t)image->height];
+    FindOpaqueSpans(*image, spans);
+    image->opaque_spans = spans;
     return image;
 }
 

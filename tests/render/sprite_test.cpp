@@ -287,11 +287,20 @@ float EdgeDepth(std::mt19937& random, float spriteDepth)
     return choices[random() % std::size(choices)];
 }
 
-// Pictures keyed at random places, with colours one byte off the key.
-TestImage SpeckledPicture(std::mt19937& random, int32_t width, int32_t height)
+// Keyed margins of random widths on either side of each row, every fifth
+// row keyed whole; inside, keyed pixels and colours one byte off the key.
+TestImage MarginedPicture(std::mt19937& random, int32_t width, int32_t height)
 {
     const Rgb nearKey[] = {KEY_COLOUR, {0, 2, 3}, {1, 3, 3}, {1, 2, 4}};
-    return TestImage(width, height, [&random, &nearKey](int32_t column, int32_t top) {
+    std::vector<int32_t> from(height), to(height);
+    for (int32_t top = 0; top < height; top++) {
+        from[top] = (int32_t)(random() % (uint32_t)width);
+        to[top] = top % 5 == 0 ? 0 : from[top] + (int32_t)(random() % (uint32_t)(width - from[top] + 1));
+    }
+    return TestImage(width, height, [&](int32_t column, int32_t top) {
+        const bool storedFirst = column == 0 && top == height - 1;
+        if (storedFirst || column < from[top] || column >= to[top])
+            return KEY_COLOUR;
         return random() % 2 ? nearKey[random() % std::size(nearKey)] : PlaceColour(column, top);
     });
 }
@@ -299,10 +308,11 @@ TestImage SpeckledPicture(std::mt19937& random, int32_t width, int32_t height)
 struct KernelCase {
     int32_t width, height;
     uint32_t seed;
+    bool spans;  // whether the pictures know their opaque spans
 };
 void PrintTo(const KernelCase& c, std::ostream* os)
 {
-    *os << c.width << "x" << c.height << " seed " << c.seed;
+    *os << c.width << "x" << c.height << " seed " << c.seed << (c.spans ? " with spans" : "");
 }
 
 class SpriteKernel : public testing::TestWithParam<KernelCase> {};
@@ -315,8 +325,11 @@ TEST_P(SpriteKernel, MatchesTheReferenceOverEdgeDepths)
     const KernelCase& c = GetParam();
     std::mt19937 random(c.seed);
     std::vector<TestImage> pictures;
-    for (const int32_t width : {4, 8, 13, 40, 3})
-        pictures.push_back(SpeckledPicture(random, width, 1 + (int32_t)(random() % 30)));
+    for (const int32_t width : {4, 8, 13, 40, 3, 24})
+        pictures.push_back(MarginedPicture(random, width, 1 + (int32_t)(random() % 30)));
+    if (c.spans)
+        for (TestImage& picture : pictures)
+            picture.FindSpans();
     const float depths[] = {2.0f, 5.0f, 5.0f, 9.5f};
     TestScreen drawn(c.width, c.height), reference(c.width, c.height);
     for (size_t p = 0; p < drawn.depth.size(); p++)
@@ -337,6 +350,8 @@ TEST_P(SpriteKernel, MatchesTheReferenceOverEdgeDepths)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SpriteKernel,
-                         testing::Values(KernelCase{300, 40, 7}, KernelCase{517, 23, 8}, KernelCase{9, 50, 9}));
+                         testing::Values(KernelCase{300, 40, 7, false}, KernelCase{517, 23, 8, false},
+                                         KernelCase{9, 50, 9, false}, KernelCase{300, 40, 7, true},
+                                         KernelCase{517, 23, 8, true}, KernelCase{9, 50, 9, true}));
 
 }  // namespace
