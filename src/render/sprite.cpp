@@ -179,6 +179,13 @@ static int32_t BlitRunSse2(const uint8_t* line, const int32_t* offsets, int32_t 
         const __m128i painted = _mm_or_si128(_mm_andnot_si128(colourBits, old), colours);
         _mm_storeu_si128(scene, _mm_or_si128(_mm_and_si128(drawnBits, painted), _mm_andnot_si128(drawnBits, old)));
         _mm_storeu_ps(row.depth + j, _mm_or_ps(_mm_and_ps(drawn, depth), _mm_andnot_ps(drawn, behind)));
+        if (mask == 0xF) {
+            for (int32_t k = j; k < j + 4; k++) {
+                _mm_storeu_ps(&row.normal[k].x, facing);
+                _mm_storeu_ps(&row.position[k].x, position);
+            }
+            continue;
+        }
         for (uint32_t bits = (uint32_t)mask; bits != 0; bits &= bits - 1) {
             const int32_t k = j + std::countr_zero(bits);
             _mm_storeu_ps(&row.normal[k].x, facing);
