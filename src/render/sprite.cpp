@@ -149,8 +149,14 @@ static int32_t LoadColourAndNext(const uint8_t* source)
     return bytes;
 }
 
+static void StoreSurface(const RowBuffers& row, int32_t k, __m128 facing, __m128 position)
+{
+    _mm_storeu_ps(&row.normal[k].x, facing);
+    _mm_storeu_ps(&row.position[k].x, position);
+}
+
 // Four columns at a time, the plain kernel's tests as masks; returns how
-// many columns it drew (a multiple of four).
+// many columns it took (a multiple of four).
 static int32_t BlitRunSse2(const uint8_t* line, const int32_t* offsets, int32_t count, const uint8_t* key,
                            const SpriteSurface& surface, const RowBuffers& row)
 {
@@ -167,7 +173,7 @@ static int32_t BlitRunSse2(const uint8_t* line, const int32_t* offsets, int32_t 
                            LoadColourAndNext(line + offsets[j + 2]), LoadColourAndNext(line + offsets[j + 3])),
             colourBits);
         const __m128 keyed = _mm_castsi128_ps(_mm_cmpeq_epi32(colours, keyColour));
-        // Ordered, as the plain test: a NaN depth keeps its pixel.
+        // Ordered, as the plain test: a NaN in the depth buffer is never drawn over.
         const __m128 behind = _mm_loadu_ps(row.depth + j);
         const __m128 drawn = _mm_andnot_ps(keyed, _mm_cmpge_ps(behind, depth));
         const int32_t mask = _mm_movemask_ps(drawn);
@@ -180,17 +186,12 @@ static int32_t BlitRunSse2(const uint8_t* line, const int32_t* offsets, int32_t 
         _mm_storeu_si128(scene, _mm_or_si128(_mm_and_si128(drawnBits, painted), _mm_andnot_si128(drawnBits, old)));
         _mm_storeu_ps(row.depth + j, _mm_or_ps(_mm_and_ps(drawn, depth), _mm_andnot_ps(drawn, behind)));
         if (mask == 0xF) {
-            for (int32_t k = j; k < j + 4; k++) {
-                _mm_storeu_ps(&row.normal[k].x, facing);
-                _mm_storeu_ps(&row.position[k].x, position);
-            }
+            for (int32_t k = j; k < j + 4; k++)
+                StoreSurface(row, k, facing, position);
             continue;
         }
-        for (uint32_t bits = (uint32_t)mask; bits != 0; bits &= bits - 1) {
-            const int32_t k = j + std::countr_zero(bits);
-            _mm_storeu_ps(&row.normal[k].x, facing);
-            _mm_storeu_ps(&row.position[k].x, position);
-        }
+        for (uint32_t bits = (uint32_t)mask; bits != 0; bits &= bits - 1)
+            StoreSurface(row, j + std::countr_zero(bits), facing, position);
     }
     return j;
 }
