@@ -29,38 +29,38 @@ static void LoadMonsterFrames(Assets& assets)
                               animation + 1, count, MONSTER_FRAMES);
             for (int frame = 0; frame < count; frame++) {
                 FormatPath(path, MONSTER_FRAME_FILE, set + 1, animation + 1, frame + 1);
-                assets.MonsterFrames[set][animation][frame] = LoadImage(path);
+                assets.MonsterFrames[set][animation][frame] = LoadKeyedImage(path);
             }
         }
     }
 }
 
-static Image* LoadNumberedImage(const char* format, int number)
+static Image* LoadNumberedImage(const char* format, int number, Image* (*load)(const char* path))
 {
     char path[PATH_BUFFER_SIZE];
     FormatPath(path, format, number);
-    return LoadImage(path);
+    return load(path);
 }
 
 void LoadAssets(Assets& assets)
 {
     assets = Assets{};
     LoadMonsterFrames(assets);
-    assets.BombImage = LoadImage(BOMB_PICTURE);
-    assets.BodyImage = LoadImage(BODY_PICTURE);
+    assets.BombImage = LoadKeyedImage(BOMB_PICTURE);
+    assets.BodyImage = LoadKeyedImage(BODY_PICTURE);
     for (int i = 1; i <= TITLE_PICTURES; i++)
-        assets.TitleImages[i - 1] = LoadNumberedImage(TITLE_PICTURE, i);
+        assets.TitleImages[i - 1] = LoadNumberedImage(TITLE_PICTURE, i, LoadImage);
     assets.GameOverImage = LoadImage(GAME_OVER_PICTURE);
     assets.VictoryImage = LoadImage(VICTORY_PICTURE);
     assets.ColorMapImage = LoadTerrainImage(COLOR_MAP_PICTURE);
     assets.HeightMapImage = LoadTerrainImage(HEIGHT_MAP_PICTURE);
     assets.BackgroundImage = LoadImage(BACKGROUND_PICTURE);
     for (int i = 1; i <= EXPLOSION_FRAMES; i++)
-        assets.ExplosionFrames[i - 1] = LoadNumberedImage(EXPLOSION_PICTURE, i);
+        assets.ExplosionFrames[i - 1] = LoadNumberedImage(EXPLOSION_PICTURE, i, LoadKeyedImage);
     for (int i = 1; i <= TREE_VARIANTS; i++) {
-        assets.TreeImages[i - 1] = LoadNumberedImage(TREE_PICTURE, i);
-        assets.LeavesImages[i - 1] = LoadNumberedImage(LEAVES_PICTURE, i);
+        assets.TreeImages[i - 1] = LoadNumberedImage(TREE_PICTURE, i, LoadKeyedImage);
+        assets.LeavesImages[i - 1] = LoadNumberedImage(LEAVES_PICTURE, i, LoadKeyedImage);
     }
-    assets.ThujaImage = LoadImage(THUJA_PICTURE);
-    assets.MushroomImage = LoadImage(MUSHROOM_PICTURE);
+    assets.ThujaImage = LoadKeyedImage(THUJA_PICTURE);
+    assets.MushroomImage = LoadKeyedImage(MUSHROOM_PICTURE);
 }

@@ -99,6 +99,44 @@ Image* LoadImage(const char* path)
     return image;
 }
 
+// Pixels compared at a time where a row's margins are long.
+constexpr int32_t KEY_RUN = 8;
+
+static bool IsKeyRun(const uint8_t* pixels, const uint8_t* keyRun, int32_t count)
+{
+    return std::memcmp(pixels, keyRun, (size_t)(3 * count)) == 0;
+}
+
+// Each row is looked at from both ends, so its inside is never read.
+void FindOpaqueSpans(const Image& image, OpaqueSpan* spans)
+{
+    uint8_t keyRun[3 * KEY_RUN];
+    for (int32_t k = 0; k < KEY_RUN; k++)
+        std::memcpy(keyRun + 3 * k, image.pixels, 3);
+    for (int32_t r = 0; r < image.height; r++) {
+        const uint8_t* row = image.pixels + (int64_t)r * image.stride;
+        int32_t first = 0, end = image.width;
+        while (end - first >= KEY_RUN && IsKeyRun(row + 3 * first, keyRun, KEY_RUN))
+            first += KEY_RUN;
+        while (first < end && IsKeyRun(row + 3 * first, keyRun, 1))
+            first++;
+        while (end - first >= KEY_RUN && IsKeyRun(row + 3 * (end - KEY_RUN), keyRun, KEY_RUN))
+            end -= KEY_RUN;
+        while (end > first && IsKeyRun(row + 3 * (end - 1), keyRun, 1))
+            end--;
+        spans[r] = {first, end};
+    }
+}
+
+Image* LoadKeyedImage(const char* path)
+{
+    Image* image = LoadImage(path);
+    OpaqueSpan* spans = new OpaqueSpan[(size_t)image->height];
+    FindOpaqueSpans(*image, spans);
+    image->opaque_spans = spans;
+    return image;
+}
+
 void FormatPath(char* buffer, const char* format, ...)
 {
     va_list arguments;

@@ -40,6 +40,15 @@ struct TestImage {
         image.file_data = bytes.data();
         image.pixels = bytes.data();
     }
+
+    // The spans that LoadKeyedImage would give the picture.
+    void FindSpans()
+    {
+        spans.resize((size_t)image.height);
+        FindOpaqueSpans(image, spans.data());
+        image.opaque_spans = spans.data();
+    }
+    std::vector<OpaqueSpan> spans;
 };
 
 // Every pixel's colour names its place (blue = column, green = row from the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -272,5 +273,85 @@ TEST(Sprite, ManySpritesMatchTheReferenceAndBandsDrawnApartMatchTheWhole)
         drawn += !whole.Untouched(p);
     EXPECT_GT(drawn, whole.depth.size() / 2);
 }
+
+// Depths a drawn sprite meets on the screen: its own, the floats on either
+// side of it, NaN and the infinities, in random order.
+float EdgeDepth(std::mt19937& random, float spriteDepth)
+{
+    const float choices[] = {spriteDepth,
+                             std::nextafter(spriteDepth, 0.0f),
+                             std::nextafter(spriteDepth, 100.0f),
+                             std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()};
+    return choices[random() % std::size(choices)];
+}
+
+// Keyed margins of random widths on either side of each row, every fifth
+// row keyed whole; inside, keyed pixels and colours one byte off the key.
+TestImage MarginedPicture(std::mt19937& random, int32_t width, int32_t height)
+{
+    const Rgb nearKey[] = {KEY_COLOUR, {0, 2, 3}, {1, 3, 3}, {1, 2, 4}};
+    std::vector<int32_t> from(height), to(height);
+    for (int32_t top = 0; top < height; top++) {
+        from[top] = (int32_t)(random() % (uint32_t)width);
+        to[top] = top % 5 == 0 ? 0 : from[top] + (int32_t)(random() % (uint32_t)(width - from[top] + 1));
+    }
+    return TestImage(width, height, [&](int32_t column, int32_t top) {
+        const bool storedFirst = column == 0 && top == height - 1;
+        if (storedFirst || column < from[top] || column >= to[top])
+            return KEY_COLOUR;
+        return random() % 2 ? nearKey[random() % std::size(nearKey)] : PlaceColour(column, top);
+    });
+}
+
+struct KernelCase {
+    int32_t width, height;
+    uint32_t seed;
+    bool spans;  // whether the pictures know their opaque spans
+};
+void PrintTo(const KernelCase& c, std::ostream* os)
+{
+    *os << c.width << "x" << c.height << " seed " << c.seed << (c.spans ? " with spans" : "");
+}
+
+class SpriteKernel : public testing::TestWithParam<KernelCase> {};
+
+// Sprites wider than the screen's stretch that one pass takes, over
+// depths at and just around their own; pictures whose widths fill their
+// rows, so that their last pixel ends the picture's bytes.
+TEST_P(SpriteKernel, MatchesTheReferenceOverEdgeDepths)
+{
+    const KernelCase& c = GetParam();
+    std::mt19937 random(c.seed);
+    std::vector<TestImage> pictures;
+    for (const int32_t width : {4, 8, 13, 40, 3, 24})
+        pictures.push_back(MarginedPicture(random, width, 1 + (int32_t)(random() % 30)));
+    if (c.spans)
+        for (TestImage& picture : pictures)
+            picture.FindSpans();
+    const float depths[] = {2.0f, 5.0f, 5.0f, 9.5f};
+    TestScreen drawn(c.width, c.height), reference(c.width, c.height);
+    for (size_t p = 0; p < drawn.depth.size(); p++)
+        drawn.depth[p] = reference.depth[p] = EdgeDepth(random, depths[random() % std::size(depths)]);
+    for (int32_t k = 0; k < 120; k++) {
+        const TestImage& picture = pictures[random() % pictures.size()];
+        const int32_t w = 1 + (int32_t)(random() % (uint32_t)(2 * c.width)), h = 1 + (int32_t)(random() % 60);
+        const int32_t x = (int32_t)(random() % (uint32_t)(c.width + w)) - w, y = (int32_t)(random() % 80) - 20;
+        const float depth = depths[random() % std::size(depths)];
+        DrawSprite(&picture.image, x, y, w, h, depth, POSITION, LOOK, drawn.frame);
+        ReferenceDrawSprite(&picture.image, x, y, w, h, depth, POSITION, LOOK, reference.frame);
+    }
+    EXPECT_TRUE(SameScreens(drawn, reference));
+    size_t changed = 0;
+    for (size_t p = 0; p < drawn.depth.size(); p++)
+        changed += std::memcmp(&drawn.position[p], &TestScreen::UNSET, sizeof(Vec4)) != 0;
+    EXPECT_GT(changed, drawn.depth.size() / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SpriteKernel,
+                         testing::Values(KernelCase{300, 40, 7, false}, KernelCase{517, 23, 8, false},
+                                         KernelCase{9, 50, 9, false}, KernelCase{300, 40, 7, true},
+                                         KernelCase{517, 23, 8, true}, KernelCase{9, 50, 9, true}));
 
 }  // namespace
