@@ -32,7 +32,7 @@ static void WalkRow(const SceneWalk& walk, int32_t first, int32_t count, Frame& 
         std::memcpy(lit, scene, (size_t)count * sizeof(Pixel));
     TintRun(scene, position, Settings.waterlevel, count, lit);
     if (walk.fog)
-        FogRun(walk.view, frame.DepthBuffer.data() + first, position, scene, lit, count, output);
+        FogRun(walk.kernel, walk.view, frame.DepthBuffer.data() + first, position, scene, lit, count, output);
     else
         std::memcpy(output, lit, (size_t)count * sizeof(Pixel));
     if (walk.bloom)
