@@ -86,16 +86,18 @@ __attribute__((target("avx2"))) static __m256 SumOfSquares(__m256 dx, __m256 dy,
     return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
 }
 
+// The sky's light reaches nearly every pixel: the first eight that one
+// reaches end the search.
 __attribute__((target("avx2"))) static bool ReachesAnyAvx2(const LightLanes& light, const GatheredPixels& list)
 {
-    __m256 reached = _mm256_setzero_ps();
     for (int32_t k = 0; k < list.padded; k += LIGHT_LANES) {
         const __m256 dx = _mm256_sub_ps(light.x, _mm256_loadu_ps(list.x + k));
         const __m256 dy = _mm256_sub_ps(light.y, _mm256_loadu_ps(list.y + k));
         const __m256 dz = _mm256_sub_ps(light.z, _mm256_loadu_ps(list.z + k));
-        reached = _mm256_or_ps(reached, _mm256_cmp_ps(light.radius_sq, SumOfSquares(dx, dy, dz), _CMP_GT_OQ));
+        if (_mm256_movemask_ps(_mm256_cmp_ps(light.radius_sq, SumOfSquares(dx, dy, dz), _CMP_GT_OQ)) != 0)
+            return true;
     }
-    return _mm256_movemask_ps(reached) != 0;
+    return false;
 }
 
 // 1 / (length + 0.0000001) of four pixels' distances, in double.
