@@ -33,11 +33,49 @@ static void BrightLevels(const Pixel* output, int32_t threshold, float low, floa
 
 #endif
 
-void BrightRun(const Pixel* output, int32_t count, uint8_t* level)
+#ifdef POST_X86
+
+// BrightLevels for eight pixels.
+__attribute__((target("avx2"))) static void BrightLevelsAvx2(const Pixel* output, int32_t threshold, float low,
+                                                             float high, uint8_t* level)
+{
+    const __m256i pixels = _mm256_loadu_si256((const __m256i*)output);
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i blue = _mm256_and_si256(pixels, byte), green = _mm256_and_si256(_mm256_srli_epi32(pixels, 8), byte);
+    const __m256i sum =
+        _mm256_add_epi32(_mm256_add_epi32(blue, green), _mm256_and_si256(_mm256_srli_epi32(pixels, 16), byte));
+    const __m256i avg = _mm256_srli_epi32(_mm256_mulhi_epu16(sum, _mm256_set1_epi32(43691)), 1);
+    const __m256 below = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(threshold), avg));
+    const __m256 factor = _mm256_blendv_ps(_mm256_set1_ps(high), _mm256_set1_ps(low), below);
+    const __m256i e = ClampToByteLanesAvx2(_mm256_mul_ps(_mm256_cvtepi32_ps(avg), factor));
+    const __m256i words = _mm256_packs_epi32(e, e);  // within each half of the register
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    const int32_t first = _mm256_cvtsi256_si32(bytes), second = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+    std::memcpy(level, &first, sizeof first);
+    std::memcpy(level + 4, &second, sizeof second);
+}
+
+__attribute__((target("avx2"))) static int32_t BrightRunAvx2(const Pixel* output, int32_t count, int32_t threshold,
+                                                             float low, float high, uint8_t* level)
+{
+    int32_t k = 0;
+    for (; k + 8 <= count; k += 8)
+        BrightLevelsAvx2(output + k, threshold, low, high, level + k);
+    return k;
+}
+
+#endif
+
+void BrightRun(PostKernel kernel, const Pixel* output, int32_t count, uint8_t* level)
 {
     const int32_t threshold = Settings.L_Bloom_Threshold;
     const float low = Settings.L_Bloom_Low, high = Settings.L_Bloom_High;
     int32_t k = 0;
+#ifdef POST_X86
+    if (kernel == PostKernelAvx2)
+        k = BrightRunAvx2(output, count, threshold, low, high, level);
+#endif
+    (void)kernel;
 #ifdef __SSE2__
     for (; k + 4 <= count; k += 4)
         BrightLevels(output + k, threshold, low, high, level + k);

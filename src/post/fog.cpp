@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/settings.h"
+#include "post/position_lanes.h"
 #include "post/post_kernel.h"
 
 // The two weights are cut to whole units separately, so a byte and a fog
@@ -70,23 +71,13 @@ __attribute__((target("avx2"))) static __m256i FogChannel(__m256i lit, int32_t s
     return _mm256_slli_epi32(_mm256_and_si256(sum, _mm256_set1_epi32(0xFF)), shift);
 }
 
-// The heights of eight positions, in order.
-__attribute__((target("avx2"))) static __m256 Heights(const Vec4* position)
-{
-    const float* p = &position[0].x;
-    const __m256 z0213 = _mm256_shuffle_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), 0xAA);
-    const __m256 z4657 = _mm256_shuffle_ps(_mm256_loadu_ps(p + 16), _mm256_loadu_ps(p + 24), 0xAA);
-    const __m256 z02461357 = _mm256_shuffle_ps(z0213, z4657, 0x88);
-    return _mm256_permutevar8x32_ps(z02461357, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-}
-
 __attribute__((target("avx2"))) static void FogEight(const FogView& fog, const float* depth, const Vec4* position,
                                                      const Pixel* scene, const Pixel* lit, Pixel* output)
 {
     const __m256 D = _mm256_set1_ps(fog.D);
     const __m256 d = _mm256_loadu_ps(depth);
     const __m256 asDrawn = _mm256_cmp_ps(d, D, _CMP_NLT_UQ);
-    const __m256 underwater = _mm256_cmp_ps(Heights(position), _mm256_set1_ps(Settings.waterlevel), _CMP_NGE_UQ);
+    const __m256 underwater = _mm256_cmp_ps(HeightsOfEight(position), _mm256_set1_ps(Settings.waterlevel), _CMP_NGE_UQ);
     FogLanes f;
     f.D = D;
     f.inverseD = _mm256_set1_ps(1.0f / fog.D);

@@ -30,13 +30,13 @@ static void WalkRow(const SceneWalk& walk, int32_t first, int32_t count, Frame& 
         LightRun(walk.kernel, walk.lights, scene, position, frame.NormalBuffer.data() + first, count, lit);
     else
         std::memcpy(lit, scene, (size_t)count * sizeof(Pixel));
-    TintRun(scene, position, Settings.waterlevel, count, lit);
+    TintRun(walk.kernel, scene, position, Settings.waterlevel, count, lit);
     if (walk.fog)
         FogRun(walk.kernel, walk.view, frame.DepthBuffer.data() + first, position, scene, lit, count, output);
     else
         std::memcpy(output, lit, (size_t)count * sizeof(Pixel));
     if (walk.bloom)
-        BrightRun(output, count, bright);
+        BrightRun(walk.kernel, output, count, bright);
 }
 
 static void WalkBand(const SceneWalk& walk, int32_t band, Frame& frame)
