@@ -84,9 +84,17 @@ void BrightRun(PostKernel kernel, const Pixel* output, int32_t count, uint8_t* l
         level[k] = BrightLevel(output[k], threshold, low, high);
 }
 
-static void SetGrey(Pixel& p, uint8_t level)
+// Each of count levels as a grey into the colour bytes of glow, the spare
+// bytes kept: whole pixels at a time, so that the loop runs over several.
+static void StoreGrey(const uint8_t* level, int32_t count, Pixel* glow)
 {
-    p.blue = p.green = p.red = level;
+    for (int32_t c = 0; c < count; c++) {
+        uint32_t bits;
+        std::memcpy(&bits, &glow[c], sizeof bits);
+        const uint32_t grey = level[c];
+        bits = (bits & 0xFF000000u) | grey << 16 | grey << 8 | grey;
+        std::memcpy(&glow[c], &bits, sizeof bits);
+    }
 }
 
 // The four texels of a 2 x 2 block summed, not averaged: the bright-pass
@@ -111,8 +119,7 @@ static void StoreBrightLevels(const GlowBlock& block, Frame& frame)
         const int32_t row = GLOW_BAND_ROWS * block.band + r;
         Pixel* glow = frame.BloomPixels.data() + row * W + block.first_column;
         const int32_t first = row >= H / 2 ? 0 : FirstStored(block.first_column, block.columns, W / 2);
-        for (int32_t c = first; c < block.columns; c++)
-            SetGrey(glow[c], block.bright[r][c]);
+        StoreGrey(block.bright[r] + first, block.columns - first, glow + first);
     }
 }
 
@@ -128,13 +135,15 @@ void StoreGlowBlock(const GlowBlock& block, Frame& frame)
         const int32_t row = 2 * block.band + h;
         for (int32_t c = 0; c < halfColumns; c++)
             half[h][c] = Halved(block.bright[2 * h], block.bright[2 * h + 1], c);
-        Pixel* glow = frame.BloomPixels.data() + row * W + firstHalf;
-        for (int32_t c = row >= H / 4 ? 0 : FirstStored(firstHalf, halfColumns, W / 4); c < halfColumns; c++)
-            SetGrey(glow[c], half[h][c]);
+        const int32_t first = row >= H / 4 ? 0 : FirstStored(firstHalf, halfColumns, W / 4);
+        StoreGrey(half[h] + first, halfColumns - first, frame.BloomPixels.data() + row * W + firstHalf + first);
     }
     if (block.band >= H / 4)
         return;
     const int32_t firstQuarter = block.first_column / 4;
-    for (int32_t c = 0; c < GLOW_BLOCK_COLUMNS / 4 && firstQuarter + c < W / 4; c++)
-        SetGrey(frame.BloomPixels[block.band * W + firstQuarter + c], Halved(half[0], half[1], c));
+    const int32_t quarterColumns = std::min(GLOW_BLOCK_COLUMNS / 4, W / 4 - firstQuarter);
+    uint8_t quarter[GLOW_BLOCK_COLUMNS / 4];
+    for (int32_t c = 0; c < quarterColumns; c++)
+        quarter[c] = Halved(half[0], half[1], c);
+    StoreGrey(quarter, quarterColumns, frame.BloomPixels.data() + block.band * W + firstQuarter);
 }
