@@ -34,6 +34,6 @@ void BrightRun(PostKernel kernel, const Pixel* output, int32_t count, uint8_t* l
 void StoreGlowBlock(const GlowBlock& block, Frame& frame);
 
 // Adds the glow, enlarged, onto a row of OutputPixels.
-void AddGlowRow(int32_t row, Frame& frame);
+void AddGlowRow(PostKernel kernel, int32_t row, Frame& frame);
 
 Pixel SampleBloom(float x, float y, const Frame& frame);

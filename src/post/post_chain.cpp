@@ -9,7 +9,7 @@ void RunPostChainWith(PostKernel kernel, const World& world, const DamageFlash& 
                       Frame& frame)
 {
     SceneToOutput(kernel, world.lights, frame);
-    OutputToCells(flash.timer > 0.0f, colors, frame);
+    OutputToCells(kernel, flash.timer > 0.0f, colors, frame);
 }
 
 void RunPostChain(const World& world, const DamageFlash& flash, const CellColors& colors, Frame& frame)
