@@ -57,7 +57,7 @@ static void FogPixels(const FogView& fog, const float* depth, const Vec4* positi
 
 // What FogByte takes that is the same for every channel, in the lanes.
 struct FogLanes {
-    __m256 D, inverseD, near;
+    __m256 D, inverse, near;
     __m256i keep;
 };
 
@@ -66,7 +66,7 @@ __attribute__((target("avx2"))) static __m256i FogChannel(__m256i lit, int32_t s
 {
     const __m256i byte = _mm256_and_si256(_mm256_srli_epi32(lit, shift), _mm256_set1_epi32(0xFF));
     const __m256 litPart = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(byte, f.keep)), f.D);
-    const __m256i fogPart = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(f.near, _mm256_set1_ps(fog)), f.inverseD));
+    const __m256i fogPart = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(f.near, _mm256_set1_ps(fog)), f.inverse));
     const __m256i sum = _mm256_cvttps_epi32(_mm256_add_ps(litPart, _mm256_cvtepi32_ps(fogPart)));
     return _mm256_slli_epi32(_mm256_and_si256(sum, _mm256_set1_epi32(0xFF)), shift);
 }
@@ -80,7 +80,7 @@ __attribute__((target("avx2"))) static void FogEight(const FogView& fog, const f
     const __m256 underwater = _mm256_cmp_ps(HeightsOfEight(position), _mm256_set1_ps(Settings.waterlevel), _CMP_NGE_UQ);
     FogLanes f;
     f.D = D;
-    f.inverseD = _mm256_set1_ps(1.0f / fog.D);
+    f.inverse = _mm256_set1_ps(1.0f / fog.D);
     f.near = _mm256_andnot_ps(asDrawn, d);
     f.keep = _mm256_cvttps_epi32(_mm256_sub_ps(D, f.near));
     const __m256i litBits = _mm256_loadu_si256((const __m256i*)lit);
