@@ -184,23 +184,26 @@ static void Append(Vec4 position, Vec4 normal, GatheredPixels& list, int32_t k)
 // A sprite and the background give all their pixels one position and
 // normal, so a pixel like the one before it takes its brightness; under
 // the water the tint decides. Only the rest are lit: slot[k] names the
-// list entry of pixel k, AMBIENT_SLOT for the ambient part alone.
+// list entry of pixel k, AMBIENT_SLOT for the ambient part alone. The
+// list's count and the slot before are kept in locals, which the stores
+// into slot cannot alias.
 static void GatherPixels(const Vec4* position, const Vec4* normal, int32_t count, GatheredPixels& list, int32_t* slot)
 {
     const float waterlevel = Settings.waterlevel;
-    list.count = 0;
-    int32_t last = 0;
+    int32_t gathered = 0, last = 0, previous = AMBIENT_SLOT;
     for (int32_t k = 0; k < count; k++) {
-        if (k > 0 && SamePlace(position, normal, k)) {
-            slot[k] = slot[k - 1];
-        } else if (IsUnderWater(position[k].z, waterlevel)) {
-            slot[k] = AMBIENT_SLOT;
-        } else {
-            slot[k] = list.count;
-            Append(position[k], normal[k], list, list.count++);
-            last = k;
+        if (k == 0 || !SamePlace(position, normal, k)) {
+            if (IsUnderWater(position[k].z, waterlevel)) {
+                previous = AMBIENT_SLOT;
+            } else {
+                previous = gathered;
+                Append(position[k], normal[k], list, gathered++);
+                last = k;
+            }
         }
+        slot[k] = previous;
     }
+    list.count = gathered;
     list.padded = (list.count + LIGHT_LANES - 1) / LIGHT_LANES * LIGHT_LANES;
     for (int32_t k = list.count; k < list.padded; k++)
         Append(position[last], normal[last], list, k);
