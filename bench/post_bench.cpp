@@ -122,7 +122,7 @@ void ThreadsAndSizes(benchmark::internal::Benchmark* bench)
 }
 BENCHMARK(BM_PostChain)->Apply(ThreadsAndSizes);
 BENCHMARK(BM_SceneToOutput)
-    ->ArgsProduct({{1, 8}, {0, 1}, {PostKernelBaseline, PostKernelAvx2}})
+    ->ArgsProduct({{1, 8}, {0, 1}, {PostKernelBaseline, PostKernelAvx2, PostKernelAvx512}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

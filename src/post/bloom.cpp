@@ -72,7 +72,7 @@ void BrightRun(PostKernel kernel, const Pixel* output, int32_t count, uint8_t* l
     const float low = Settings.L_Bloom_Low, high = Settings.L_Bloom_High;
     int32_t k = 0;
 #ifdef POST_X86
-    if (kernel == PostKernelAvx2)
+    if (kernel != PostKernelBaseline)  // both wider kernels
         k = BrightRunAvx2(output, count, threshold, low, high, level);
 #endif
     (void)kernel;

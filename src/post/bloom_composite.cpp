@@ -137,7 +137,7 @@ void AddGlowRow(PostKernel kernel, int32_t row, Frame& frame)
 {
     const GlowRow g = GlowRowOf(row, frame);
 #ifdef POST_X86
-    if (kernel == PostKernelAvx2)
+    if (kernel != PostKernelBaseline)  // both wider kernels
         return AddGlowRowAvx2(g);
 #endif
     (void)kernel;

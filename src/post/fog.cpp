@@ -114,7 +114,7 @@ void FogRun(PostKernel kernel, const FogView& fog, const float* depth, const Vec
 {
     int32_t done = 0;
 #ifdef POST_X86
-    if (kernel == PostKernelAvx2)
+    if (kernel != PostKernelBaseline)  // both wider kernels
         done = FogRunAvx2(fog, depth, position, scene, lit, count, output);
 #endif
     (void)kernel;

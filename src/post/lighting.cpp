@@ -149,6 +149,47 @@ __attribute__((target("avx2"))) static void AddLightsAvx2(const LightTable& ligh
     }
 }
 
+// AddLightPartAvx2 with the eight pixels' doubles in one register. The
+// conversions and the root are the masked forms with every lane on: the
+// same instructions, without GCC 12's false warnings of the unmasked ones.
+constexpr __mmask8 ALL = 0xFF;
+
+__attribute__((target("avx512f"))) static void AddLightPartAvx512(const LightLanes& light, GatheredPixels& list)
+{
+    for (int32_t k = 0; k < list.padded; k += LIGHT_LANES) {
+        const __m256 dx = _mm256_sub_ps(light.x, _mm256_loadu_ps(list.x + k));
+        const __m256 dy = _mm256_sub_ps(light.y, _mm256_loadu_ps(list.y + k));
+        const __m256 dz = _mm256_sub_ps(light.z, _mm256_loadu_ps(list.z + k));
+        const __m512d x = _mm512_maskz_cvtps_pd(ALL, dx), y = _mm512_maskz_cvtps_pd(ALL, dy),
+                      z = _mm512_maskz_cvtps_pd(ALL, dz);
+        const __m512d sum = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(x, x), _mm512_mul_pd(y, y)), _mm512_mul_pd(z, z));
+        const __m512d inverse = _mm512_div_pd(_mm512_set1_pd(1.0),
+                                              _mm512_add_pd(_mm512_maskz_sqrt_pd(ALL, sum), _mm512_set1_pd(0.0000001)));
+        const __m256 fx =
+            _mm256_mul_ps(_mm256_loadu_ps(list.nx + k), _mm512_maskz_cvtpd_ps(ALL, _mm512_mul_pd(x, inverse)));
+        const __m256 fy =
+            _mm256_mul_ps(_mm256_loadu_ps(list.ny + k), _mm512_maskz_cvtpd_ps(ALL, _mm512_mul_pd(y, inverse)));
+        const __m256 fz =
+            _mm256_mul_ps(_mm256_loadu_ps(list.nz + k), _mm512_maskz_cvtpd_ps(ALL, _mm512_mul_pd(z, inverse)));
+        const __m256 f = _mm256_add_ps(_mm256_add_ps(fx, fy), fz);
+        const __m256 b = _mm256_loadu_ps(list.brightness + k);
+        const __m256 brighter =
+            _mm256_add_ps(b, _mm256_mul_ps(_mm256_mul_ps(f, _mm256_set1_ps(0.6666667f)), light.intensity));
+        const __m256 reached = _mm256_and_ps(_mm256_cmp_ps(light.radius_sq, SumOfSquares(dx, dy, dz), _CMP_GT_OQ),
+                                             _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_GT_OQ));
+        _mm256_storeu_ps(list.brightness + k, _mm256_blendv_ps(b, brighter, reached));
+    }
+}
+
+__attribute__((target("avx512f"))) static void AddLightsAvx512(const LightTable& lights, GatheredPixels& list)
+{
+    for (int32_t j = 0; j < lights.count; j++) {
+        const LightLanes light = LanesOf(lights.lights[j]);
+        if (ReachesAnyAvx2(light, list))
+            AddLightPartAvx512(light, list);
+    }
+}
+
 #endif
 
 // Every light's part added onto the list's brightness, in the order of the
@@ -156,6 +197,8 @@ __attribute__((target("avx2"))) static void AddLightsAvx2(const LightTable& ligh
 static void AddLights(PostKernel kernel, const LightTable& lights, GatheredPixels& list)
 {
 #ifdef POST_X86
+    if (kernel == PostKernelAvx512)
+        return AddLightsAvx512(lights, list);
     if (kernel == PostKernelAvx2)
         return AddLightsAvx2(lights, list);
 #endif

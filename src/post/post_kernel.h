@@ -10,8 +10,10 @@
 #include <immintrin.h>
 #endif
 
-// Baseline: SSE2 where the target has it, plain C++ elsewhere.
-enum PostKernel { PostKernelBaseline, PostKernelAvx2 };
+// Baseline: SSE2 where the target has it, plain C++ elsewhere. Avx512:
+// the AVX2 kernel with the lighting's doubles eight to a register.
+enum PostKernel { PostKernelBaseline, PostKernelAvx2, PostKernelAvx512 };
+constexpr PostKernel POST_KERNELS[] = {PostKernelBaseline, PostKernelAvx2, PostKernelAvx512};
 
 bool PostKernelAvailable(PostKernel kernel);
 // The widest kernel this processor runs.

@@ -76,7 +76,7 @@ void TintRun(PostKernel kernel, const Pixel* scene, const Vec4* position, float 
 {
     int32_t k = 0;
 #ifdef POST_X86
-    if (kernel == PostKernelAvx2)
+    if (kernel != PostKernelBaseline)  // both wider kernels
         k = TintRunAvx2(scene, position, waterlevel, count, lit);
 #endif
     (void)kernel;

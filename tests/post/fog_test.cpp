@@ -61,7 +61,7 @@ TEST_P(ApplyFogTest, OutputPixel)
     const FogCase& c = GetParam();
     Allocate(9, 1);
     Settings.waterlevel = 10.0f;
-    for (PostKernel k : {PostKernelBaseline, PostKernelAvx2}) {
+    for (PostKernel k : POST_KERNELS) {
         if (!PostKernelAvailable(k))
             continue;
         kernel = k;

@@ -189,7 +189,7 @@ TEST_P(KernelTest, WiderKernelsGiveTheBaselinesBrightness)
     ASSERT_GT(std::count_if(expected.begin(), expected.end(), [](float b) { return b > 0.7f; }), v.count / 8)
         << "the view should be lit beyond its ambient part";
     int32_t wider = 0;
-    for (PostKernel kernel : {PostKernelAvx2}) {
+    for (PostKernel kernel : {PostKernelAvx2, PostKernelAvx512}) {
         if (!PostKernelAvailable(kernel))
             continue;
         wider++;

@@ -272,7 +272,7 @@ struct ChainAgainstReference : PostChain {
     void ExpectSameAsReference(float timer)
     {
         const LightTable lights = world.lights;
-        for (PostKernel k : {PostKernelBaseline, PostKernelAvx2}) {
+        for (PostKernel k : POST_KERNELS) {
             if (!PostKernelAvailable(k))
                 continue;
             SCOPED_TRACE(testing::Message() << "kernel " << k);
