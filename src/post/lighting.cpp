@@ -117,35 +117,51 @@ __attribute__((target("avx2"))) static __m256 Scaled(__m256 v, __m256d lowInvers
     return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
 }
 
+// The eight pixels' offsets from the light, from entry k of the list on.
+struct Offsets {
+    __m256 dx, dy, dz;
+};
+
+__attribute__((target("avx2"))) static Offsets OffsetsAt(const LightLanes& light, const GatheredPixels& list, int32_t k)
+{
+    return Offsets{_mm256_sub_ps(light.x, _mm256_loadu_ps(list.x + k)),
+                   _mm256_sub_ps(light.y, _mm256_loadu_ps(list.y + k)),
+                   _mm256_sub_ps(light.z, _mm256_loadu_ps(list.z + k))};
+}
+
+// The normals of the eight pixels from entry k on times the unit vectors
+// toward the light.
+__attribute__((target("avx2"))) static __m256 Facing(const GatheredPixels& list, int32_t k, __m256 ux, __m256 uy,
+                                                     __m256 uz)
+{
+    const __m256 fx = _mm256_mul_ps(_mm256_loadu_ps(list.nx + k), ux);
+    const __m256 fy = _mm256_mul_ps(_mm256_loadu_ps(list.ny + k), uy);
+    return _mm256_add_ps(_mm256_add_ps(fx, fy), _mm256_mul_ps(_mm256_loadu_ps(list.nz + k), uz));
+}
+
+// The light's part added onto the eight brightnesses where it reaches and
+// the surface faces it by f.
+__attribute__((target("avx2"))) static void AddFacingPart(const LightLanes& light, Offsets d, __m256 f,
+                                                          float* brightness)
+{
+    const __m256 b = _mm256_loadu_ps(brightness);
+    const __m256 brighter =
+        _mm256_add_ps(b, _mm256_mul_ps(_mm256_mul_ps(f, _mm256_set1_ps(0.6666667f)), light.intensity));
+    const __m256 reached = _mm256_and_ps(_mm256_cmp_ps(light.radius_sq, SumOfSquares(d.dx, d.dy, d.dz), _CMP_GT_OQ),
+                                         _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_GT_OQ));
+    _mm256_storeu_ps(brightness, _mm256_blendv_ps(b, brighter, reached));
+}
+
 __attribute__((target("avx2"))) static void AddLightPartAvx2(const LightLanes& light, GatheredPixels& list)
 {
     for (int32_t k = 0; k < list.padded; k += LIGHT_LANES) {
-        const __m256 dx = _mm256_sub_ps(light.x, _mm256_loadu_ps(list.x + k));
-        const __m256 dy = _mm256_sub_ps(light.y, _mm256_loadu_ps(list.y + k));
-        const __m256 dz = _mm256_sub_ps(light.z, _mm256_loadu_ps(list.z + k));
+        const Offsets d = OffsetsAt(light, list, k);
         const __m256d low =
-            InverseLength(_mm256_castps256_ps128(dx), _mm256_castps256_ps128(dy), _mm256_castps256_ps128(dz));
-        const __m256d high =
-            InverseLength(_mm256_extractf128_ps(dx, 1), _mm256_extractf128_ps(dy, 1), _mm256_extractf128_ps(dz, 1));
-        const __m256 fx = _mm256_mul_ps(_mm256_loadu_ps(list.nx + k), Scaled(dx, low, high));
-        const __m256 fy = _mm256_mul_ps(_mm256_loadu_ps(list.ny + k), Scaled(dy, low, high));
-        const __m256 f =
-            _mm256_add_ps(_mm256_add_ps(fx, fy), _mm256_mul_ps(_mm256_loadu_ps(list.nz + k), Scaled(dz, low, high)));
-        const __m256 b = _mm256_loadu_ps(list.brightness + k);
-        const __m256 brighter =
-            _mm256_add_ps(b, _mm256_mul_ps(_mm256_mul_ps(f, _mm256_set1_ps(0.6666667f)), light.intensity));
-        const __m256 reached = _mm256_and_ps(_mm256_cmp_ps(light.radius_sq, SumOfSquares(dx, dy, dz), _CMP_GT_OQ),
-                                             _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_GT_OQ));
-        _mm256_storeu_ps(list.brightness + k, _mm256_blendv_ps(b, brighter, reached));
-    }
-}
-
-__attribute__((target("avx2"))) static void AddLightsAvx2(const LightTable& lights, GatheredPixels& list)
-{
-    for (int32_t j = 0; j < lights.count; j++) {
-        const LightLanes light = LanesOf(lights.lights[j]);
-        if (ReachesAnyAvx2(light, list))
-            AddLightPartAvx2(light, list);
+            InverseLength(_mm256_castps256_ps128(d.dx), _mm256_castps256_ps128(d.dy), _mm256_castps256_ps128(d.dz));
+        const __m256d high = InverseLength(_mm256_extractf128_ps(d.dx, 1), _mm256_extractf128_ps(d.dy, 1),
+                                           _mm256_extractf128_ps(d.dz, 1));
+        const __m256 f = Facing(list, k, Scaled(d.dx, low, high), Scaled(d.dy, low, high), Scaled(d.dz, low, high));
+        AddFacingPart(light, d, f, list.brightness + k);
     }
 }
 
@@ -157,36 +173,28 @@ constexpr __mmask8 ALL = 0xFF;
 __attribute__((target("avx512f"))) static void AddLightPartAvx512(const LightLanes& light, GatheredPixels& list)
 {
     for (int32_t k = 0; k < list.padded; k += LIGHT_LANES) {
-        const __m256 dx = _mm256_sub_ps(light.x, _mm256_loadu_ps(list.x + k));
-        const __m256 dy = _mm256_sub_ps(light.y, _mm256_loadu_ps(list.y + k));
-        const __m256 dz = _mm256_sub_ps(light.z, _mm256_loadu_ps(list.z + k));
-        const __m512d x = _mm512_maskz_cvtps_pd(ALL, dx), y = _mm512_maskz_cvtps_pd(ALL, dy),
-                      z = _mm512_maskz_cvtps_pd(ALL, dz);
+        const Offsets d = OffsetsAt(light, list, k);
+        const __m512d x = _mm512_maskz_cvtps_pd(ALL, d.dx), y = _mm512_maskz_cvtps_pd(ALL, d.dy),
+                      z = _mm512_maskz_cvtps_pd(ALL, d.dz);
         const __m512d sum = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(x, x), _mm512_mul_pd(y, y)), _mm512_mul_pd(z, z));
         const __m512d inverse = _mm512_div_pd(_mm512_set1_pd(1.0),
                                               _mm512_add_pd(_mm512_maskz_sqrt_pd(ALL, sum), _mm512_set1_pd(0.0000001)));
-        const __m256 fx =
-            _mm256_mul_ps(_mm256_loadu_ps(list.nx + k), _mm512_maskz_cvtpd_ps(ALL, _mm512_mul_pd(x, inverse)));
-        const __m256 fy =
-            _mm256_mul_ps(_mm256_loadu_ps(list.ny + k), _mm512_maskz_cvtpd_ps(ALL, _mm512_mul_pd(y, inverse)));
-        const __m256 fz =
-            _mm256_mul_ps(_mm256_loadu_ps(list.nz + k), _mm512_maskz_cvtpd_ps(ALL, _mm512_mul_pd(z, inverse)));
-        const __m256 f = _mm256_add_ps(_mm256_add_ps(fx, fy), fz);
-        const __m256 b = _mm256_loadu_ps(list.brightness + k);
-        const __m256 brighter =
-            _mm256_add_ps(b, _mm256_mul_ps(_mm256_mul_ps(f, _mm256_set1_ps(0.6666667f)), light.intensity));
-        const __m256 reached = _mm256_and_ps(_mm256_cmp_ps(light.radius_sq, SumOfSquares(dx, dy, dz), _CMP_GT_OQ),
-                                             _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_GT_OQ));
-        _mm256_storeu_ps(list.brightness + k, _mm256_blendv_ps(b, brighter, reached));
+        const __m256 f = Facing(list, k, _mm512_maskz_cvtpd_ps(ALL, _mm512_mul_pd(x, inverse)),
+                                _mm512_maskz_cvtpd_ps(ALL, _mm512_mul_pd(y, inverse)),
+                                _mm512_maskz_cvtpd_ps(ALL, _mm512_mul_pd(z, inverse)));
+        AddFacingPart(light, d, f, list.brightness + k);
     }
 }
 
-__attribute__((target("avx512f"))) static void AddLightsAvx512(const LightTable& lights, GatheredPixels& list)
+using WideLightPart = void (*)(const LightLanes& light, GatheredPixels& list);
+
+__attribute__((target("avx2"))) static void AddLightsWide(WideLightPart part, const LightTable& lights,
+                                                          GatheredPixels& list)
 {
     for (int32_t j = 0; j < lights.count; j++) {
         const LightLanes light = LanesOf(lights.lights[j]);
         if (ReachesAnyAvx2(light, list))
-            AddLightPartAvx512(light, list);
+            part(light, list);
     }
 }
 
@@ -198,9 +206,9 @@ static void AddLights(PostKernel kernel, const LightTable& lights, GatheredPixel
 {
 #ifdef POST_X86
     if (kernel == PostKernelAvx512)
-        return AddLightsAvx512(lights, list);
+        return AddLightsWide(AddLightPartAvx512, lights, list);
     if (kernel == PostKernelAvx2)
-        return AddLightsAvx2(lights, list);
+        return AddLightsWide(AddLightPartAvx2, lights, list);
 #endif
     (void)kernel;
     for (int32_t j = 0; j < lights.count; j++)
