@@ -97,14 +97,20 @@ void BM_PostChain(benchmark::State& state)
 }
 
 // The chain's first walk alone (what the chain takes beyond it is the
-// second), with the global light and the explosion in the table.
+// second), with the global light and the explosion in the table, by the
+// kernel of the third argument.
 void BM_SceneToOutput(benchmark::State& state)
 {
+    const PostKernel kernel = (PostKernel)state.range(2);
+    if (!PostKernelAvailable(kernel)) {
+        state.SkipWithError("this processor lacks the kernel's instructions");
+        return;
+    }
     const CellColors colors = BlankCellColors();
     Frame frame;
     PrepareFrame(state, colors, frame);
     for (auto _ : state) {
-        SceneToOutput(world.lights, frame);
+        SceneToOutput(kernel, world.lights, frame);
         benchmark::DoNotOptimize(frame.OutputPixels[0]);
     }
 }
@@ -115,7 +121,9 @@ void ThreadsAndSizes(benchmark::internal::Benchmark* bench)
     bench->ArgsProduct({{1, 8}, {0, 1}})->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(BM_PostChain)->Apply(ThreadsAndSizes);
-BENCHMARK(BM_SceneToOutput)->Apply(ThreadsAndSizes);
+BENCHMARK(BM_SceneToOutput)
+    ->ArgsProduct({{1, 8}, {0, 1}, {PostKernelBaseline, PostKernelAvx2, PostKernelAvx512}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

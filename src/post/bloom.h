@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "frame/frame.h"
+#include "post/post_kernel.h"
 
 // The glow is built a band of four rows at a time: a band's bright levels
 // give its two half-size rows and its one quarter-size row, which no other
@@ -25,7 +26,7 @@ inline bool HasGlow(const Frame& frame)
 }
 
 // The grey bright level of each of a run of OutputPixels.
-void BrightRun(const Pixel* output, int32_t count, uint8_t* level);
+void BrightRun(PostKernel kernel, const Pixel* output, int32_t count, uint8_t* level);
 
 // Stores into BloomPixels what the bright pass and the two halvings leave
 // there of a block: its bright levels outside the half-size image, its
@@ -33,6 +34,6 @@ void BrightRun(const Pixel* output, int32_t count, uint8_t* level);
 void StoreGlowBlock(const GlowBlock& block, Frame& frame);
 
 // Adds the glow, enlarged, onto a row of OutputPixels.
-void AddGlowRow(int32_t row, Frame& frame);
+void AddGlowRow(PostKernel kernel, int32_t row, Frame& frame);
 
 Pixel SampleBloom(float x, float y, const Frame& frame);

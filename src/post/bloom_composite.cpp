@@ -41,33 +41,56 @@ Pixel SampleBloom(float x, float y, const Frame& frame)
 // SampleBloom for four pixels of a row in the lanes of one vector: they
 // share their texels, and the step of 0.25 gives them the same weights in
 // every group of four. A saturating byte add caps the sums.
-void AddGlowRow(int32_t row, Frame& frame)
+struct GlowRow {
+    const Pixel *p0, *p1;  // the texels above and below
+    __m128 w00, w10, w01, w11;
+    Pixel* out;
+    int32_t width;
+};
+
+static GlowRow GlowRowOf(int32_t row, Frame& frame)
 {
-    const int32_t width = frame.width;
     const float y = (float)row * 0.25f;
     const int32_t iy = (int32_t)y;
     TexelWeights w[4];
     for (int32_t t = 0; t < 4; t++)
         w[t] = WeightsAt((float)t * 0.25f, y - (float)iy);
-    const __m128 w00 = _mm_setr_ps(w[0].w00, w[1].w00, w[2].w00, w[3].w00);
-    const __m128 w10 = _mm_setr_ps(w[0].w10, w[1].w10, w[2].w10, w[3].w10);
-    const __m128 w01 = _mm_setr_ps(w[0].w01, w[1].w01, w[2].w01, w[3].w01);
-    const __m128 w11 = _mm_setr_ps(w[0].w11, w[1].w11, w[2].w11, w[3].w11);
-    const Pixel* p0 = frame.BloomPixels.data() + iy * width;
-    const Pixel* p1 = p0 + width;
-    Pixel* out = frame.OutputPixels.data() + row * width;
-    for (int32_t ix = 0; 4 * ix < width; ix++) {
-        const __m128 a = _mm_set1_ps((float)p0[ix].blue), b = _mm_set1_ps((float)p0[ix + 1].blue);
-        const __m128 c = _mm_set1_ps((float)p1[ix].blue), d = _mm_set1_ps((float)p1[ix + 1].blue);
-        const __m128 ab = _mm_add_ps(_mm_mul_ps(a, w00), _mm_mul_ps(b, w10));
-        const __m128 abc = _mm_add_ps(ab, _mm_mul_ps(c, w01));
-        const __m128i level = _mm_cvttps_epi32(_mm_add_ps(abc, _mm_mul_ps(d, w11)));
-        const __m128i grey = _mm_or_si128(_mm_or_si128(level, _mm_slli_epi32(level, 8)), _mm_slli_epi32(level, 16));
-        Pixel* group = out + 4 * ix;
-        if (4 * ix + 4 <= width) {
+    GlowRow g;
+    g.w00 = _mm_setr_ps(w[0].w00, w[1].w00, w[2].w00, w[3].w00);
+    g.w10 = _mm_setr_ps(w[0].w10, w[1].w10, w[2].w10, w[3].w10);
+    g.w01 = _mm_setr_ps(w[0].w01, w[1].w01, w[2].w01, w[3].w01);
+    g.w11 = _mm_setr_ps(w[0].w11, w[1].w11, w[2].w11, w[3].w11);
+    g.p0 = frame.BloomPixels.data() + iy * frame.width;
+    g.p1 = g.p0 + frame.width;
+    g.out = frame.OutputPixels.data() + row * frame.width;
+    g.width = frame.width;
+    return g;
+}
+
+// The glow's four levels at texel ix.
+static __m128i GlowLevels(const GlowRow& g, int32_t ix)
+{
+    const __m128 a = _mm_set1_ps((float)g.p0[ix].blue), b = _mm_set1_ps((float)g.p0[ix + 1].blue);
+    const __m128 c = _mm_set1_ps((float)g.p1[ix].blue), d = _mm_set1_ps((float)g.p1[ix + 1].blue);
+    const __m128 ab = _mm_add_ps(_mm_mul_ps(a, g.w00), _mm_mul_ps(b, g.w10));
+    const __m128 abc = _mm_add_ps(ab, _mm_mul_ps(c, g.w01));
+    return _mm_cvttps_epi32(_mm_add_ps(abc, _mm_mul_ps(d, g.w11)));
+}
+
+static __m128i Grey(__m128i level)
+{
+    return _mm_or_si128(_mm_or_si128(level, _mm_slli_epi32(level, 8)), _mm_slli_epi32(level, 16));
+}
+
+static void AddGlowTexels(const GlowRow& g, int32_t ix)
+{
+    for (; 4 * ix < g.width; ix++) {
+        const __m128i grey = Grey(GlowLevels(g, ix));
+        Pixel* group = g.out + 4 * ix;
+        if (4 * ix + 4 <= g.width) {
             _mm_storeu_si128((__m128i*)group, _mm_adds_epu8(_mm_loadu_si128((const __m128i*)group), grey));
         } else {  // the last pixels of a row that is not a multiple of four
-            const size_t bytes = (size_t)(width - 4 * ix) * sizeof(Pixel);
+            const size_t bytes = (size_t)(g.width - 4 * ix) * sizeof(Pixel);
             __m128i last = _mm_setzero_si128();
             std::memcpy(&last, group, bytes);
             last = _mm_adds_epu8(last, grey);
@@ -76,9 +99,54 @@ void AddGlowRow(int32_t row, Frame& frame)
     }
 }
 
+#ifdef POST_X86
+
+// The level of texel ix in the lower four lanes, of the next in the upper.
+__attribute__((target("avx2"))) static __m256 TexelPair(const Pixel* texels, int32_t ix)
+{
+    return _mm256_setr_m128(_mm_set1_ps((float)texels[ix].blue), _mm_set1_ps((float)texels[ix + 1].blue));
+}
+
+__attribute__((target("avx2"))) static __m256 BothHalves(__m128 weights)
+{
+    return _mm256_setr_m128(weights, weights);
+}
+
+// GlowLevels of two texels a step, one in each half of a register; the
+// rest of the row as before.
+__attribute__((target("avx2"))) static void AddGlowRowAvx2(const GlowRow& g)
+{
+    const __m256 w00 = BothHalves(g.w00), w10 = BothHalves(g.w10), w01 = BothHalves(g.w01), w11 = BothHalves(g.w11);
+    int32_t ix = 0;
+    for (; 4 * ix + 8 <= g.width; ix += 2) {
+        const __m256 ab =
+            _mm256_add_ps(_mm256_mul_ps(TexelPair(g.p0, ix), w00), _mm256_mul_ps(TexelPair(g.p0, ix + 1), w10));
+        const __m256 abc = _mm256_add_ps(ab, _mm256_mul_ps(TexelPair(g.p1, ix), w01));
+        const __m256i level = _mm256_cvttps_epi32(_mm256_add_ps(abc, _mm256_mul_ps(TexelPair(g.p1, ix + 1), w11)));
+        const __m256i grey =
+            _mm256_or_si256(_mm256_or_si256(level, _mm256_slli_epi32(level, 8)), _mm256_slli_epi32(level, 16));
+        Pixel* group = g.out + 4 * ix;
+        _mm256_storeu_si256((__m256i*)group, _mm256_adds_epu8(_mm256_loadu_si256((const __m256i*)group), grey));
+    }
+    AddGlowTexels(g, ix);
+}
+
+#endif
+
+void AddGlowRow(PostKernel kernel, int32_t row, Frame& frame)
+{
+    const GlowRow g = GlowRowOf(row, frame);
+#ifdef POST_X86
+    if (kernel != PostKernelBaseline)  // both wider kernels
+        return AddGlowRowAvx2(g);
+#endif
+    (void)kernel;
+    AddGlowTexels(g, 0);
+}
+
 #else
 
-void AddGlowRow(int32_t row, Frame& frame)
+void AddGlowRow(PostKernel, int32_t row, Frame& frame)
 {
     Pixel* out = frame.OutputPixels.data() + row * frame.width;
     for (int32_t j = 0; j < frame.width; j++) {

@@ -5,7 +5,7 @@
 #include "post/damage_flash.h"
 #include "post/pixel_rows.h"
 
-void OutputToCells(bool flash, const CellColors& colors, Frame& frame)
+void OutputToCells(PostKernel kernel, bool flash, const CellColors& colors, Frame& frame)
 {
     const bool bloom = Settings.L_Bloom_Enabled != 0 && HasGlow(frame);
     const int toneMapped = Settings.L_HDR_Nonlinear_Tonemaping_Enabled;
@@ -14,7 +14,7 @@ void OutputToCells(bool flash, const CellColors& colors, Frame& frame)
             for (int32_t row = firstRow; row < endRow; row++) {
                 Pixel* output = frame.OutputPixels.data() + row * frame.width;
                 if (bloom)
-                    AddGlowRow(row, frame);
+                    AddGlowRow(kernel, row, frame);
                 if (flash)
                     FlashRun(output, frame.width);
                 ConvertRun(colors, output, toneMapped, frame.width, frame.BackCells.data() + row * frame.width);

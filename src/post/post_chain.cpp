@@ -5,8 +5,14 @@
 
 // The enlarged glow of any pixel needs the halvings of other bands: the
 // one point where the workers wait for each other.
+void RunPostChainWith(PostKernel kernel, const World& world, const DamageFlash& flash, const CellColors& colors,
+                      Frame& frame)
+{
+    SceneToOutput(kernel, world.lights, frame);
+    OutputToCells(kernel, flash.timer > 0.0f, colors, frame);
+}
+
 void RunPostChain(const World& world, const DamageFlash& flash, const CellColors& colors, Frame& frame)
 {
-    SceneToOutput(world.lights, frame);
-    OutputToCells(flash.timer > 0.0f, colors, frame);
+    RunPostChainWith(BestPostKernel(), world, flash, colors, frame);
 }

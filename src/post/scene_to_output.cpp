@@ -12,6 +12,7 @@
 
 // What the walk does this frame.
 struct SceneWalk {
+    PostKernel kernel;
     const LightTable& lights;
     bool lighting, fog, bloom;
     FogView view;
@@ -26,16 +27,16 @@ static void WalkRow(const SceneWalk& walk, int32_t first, int32_t count, Frame& 
     Pixel* lit = frame.LitPixels.data() + first;
     Pixel* output = frame.OutputPixels.data() + first;
     if (walk.lighting)
-        LightRun(walk.lights, scene, position, frame.NormalBuffer.data() + first, count, lit);
+        LightRun(walk.kernel, walk.lights, scene, position, frame.NormalBuffer.data() + first, count, lit);
     else
         std::memcpy(lit, scene, (size_t)count * sizeof(Pixel));
-    TintRun(scene, position, Settings.waterlevel, count, lit);
+    TintRun(walk.kernel, scene, position, Settings.waterlevel, count, lit);
     if (walk.fog)
-        FogRun(walk.view, frame.DepthBuffer.data() + first, position, scene, lit, count, output);
+        FogRun(walk.kernel, walk.view, frame.DepthBuffer.data() + first, position, scene, lit, count, output);
     else
         std::memcpy(output, lit, (size_t)count * sizeof(Pixel));
     if (walk.bloom)
-        BrightRun(output, count, bright);
+        BrightRun(walk.kernel, output, count, bright);
 }
 
 static void WalkBand(const SceneWalk& walk, int32_t band, Frame& frame)
@@ -54,9 +55,10 @@ static void WalkBand(const SceneWalk& walk, int32_t band, Frame& frame)
     }
 }
 
-void SceneToOutput(const LightTable& lights, Frame& frame)
+void SceneToOutput(PostKernel kernel, const LightTable& lights, Frame& frame)
 {
     const SceneWalk walk = {
+        kernel,
         lights,
         Settings.L_Light_Enabled != 0,
         Settings.L_Fog_Enabled != 0,

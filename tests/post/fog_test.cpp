@@ -47,25 +47,35 @@ const FogCase FOG_CASES[] = {
 struct Fogged : SmallFrame {
     void Fog(const FogView& view)
     {
-        FogRun(view, frame.DepthBuffer.data(), frame.PositionBuffer.data(), frame.ScenePixels.data(),
+        FogRun(kernel, view, frame.DepthBuffer.data(), frame.PositionBuffer.data(), frame.ScenePixels.data(),
                frame.LitPixels.data(), Count(), frame.OutputPixels.data());
     }
 };
 
 struct ApplyFogTest : Fogged, ::testing::WithParamInterface<FogCase> {};
 
+// Nine pixels alike, by each kernel: the wider ones take eight at once
+// and leave the ninth.
 TEST_P(ApplyFogTest, OutputPixel)
 {
     const FogCase& c = GetParam();
-    Allocate(1, 1);
+    Allocate(9, 1);
     Settings.waterlevel = 10.0f;
-    frame.ScenePixels[0] = Pixel{11, 22, 33, 44};
-    frame.LitPixels[0] = c.lit;
-    frame.OutputPixels[0] = Pixel{1, 2, 3, 9};
-    frame.DepthBuffer[0] = c.depth;
-    frame.PositionBuffer[0] = Vec4{0.0f, 0.0f, c.height, 0.0f};
-    Fog(FogView{100.0f, 100.0f, 255.0f, 0.0f});
-    EXPECT_PRED2(SamePixel, frame.OutputPixels[0], c.expected);
+    for (PostKernel k : POST_KERNELS) {
+        if (!PostKernelAvailable(k))
+            continue;
+        kernel = k;
+        for (int32_t i = 0; i < Count(); i++) {
+            frame.ScenePixels[i] = Pixel{11, 22, 33, 44};
+            frame.LitPixels[i] = c.lit;
+            frame.OutputPixels[i] = Pixel{1, 2, 3, 9};
+            frame.DepthBuffer[i] = c.depth;
+            frame.PositionBuffer[i] = Vec4{0.0f, 0.0f, c.height, 0.0f};
+        }
+        Fog(FogView{100.0f, 100.0f, 255.0f, 0.0f});
+        for (int32_t i = 0; i < Count(); i++)
+            EXPECT_PRED2(SamePixel, frame.OutputPixels[i], c.expected) << "kernel " << k << ", pixel " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyFogTest, ::testing::ValuesIn(FOG_CASES), CaseName());

@@ -1,5 +1,11 @@
+#include "post/lighting.h"
+
+#include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "small_frame.h"
 #include "test_names.h"
@@ -107,5 +113,96 @@ TEST_F(Lighting, TheGlobalLightReachesMostOfTheWorldButNotTheFarCorner)
     EXPECT_EQ(frame.LitPixels[0].green, 0);
     EXPECT_GT(frame.LitPixels[1].green, 0);
 }
+
+struct KernelView {
+    const char* name;
+    int32_t count;  // pixels
+    float extent;   // of the places, from the origin
+    bool edges;     // edge values among them
+};
+
+void PrintTo(const KernelView& v, std::ostream* out)
+{
+    *out << v.name;
+}
+
+// Views the wider kernels must light as the baseline does, bit for bit in
+// the brightness, which a byte would round off: game-like ground, runs of
+// one place (sprites), pixels under the water and at the lights' feet,
+// and, among edge values, huge coordinates, normals of length 0 and
+// lights of negative power.
+const KernelView KERNEL_VIEWS[] = {
+    {"the largest screen", 240 * 130, 2048.0f, false},
+    {"runs that fill no whole register", 8 * 64 + 13, 2048.0f, false},
+    {"a crowd around the explosions", 80 * 25, 24.0f, false},
+    {"edge values", 161 * 97, 2048.0f, true},
+};
+
+struct KernelTest : SmallFrame, ::testing::WithParamInterface<KernelView> {
+    std::mt19937 random{31};
+    std::uniform_real_distribution<float> unit{0.0f, 1.0f};
+
+    Vec4 Place(bool edges)
+    {
+        const float extent = GetParam().extent;
+        const float huge[] = {1e30f, -1e30f, 0.0f};
+        const float x = edges && random() % 4 == 0 ? huge[random() % 3] : extent * unit(random);
+        return Vec4{x, extent * unit(random), 8.0f * unit(random) - 2.0f, 0.0f};
+    }
+    Vec4 Facing(bool edges)
+    {
+        if (edges && random() % 4 == 0)
+            return Vec4{};
+        return Vec4{unit(random) - 0.5f, unit(random) - 0.5f, unit(random), 0.0f};
+    }
+};
+
+TEST_P(KernelTest, WiderKernelsGiveTheBaselinesBrightness)
+{
+    const KernelView& v = GetParam();
+    Settings.waterlevel = 0.0f;
+    Settings.L_Light_Abmient = 0.6f;
+    std::vector<Vec4> position((size_t)v.count), normal((size_t)v.count);
+    for (size_t i = 0; i < position.size(); i++) {
+        const bool repeat = i > 0 && random() % 3 == 0;
+        position[i] = repeat ? position[i - 1] : Place(v.edges);
+        normal[i] = repeat ? normal[i - 1] : Facing(v.edges);
+    }
+    LightTable lights{};
+    for (float power : {5.0f, v.edges ? -3.0f : 2.0f, 1.0f}) {
+        const Vec4 at = position[random() % position.size()];
+        const Vec4 light = {std::nextafter(at.x, 1e30f), at.y, at.z + 1.0f, 0.0f};
+        // its reach ends exactly at one place, facing it
+        const Vec4 edge = {at.x + 3.0f + 7.0f * unit(random), at.y, at.z, 0.0f};
+        const float dx = light.x - edge.x, dy = light.y - edge.y, dz = light.z - edge.z;
+        AddLight(lights, light, dx * dx + dy * dy + dz * dz, power, 1.0f);
+        const Vec4 places[] = {at, edge, {at.x + 10.0f * unit(random), at.y, at.z, 0.0f}};
+        for (int32_t n = 0; n < v.count / 16; n++) {  // at its foot, at the edge and near it
+            const size_t i = random() % position.size();
+            position[i] = places[n % 3];
+            normal[i] = n % 3 == 1 ? Vec4{0.0f, 0.0f, 1.0f, 0.0f} : normal[i];
+        }
+    }
+    AddGlobalLight(lights);
+    std::vector<float> expected((size_t)v.count), brightness((size_t)v.count);
+    BrightnessRun(PostKernelBaseline, lights, position.data(), normal.data(), v.count, expected.data());
+    ASSERT_GT(std::count_if(expected.begin(), expected.end(), [](float b) { return b > 0.7f; }), v.count / 8)
+        << "the view should be lit beyond its ambient part";
+    int32_t wider = 0;
+    for (PostKernel kernel : {PostKernelAvx2, PostKernelAvx512}) {
+        if (!PostKernelAvailable(kernel))
+            continue;
+        wider++;
+        BrightnessRun(kernel, lights, position.data(), normal.data(), v.count, brightness.data());
+        const auto differ = std::mismatch(expected.begin(), expected.end(), brightness.begin(),
+                                          [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; });
+        EXPECT_EQ(differ.first, expected.end())
+            << "kernel " << kernel << " differs first at pixel " << differ.first - expected.begin();
+    }
+    if (wider == 0)
+        GTEST_SKIP() << "this processor runs no kernel but the baseline";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, KernelTest, ::testing::ValuesIn(KERNEL_VIEWS), CaseName());
 
 }  // namespace

@@ -267,9 +267,24 @@ struct ChainAgainstReference : PostChain {
         }
     }
 
+    // The chain by each kernel this processor runs, each time from the same
+    // lights, against the reference.
+    void ExpectSameAsReference(float timer)
+    {
+        const LightTable lights = world.lights;
+        for (PostKernel k : POST_KERNELS) {
+            if (!PostKernelAvailable(k))
+                continue;
+            SCOPED_TRACE(testing::Message() << "kernel " << k);
+            kernel = k;
+            world.lights = lights;
+            ExpectKernelSameAsReference(timer);
+        }
+    }
+
     // The chain and then the reference from the same buffers, lights and
     // flash timer: everything they leave must be identical.
-    void ExpectSameAsReference(float timer)
+    void ExpectKernelSameAsReference(float timer)
     {
         flash.timer = timer;
         dt = 0.4f;

@@ -18,6 +18,7 @@ struct SmallFrame : ::testing::Test {
     float dt = 1.0f;
     World world;
     DamageFlash flash;
+    PostKernel kernel = BestPostKernel();  // the chain's
 
     void Allocate(int32_t width, int32_t height) { ResizeFrame(width, height, frame); }
     void SetUp() override
@@ -32,7 +33,7 @@ struct SmallFrame : ::testing::Test {
     void RunChain()
     {
         AddGlobalLight(world.lights);
-        RunPostChain(world, flash, colors, frame);
+        RunPostChainWith(kernel, world, flash, colors, frame);
         AgeDamageFlash(flash, dt);
     }
 
