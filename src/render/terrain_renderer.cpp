@@ -191,9 +191,17 @@ static void MarchColumns(const TerrainView& view, int32_t first, int32_t end, Fr
         march(view, i, std::min(GROUP_COLUMNS, end - i), frame);
 }
 
-// Columns of this many go to one thread at a time; each column writes only
-// its own pixels.
-constexpr int32_t COLUMNS_PER_PART = GROUP_COLUMNS;
+// Parts of whole groups, about this many a thread. Each column writes only
+// its own pixels, but neighbouring columns share the cache lines of every
+// row: the fewer the boundaries between threads the less those lines move
+// between cores, which costs more than a finer balance gains.
+constexpr int32_t PARTS_PER_THREAD = 3;
+
+static int32_t ColumnsPerPart(int32_t width)
+{
+    const int32_t groups = (width + GROUP_COLUMNS - 1) / GROUP_COLUMNS;
+    return std::max(1, groups / (ThreadsForNextRun() * PARTS_PER_THREAD)) * GROUP_COLUMNS;
+}
 
 void RenderTerrain(const World& world, Vec4 eye, Vec4 direction, Frame& frame)
 {
@@ -223,6 +231,6 @@ void RenderTerrainWith(MarchKernel kernel, const World& world, Vec4 eye, Vec4 di
                   eye.z - START_BEHIND * direction.z, 0.0f};
     view.last_s = lastS;
     view.water_from_s = (float)Settings.view_dist - WATER_HORIZON;
-    ParallelFor(frame.width, COLUMNS_PER_PART,
+    ParallelFor(frame.width, ColumnsPerPart(frame.width),
                 [&view, &frame](int32_t first, int32_t end) { MarchColumns(view, first, end, frame); });
 }

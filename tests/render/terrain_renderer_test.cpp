@@ -296,6 +296,9 @@ size_t FirstDifference(const void* a, const void* b, size_t elements, size_t siz
     return elements;
 }
 
+// The threads a camera's march takes: its parts are cut by their number.
+constexpr int32_t THREAD_COUNTS[] = {1, 2, 8};
+
 TEST_F(TerrainAgainstReference, RandomCamerasLeaveIdenticalBuffers)
 {
     std::mt19937 random(20240611);
@@ -303,7 +306,7 @@ TEST_F(TerrainAgainstReference, RandomCamerasLeaveIdenticalBuffers)
     for (int index = 0; index < 40; index++) {
         const Camera c = RandomCamera(world, random, index);
         UseSettings(c.view_dist, c.waterlevel);
-        SetParallelThreads(index % 3 == 0 ? 1 : 8);
+        SetParallelThreads(THREAD_COUNTS[index % 3]);
         TestScreen fast(c.width, c.height);
         TestScreen reference(c.width, c.height);
         FillAlike(fast, reference, c, random);
