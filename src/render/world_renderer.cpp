@@ -229,9 +229,10 @@ static void ListSprites(const World& world, const Assets& assets, ObjectPass& pa
 // Each row is drawn by one thread, every sprite in array order, so each
 // pixel sees the same sequence of writes. Sprites crowd at the horizon:
 // the rows are cut by the pixels the sprites cover there, a row's look at
-// every sprite counted as a pixel more. Every band looks at every sprite:
-// a few bands a thread, and one band on one thread.
-constexpr int32_t BANDS_PER_THREAD = 6;
+// every sprite counted as a pixel more. Every band looks at every sprite
+// and sets up each one it shows anew, which cost more than a finer balance
+// gained: two bands a thread, and one band on one thread.
+constexpr int32_t BANDS_PER_THREAD = 2;
 
 void CutIntoBands(const std::vector<int64_t>& rowWork, int32_t bands, std::vector<int32_t>& bandEnds)
 {
