@@ -191,16 +191,18 @@ static void MarchColumns(const TerrainView& view, int32_t first, int32_t end, Fr
         march(view, i, std::min(GROUP_COLUMNS, end - i), frame);
 }
 
-// Parts of whole groups, about this many a thread. Each column writes only
-// its own pixels, but neighbouring columns share the cache lines of every
-// row: the fewer the boundaries between threads the less those lines move
-// between cores, which costs more than a finer balance gains.
+// Parts of whole groups, about this many a thread and at least two groups
+// each. Each column writes only its own pixels, but neighbouring columns
+// share the cache lines of every row: the fewer the boundaries between
+// threads the less those lines move between cores, which costs more than
+// a finer balance gains.
 constexpr int32_t PARTS_PER_THREAD = 3;
+constexpr int32_t LEAST_GROUPS_PER_PART = 2;
 
 static int32_t ColumnsPerPart(int32_t width)
 {
     const int32_t groups = (width + GROUP_COLUMNS - 1) / GROUP_COLUMNS;
-    return std::max(1, groups / (ThreadsForNextRun() * PARTS_PER_THREAD)) * GROUP_COLUMNS;
+    return std::max(LEAST_GROUPS_PER_PART, groups / (ThreadsForNextRun() * PARTS_PER_THREAD)) * GROUP_COLUMNS;
 }
 
 void RenderTerrain(const World& world, Vec4 eye, Vec4 direction, Frame& frame)
